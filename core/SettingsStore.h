@@ -1,0 +1,21 @@
+#pragma once
+// The per-user settings store: text values by section and key, all under the application title.
+// Backed by an INI file in the user's configuration folder; tests point it at a folder of their own.
+#include <QString>
+#include <QStringList>
+#include <utility>
+#include <vector>
+
+namespace Settings {
+
+QString GetSetting(const QString& section, const QString& key, const QString& defaultValue = QString());
+void SaveSetting(const QString& section, const QString& key, const QString& value);
+void DeleteSection(const QString& section);
+// Every key of a section with its value, in the order the keys were first written.
+std::vector<std::pair<QString, QString>> GetAllSettings(const QString& section);
+
+// The file behind the store; setStoreFile("") restores the user's own.
+QString storeFile();
+void setStoreFile(const QString& path);
+
+} // namespace Settings

@@ -1,0 +1,25 @@
+#pragma once
+// The two shared text tables, always in the current interface language, and that language.
+#include <QString>
+#include <array>
+
+namespace Lang {
+
+constexpr int Chinese = 0;
+constexpr int English = 1;
+
+// 0 Chinese, 1 English.
+extern int UILanguage;
+
+// User messages and message-box titles, indices 0 to 34.
+extern std::array<QString, 35> MessageText;
+// Controller labels, setting words, default sheet names and measurement names, indices 0 to 162.
+extern std::array<QString, 163> DisplayText;
+
+// Loaders: any code other than 0 or 1 leaves the table unchanged.
+void LoadMessageText(int language);
+void LoadCtrlLabelTable(int language);    // entries 0 to 85, 143, 144
+void LoadSettingWordTable(int language);  // entries 86 to 142
+void LoadMeasureNameTable(int language);  // entries 145 to 162
+
+} // namespace Lang
