@@ -1,9 +1,134 @@
+#include "transfer/frmPrgress.h"
+
+#include "core/Clock.h"
+#include "core/Numbers.h"
+#include "core/SettingsStore.h"
+#include "core/Wait.h"
 #include "transfer/Transfer.h"
+#include "transfer/TransferJobs.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QProgressBar>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <cmath>
+
+using namespace TransferState;
+
+namespace {
+const QString Section = QStringLiteral("Settings_QM7200D");
+
+double screenDpi() {
+    const QScreen* s = QGuiApplication::primaryScreen();
+    const double dpi = s ? s->logicalDotsPerInch() : 96.0;
+    return dpi > 0 ? dpi : 96.0;
+}
+
+// A stored position as a 16-bit number; a text that is no number falls back to the default.
+int storedPosition(const QString& key, int fallback) {
+    const QString text = Settings::GetSetting(Section, key, QString::number(fallback));
+    const auto v = Num::toNumber(text);
+    if (!v) return fallback;
+    return Num::roundToInt16(*v).value_or(fallback);
+}
+} // namespace
+
+int frmPrgress::twipsToPixels(int twips) {
+    return static_cast<int>(std::lround(twips * screenDpi() / 1440.0));
+}
+int frmPrgress::pixelsToTwips(int pixels) {
+    return static_cast<int>(std::lround(pixels * 1440.0 / screenDpi()));
+}
+
+frmPrgress::frmPrgress(QWidget* parent) : QWidget(parent, Qt::Window), bar(this) {
+    setObjectName(QStringLiteral("frmPrgress"));
+    setWindowTitle(QStringLiteral("Progress"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setTextVisible(false);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(ProgressBar1);
+    resize(320, 48);
+    connect(&bar, &TransferProgress::valueChanged, ProgressBar1,
+            [this](float v) { ProgressBar1->setValue(static_cast<int>(v)); });
+    connect(&bar, &TransferProgress::repaintRequested, ProgressBar1, [this] { ProgressBar1->repaint(); });
+    Timer1.setSingleShot(true);
+    Timer1.setInterval(100);
+    connect(&Timer1, &QTimer::timeout, this, &frmPrgress::Timer1_Timer);
+    Form_Load();
+}
+
+frmPrgress::~frmPrgress() {
+    if (!unloaded) Form_Unload();
+}
+
+void frmPrgress::Form_Load() {
+    int left = storedPosition(QStringLiteral("ProgressLeft"), 500);
+    int top = storedPosition(QStringLiteral("ProgressTop"), 800);
+    int screenW = 0, screenH = 0;
+    if (const QScreen* s = QGuiApplication::primaryScreen()) {
+        screenW = pixelsToTwips(s->geometry().width());
+        screenH = pixelsToTwips(s->geometry().height());
+    }
+    const int w = pixelsToTwips(frameGeometry().width());
+    const int h = pixelsToTwips(frameGeometry().height());
+    if (left > screenW || left < -w) left = 400;
+    if (top > screenH || top < -h) top = 600;
+    move(twipsToPixels(left), twipsToPixels(top));
+    repaint();
+    bar.setTimer2Enabled(false);
+    Timer1.start();
+    bar.setValue(0);
+    TransferBusy = true;
+}
+
+void frmPrgress::Timer1_Timer() {
+    Timer1.stop();
+    const bool ok = TransferJobs::Dispatch(TransferType, bar);
+    repaint();
+    Pause(200);
+    TransferSucceeded = ok;
+    TransferDone = true;
+    TransferBusy = false;
+    close();
+}
+
+void frmPrgress::closeEvent(QCloseEvent* event) {
+    if (TransferBusy) {
+        event->ignore();
+        return;
+    }
+    Form_Unload();
+    event->accept();
+}
+
+void frmPrgress::Form_Unload() {
+    unloaded = true;
+    QApplication::restoreOverrideCursor();
+    Settings::SaveSetting(Section, QStringLiteral("ProgressLeft"), QString::number(pixelsToTwips(x())));
+    Settings::SaveSetting(Section, QStringLiteral("ProgressTop"), QString::number(pixelsToTwips(y())));
+}
 
 namespace TransferState {
 
-bool RunTransferJob(int, const QString&, int, const std::function<void()>&) {
-    return false;
+bool RunTransferJob(int type, const QString& caption, int docIndex, const std::function<void()>& afterShow) {
+    if (TransferBusy) return false;
+    QPointer<frmPrgress> window = new frmPrgress();
+    if (!caption.isEmpty()) window->setWindowTitle(caption);
+    TransferType = type;
+    if (type == TransferWaveWindow) TransferDocIndex = docIndex;
+    TransferDone = false;
+    TransferSucceeded = false;
+    window->show();
+    if (afterShow) afterShow();
+    // The job runs inside this wait, from the window's job timer, and always ends by setting the flag.
+    PumpUntil([] { return TransferDone; }, -1);
+    return TransferSucceeded;
 }
 
 } // namespace TransferState

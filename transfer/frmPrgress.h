@@ -1,0 +1,36 @@
+#pragma once
+// The small progress window behind which every transfer job runs. Loading it (construction) restores
+// its position, marks TransferBusy and starts the one-shot job timer; the job timer's tick is the
+// dispatcher, which runs the job TransferType selects and closes the window.
+#include "transfer/TransferProgress.h"
+
+#include <QTimer>
+#include <QWidget>
+
+class QProgressBar;
+
+class frmPrgress : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmPrgress(QWidget* parent = nullptr);
+    ~frmPrgress() override;
+
+    TransferProgress& progress() { return bar; }
+    QProgressBar* ProgressBar1 = nullptr;
+    QTimer Timer1;
+
+    // Window positions in twips, as the settings store keeps them.
+    static int twipsToPixels(int twips);
+    static int pixelsToTwips(int pixels);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void Form_Load();
+    void Form_Unload();
+    void Timer1_Timer();
+
+    TransferProgress bar;
+    bool unloaded = false;
+};
