@@ -26,8 +26,7 @@ bool loaded = false;
 
 QString defaultPath() {
     QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    if (dir.isEmpty())
-        dir = QDir::homePath() + QStringLiteral("/.config");
+    if (dir.isEmpty()) dir = QDir::homePath() + QStringLiteral("/.config");
     return dir + QStringLiteral("/Tracemonde/") + AppTitle() + QStringLiteral(".ini");
 }
 
@@ -64,14 +63,12 @@ QString unescape(QStringView s) {
 
 void ensureLoaded() {
     const QString path = storeFile();
-    if (loaded && loadedPath == path)
-        return;
+    if (loaded && loadedPath == path) return;
     loaded = true;
     loadedPath = path;
     sections.clear();
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-        return;
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return;
     QTextStream in(&f);
     in.setEncoding(QStringConverter::Utf8);
     Section* cur = nullptr;
@@ -83,7 +80,8 @@ void ensureLoaded() {
         } else if (cur) {
             const qsizetype eq = line.indexOf(u'=');
             if (eq > 0)
-                cur->keys.emplace_back(unescape(QStringView(line).left(eq)), unescape(QStringView(line).mid(eq + 1)));
+                cur->keys.emplace_back(unescape(QStringView(line).left(eq)),
+                                       unescape(QStringView(line).mid(eq + 1)));
         }
     }
 }
@@ -92,8 +90,7 @@ void save() {
     const QString path = storeFile();
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Text))
-        return;
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Text)) return;
     QTextStream out(&f);
     out.setEncoding(QStringConverter::Utf8);
     for (const Section& s : sections) {
@@ -107,14 +104,21 @@ void save() {
 
 Section* find(const QString& name) {
     for (Section& s : sections)
-        if (s.name == name)
-            return &s;
+        if (s.name == name) return &s;
     return nullptr;
 }
 
 } // namespace
 
-QString storeFile() { return overridePath.isEmpty() ? defaultPath() : overridePath; }
+bool StartupCheckHardware = false;
+bool StartupLoadSheet = false;
+bool StartupLoadCtrl = false;
+QString RefreshType;
+int RefreshInterval = 0;
+
+QString storeFile() {
+    return overridePath.isEmpty() ? defaultPath() : overridePath;
+}
 
 void setStoreFile(const QString& path) {
     overridePath = path;
@@ -125,8 +129,7 @@ QString GetSetting(const QString& section, const QString& key, const QString& de
     ensureLoaded();
     if (Section* s = find(section))
         for (const auto& [k, v] : s->keys)
-            if (k == key)
-                return v;
+            if (k == key) return v;
     return defaultValue;
 }
 
@@ -143,8 +146,7 @@ void SaveSetting(const QString& section, const QString& key, const QString& valu
             v = value;
             found = true;
         }
-    if (!found)
-        s->keys.emplace_back(key, value);
+    if (!found) s->keys.emplace_back(key, value);
     save();
 }
 
@@ -156,8 +158,7 @@ void DeleteSection(const QString& section) {
 
 std::vector<std::pair<QString, QString>> GetAllSettings(const QString& section) {
     ensureLoaded();
-    if (Section* s = find(section))
-        return s->keys;
+    if (Section* s = find(section)) return s->keys;
     return {};
 }
 

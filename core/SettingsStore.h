@@ -18,4 +18,12 @@ std::vector<std::pair<QString, QString>> GetAllSettings(const QString& section);
 QString storeFile();
 void setStoreFile(const QString& path);
 
+// The program settings that the store feeds and that every folder may read. They hold their zero
+// values until the main window's load reads the store; only the Options dialog changes them.
+extern bool StartupCheckHardware; // connect to the instrument at start
+extern bool StartupLoadSheet;     // reopen the newest data sheet at start
+extern bool StartupLoadCtrl;      // reopen the newest control file at start
+extern QString RefreshType;       // "Single" or "Auto"
+extern int RefreshInterval;       // auto-refresh interval, milliseconds
+
 } // namespace Settings
