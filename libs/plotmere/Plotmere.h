@@ -56,8 +56,9 @@ PLOTMERE_EXPORT void WaveZoomV(const uint8_t* src, uint16_t* dst, uint8_t invert
 PLOTMERE_EXPORT void PlotXY(const int16_t* x, const int16_t* y, int16_t count, uint32_t* frame, int32_t pitch,
                             uint16_t width, uint16_t height, uint32_t colour);
 
-// One persistence frame of the trace at history[slot * stride]; depth above 16 keeps a ring of 17
-// traces and takes the oldest away first.
+// One persistence frame of the trace at history[slot * stride] over columns DrawFirst..DrawLast;
+// depth above 16 keeps a ring of 17 traces and takes the oldest away first. Colour indices past the
+// table show its brightest colour.
 PLOTMERE_EXPORT void PlotDXO(const uint16_t* history, uint32_t* frame, const uint32_t* table, int32_t pitch,
                              uint32_t* grade, int32_t unused, int16_t slot, int16_t depth, int16_t stride,
                              const PlotWindow* window, uint8_t dots);
@@ -72,8 +73,9 @@ PLOTMERE_EXPORT void PlotGrade(const uint16_t* samples, uint32_t* grade, const P
 // Counts to seven colours, by powers of two below maxCount; counts above maxCount are left alone.
 PLOTMERE_EXPORT void CopyGrade(const uint32_t* grade, uint32_t* frame, int32_t pitch, uint32_t maxCount);
 
-// A stopped trace of samples[SampleFirst..SampleLast]: vectors or dots (mode 1), graded by hits when a
-// column holds more than two samples.
+// A stopped trace of samples[SampleFirst..SampleLast] over columns DrawFirst..DrawLast: vectors or
+// dots (mode 1), graded by hits when a column holds more than two samples. Vectors with at most two
+// samples per column go through WaveZoom, which reads the samples beside the window.
 PLOTMERE_EXPORT void PlotStop(const uint16_t* samples, uint32_t* frame, const uint32_t* table, int32_t pitch,
                               const PlotWindow* window, uint8_t mode);
 
