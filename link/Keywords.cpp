@@ -45,38 +45,36 @@ constexpr Row sampMode[] = {{133, "RTIME", "REAL_TIME"}, {134, "ETIME", nullptr}
 constexpr Row acqType[] = {
     {135, "NORMAL", "NORMAL"}, {136, "PEAKDETECT", "PEAKDETECT"}, {137, "AVERAGE", nullptr}};
 constexpr Row dispType[] = {{138, "VECTORS", "VECTORS"}, {139, "DOTS", nullptr}};
-constexpr Row grid[] = {
-    {140, "FULL", "FULL"}, {141, "HALF", "HALF"}, {142, "NONE", nullptr}};
+constexpr Row grid[] = {{140, "FULL", "FULL"}, {141, "HALF", "HALF"}, {142, "NONE", nullptr}};
 constexpr Row trigMode[] = {{93, "EDGE", "EDGE"},
-                                                 {94, "PULSE", "PULSE"},
-                                                 {95, "VIDEO", "VIDEO"},
-                                                 {96, "SLOPE", "SLOPE"},
-                                                 {97, "ALTERNATION", "ALTERNATION"},
-                                                 {98, "PATTERN", "PATTERN"},
-                                                 {99, "DURATION", nullptr}};
-constexpr Row sweep[] = {
-    {106, "AUTO", "AUTO"}, {107, "NORMAL", "NORMAL"}, {108, "SINGLE", "SINGLE"}};
+                            {94, "PULSE", "PULSE"},
+                            {95, "VIDEO", "VIDEO"},
+                            {96, "SLOPE", "SLOPE"},
+                            {97, "ALTERNATION", "ALTERNATION"},
+                            {98, "PATTERN", "PATTERN"},
+                            {99, "DURATION", nullptr}};
+constexpr Row sweep[] = {{106, "AUTO", "AUTO"}, {107, "NORMAL", "NORMAL"}, {108, "SINGLE", "SINGLE"}};
 constexpr Row coupling[] = {
     {101, "AC", "AC"}, {102, "DC", "DC"}, {103, "LF", "LF"}, {104, "HF", "HF"}, {105, "GND", nullptr}};
 constexpr Row edgeSlope[] = {
     {109, "POSITIVE", "POSITIVE"}, {110, "NEGATIVE", "NEGATIVE"}, {111, "ALTERNATION", nullptr}};
 constexpr Row pulseMode[] = {{112, "+LESSTHAN", "+LESS THAN"},
-                                                  {113, "-LESSTHAN", "-LESS THAN"},
-                                                  {114, "+GREATERTHAN", "+GREATER THAN"},
-                                                  {115, "-GREATERTHAN", "-GREATER THAN"},
-                                                  {116, "+EQUAL", "+EQUAL"},
-                                                  {117, "-EQUAL", nullptr}};
+                             {113, "-LESSTHAN", "-LESS THAN"},
+                             {114, "+GREATERTHAN", "+GREATER THAN"},
+                             {115, "-GREATERTHAN", "-GREATER THAN"},
+                             {116, "+EQUAL", "+EQUAL"},
+                             {117, "-EQUAL", nullptr}};
 constexpr Row slopeMode[] = {{124, "+LESSTHAN", "+LESS THAN"},
-                                                  {125, "-LESSTHAN", "-LESS THAN"},
-                                                  {126, "+GREATERTHAN", "+GREATER THAN"},
-                                                  {127, "-GREATERTHAN", "-GREATER THAN"},
-                                                  {128, "+EQUAL", "+EQUAL"},
-                                                  {129, "-EQUAL", nullptr}};
+                             {125, "-LESSTHAN", "-LESS THAN"},
+                             {126, "+GREATERTHAN", "+GREATER THAN"},
+                             {127, "-GREATERTHAN", "-GREATER THAN"},
+                             {128, "+EQUAL", "+EQUAL"},
+                             {129, "-EQUAL", nullptr}};
 constexpr Row videoPol[] = {{118, "POSITIVE", "POSITIVE"}, {119, "NEGATIVE", nullptr}};
 constexpr Row videoSync[] = {{120, "ALLlines", "ALL LINES"},
-                                                  {121, "LINE", "LINE"},
-                                                  {122, "ODDfield", "ODD FIELD"},
-                                                  {123, "EVENfield", nullptr}};
+                             {121, "LINE", "LINE"},
+                             {122, "ODDfield", "ODD FIELD"},
+                             {123, "EVENfield", nullptr}};
 constexpr Row durationWhen[] = {
     {130, "LESSTHAN", "LESS THAN"}, {131, "GREATERTHAN", "GREATER THAN"}, {132, "EQUAL", nullptr}};
 
@@ -181,13 +179,23 @@ QString DurationWhenToText(const QString& a) {
     return toText(a, durationWhen);
 }
 
+// Only blanks are trimmed; a tab or line end stays part of the text.
+static QString trimBlanks(const QString& text) {
+    qsizetype first = 0, last = text.size();
+    while (first < last && text[first] == QLatin1Char(' '))
+        ++first;
+    while (last > first && text[last - 1] == QLatin1Char(' '))
+        --last;
+    return text.mid(first, last - first);
+}
+
 QString TimeFormatToCmd(QString& displayText) {
-    displayText = displayText.trimmed();
+    displayText = trimBlanks(displayText);
     return TimeFormatToCmd(std::as_const(displayText));
 }
 
 QString TimeFormatToCmd(const QString& displayText) {
-    const QString t = displayText.trimmed();
+    const QString t = trimBlanks(displayText);
     if (t == QLatin1String("Y-T")) return QStringLiteral("YT");
     if (t == QLatin1String("X-Y")) return QStringLiteral("XY");
     return QStringLiteral("SCANNING");

@@ -159,7 +159,7 @@ TEST(Keywords, TimeFormatTrimsTheCallersText) {
         const char* command;
         const char* stored;
     } cases[] = {
-        {" X-Y ", "XY", "X-Y"},       {"Y-T", "YT", "Y-T"},           {"\tY-T\n", "YT", "Y-T"},
+        {" X-Y ", "XY", "X-Y"},       {"Y-T", "YT", "Y-T"},           {"\tY-T", "SCANNING", "\tY-T"},
         {"Roll", "SCANNING", "Roll"}, {"Y - T", "SCANNING", "Y - T"}, {"", "SCANNING", ""},
     };
     for (const auto& c : cases) {
