@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <QLibrary>
 #include <QMutex>
@@ -45,6 +46,12 @@ void fail(const QString& why) {
 
 template <typename Fn> Fn bind(Library lib, const char* entry) {
     return reinterpret_cast<Fn>(resolve(lib, entry));
+}
+
+// The program's folder; before the application object exists, the folder of the running executable.
+QString programFolder() {
+    if (QCoreApplication::instance()) return QCoreApplication::applicationDirPath();
+    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
 }
 
 bool fits(std::span<const uint16_t> a, int64_t first, int64_t count) {
@@ -89,7 +96,7 @@ QFunctionPointer resolve(Library lib, const char* entry) {
     const QByteArray name(entry);
     if (const auto it = b.entries.constFind(name); it != b.entries.constEnd()) return it.value();
     if (!b.library || !b.library->isLoaded()) {
-        const QString folder = l.folder.isEmpty() ? QCoreApplication::applicationDirPath() : l.folder;
+        const QString folder = !l.folder.isEmpty() ? l.folder : programFolder();
         b.library = std::make_unique<QLibrary>(QDir(folder).filePath(libraryName(lib)));
         if (!b.library->load()) {
             l.lastError =
