@@ -5,10 +5,13 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QDockWidget>
+#include <QFontMetrics>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPainter>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -632,6 +635,34 @@ QString TranslateRecordStatus(const QString& status, int language) {
 QString RecordOpenFileHint(int language) {
     if (!isLanguage(language)) return {};
     return QString::fromUtf8(language == 1 ? recordStatusWords[0].english : recordStatusWords[0].chinese);
+}
+
+void DrawRecordStatusLine(QImage& strip, const QColor& background, const QFont& font, const QString& status,
+                          int currentFrame, int frameCount, bool withCounter) {
+    strip.fill(background);
+    QPainter painter(&strip);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setRenderHint(QPainter::TextAntialiasing, false);
+    QFont bold = font;
+    bold.setBold(true);
+    bold.setStyleStrategy(QFont::NoAntialias);
+    painter.setFont(bold);
+    const int baseline = 8 + QFontMetrics(bold).ascent();
+    painter.setPen(QColor(255, 255, 255));
+    painter.drawText(30, baseline, status);
+    if (!withCounter) return;
+    painter.setPen(QColor(0, 255, 0));
+    painter.drawText(strip.width() - 70, baseline,
+                     QString::number(currentFrame) + QLatin1Char('/') + QString::number(frameCount));
+}
+
+QString RenewRecordStatusLine(QImage& strip, const QColor& background, const QFont& font,
+                              const QString& status, int currentFrame, int frameCount, int language) {
+    if (!isLanguage(language)) return status;
+    const QString translated = TranslateRecordStatus(status, language);
+    DrawRecordStatusLine(strip, background, font, translated, currentFrame, frameCount,
+                         translated != RecordOpenFileHint(language));
+    return translated;
 }
 
 } // namespace TextTables

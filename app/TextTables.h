@@ -22,9 +22,12 @@
 //   QMdiSubWindow, that frame's title as well.
 // Texts are stored exactly as shown, with their blanks. Captions follow the access-key rule of Qt
 // buttons and menus: a doubled ampersand shows as one ampersand.
+#include <QColor>
+#include <QFont>
 #include <QString>
 #include <span>
 
+class QImage;
 class QWidget;
 
 namespace TextTables {
@@ -117,5 +120,17 @@ void LoadAboutText(QWidget* dialog, int language);
 QString TranslateRecordStatus(const QString& status, int language);
 // "Please open the waveform record file." / "请打开波形录制文件。"; empty for other languages.
 QString RecordOpenFileHint(int language);
+
+// The status strip of a record replay window: cleared to background, the status word in white bold
+// at (30, 8) and, when withCounter, "currentFrame/frameCount" in green bold at (width - 70, 8).
+// Positions are the top-left corners of the texts.
+void DrawRecordStatusLine(QImage& strip, const QColor& background, const QFont& font, const QString& status,
+                          int currentFrame, int frameCount, bool withCounter);
+// The language step of the all-windows record replay loader for one window: the status translated,
+// the strip redrawn (no counter while it shows the open-file hint of the language). Returns the text
+// to store back as the window's status. Any language but 0 and 1 returns the status and leaves the
+// strip untouched.
+QString RenewRecordStatusLine(QImage& strip, const QColor& background, const QFont& font,
+                              const QString& status, int currentFrame, int frameCount, int language);
 
 } // namespace TextTables

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QDockWidget>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
@@ -327,4 +328,57 @@ TEST(TextTablesApply, ModelViewsLabelsAndMissingControls) {
     QWidget empty;
     EXPECT_EQ(ApplyTexts(&empty, Loader::RecordPlay, 1), 0);
     LoadPaneMenuText(nullptr, nullptr, 1);
+}
+
+namespace {
+
+struct Ink {
+    int white = 0, green = 0, whiteLeftOf30 = 0, greenLeftOfCounter = 0, whiteRightOfCounter = 0;
+};
+
+Ink inkOf(const QImage& strip) {
+    Ink ink;
+    const int counterX = strip.width() - 70;
+    for (int y = 0; y < strip.height(); ++y)
+        for (int x = 0; x < strip.width(); ++x) {
+            const QRgb p = strip.pixel(x, y) & 0xFFFFFF;
+            if (p == 0xFFFFFF) {
+                ++ink.white;
+                ink.whiteLeftOf30 += x < 30 || y < 8;
+                ink.whiteRightOfCounter += x >= counterX;
+            } else if (p == 0x00FF00) {
+                ++ink.green;
+                ink.greenLeftOfCounter += x < counterX || y < 8;
+            }
+        }
+    return ink;
+}
+
+} // namespace
+
+TEST(TextTablesStatusLine, RedrawnInTheNewLanguage) {
+    QImage strip(320, 32, QImage::Format_RGB32);
+    strip.fill(Qt::red);
+
+    EXPECT_EQ(RenewRecordStatusLine(strip, Qt::black, QFont(), u("暂停"), 12, 40, 1), u("Pause"));
+    Ink ink = inkOf(strip);
+    EXPECT_GT(ink.white, 0);
+    EXPECT_GT(ink.green, 0);
+    EXPECT_EQ(ink.whiteLeftOf30, 0);
+    EXPECT_EQ(ink.greenLeftOfCounter, 0);
+    EXPECT_EQ(ink.whiteRightOfCounter, 0);
+    EXPECT_EQ(strip.pixel(0, 0) & 0xFFFFFF, 0u); // cleared to the background
+
+    // The hint of the language applied shows without a counter.
+    EXPECT_EQ(
+        RenewRecordStatusLine(strip, Qt::black, QFont(), u("Please open the waveform record file."), 1, 1, 0),
+        u("请打开波形录制文件。"));
+    ink = inkOf(strip);
+    EXPECT_GT(ink.white, 0);
+    EXPECT_EQ(ink.green, 0);
+
+    // Another language code touches neither the text nor the strip.
+    strip.fill(Qt::red);
+    EXPECT_EQ(RenewRecordStatusLine(strip, Qt::black, QFont(), u("暂停"), 3, 4, 2), u("暂停"));
+    EXPECT_EQ(strip.pixel(100, 16) & 0xFFFFFF, 0xFF0000u);
 }
