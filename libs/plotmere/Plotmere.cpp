@@ -38,6 +38,8 @@ void WaveZoomV(const uint8_t* src, uint16_t* dst, uint8_t invert, int16_t h, uin
     for (uint32_t i = 0; i < n; ++i) {
         int64_t v = ((int64_t(src[i]) + L - 125) * A) / R;
         if (invert == 1) v = -v;
+        // Far beyond any screen either way; held so the scaling below cannot overflow.
+        v = std::clamp<int64_t>(v, -(int64_t(1) << 40), int64_t(1) << 40);
         v = ((v - M) * h) / 200 + centre;
         if (v > top) v = top;
         if (v < 0) v = 0;

@@ -31,7 +31,7 @@ ZOOMLET_EXPORT int32_t AddNum(int32_t a, int32_t b);
 // `cols` columns: a copy (n == 2k), min/max per column (n > 2k), the one sample repeated (n == 1) or
 // a fixed-point line through the samples (n < 2k). Returns 0 (nothing written) for an empty window or
 // no columns, else 1. Reads src[start - 1] when firstCol > 0 and start > 0 and src[end + 1] when
-// lastCol < cols - 1 (both only when n < 2k); writes at most dst[0..2 * cols].
+// lastCol < cols - 1 (both only when 1 < n < 2k); writes at most dst[0..2 * cols].
 ZOOMLET_EXPORT int32_t WaveZoom(const uint16_t* src, uint16_t* dst, int32_t start, int32_t end,
                                 int16_t firstCol, int16_t lastCol, int16_t cols);
 

@@ -209,6 +209,9 @@ TEST(PlotmereGrading, PlotGradeSpreadsSamplesOverColumns) {
         EXPECT_TRUE(grid.cells.guardsIntact()) << c.name;
     }
     Grid grid;
+    std::fill_n(grid.data(), size_t(PlotmereWidth) * PlotmereHeight, 9u);
+    ClrGrade(grid.data());
+    EXPECT_EQ(grid.cells.values(), std::vector<uint32_t>(size_t(PlotmereWidth) * PlotmereHeight, 0u));
     const Words outside{540, 60000, 3};
     const PlotWindow w{0, 2, 658, 660, 0, 0};
     PlotGrade(outside.data(), grid.data(), &w, 0);
