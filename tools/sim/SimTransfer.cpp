@@ -1,5 +1,7 @@
 #include "tools/sim/SimTransfer.h"
 
+#include "tools/sim/SimInstrument.h"
+
 #include <QtMath>
 #include <algorithm>
 #include <cmath>
@@ -264,7 +266,7 @@ SimTransfer::SimTransfer() {
 
     add("TRIGGER:PATTERN:PATTERN", Setting::Pattern, "32768,49152,None");
     addWord("TRIGGER:PATTERN:SWEEP", "AUTO", sweeps());
-    add("TRIGGER:DURATION:PATTERN", Setting::Pattern, "255,65535,CHAN3,Positive");
+    add("TRIGGER:DURATION:PATTERN", Setting::Pattern, "247,65535,CHAN3,Positive");
     addWord("TRIGGER:DURATION:QUALIFIER", "GREATER THAN",
             {{"LESSTHAN", "LESS THAN"}, {"GREATERTHAN", "GREATER THAN"}, {"EQUAL", "EQUAL"}});
     addNumber("TRIGGER:DURATION:TIME", 2e-5);
@@ -302,6 +304,45 @@ SimTransfer::SimTransfer() {
 QStringList SimTransfer::writeOnlyKeys() {
     return {"TRIGGER:SLOPE:WINDOW", Alt + "VIDEO:HOLDOFF#1", Alt + "VIDEO:HOLDOFF#2", Alt + "SLOPE:HOLDOFF#1",
             Alt + "SLOPE:HOLDOFF#2"};
+}
+
+QStringList SimTransfer::headers() const {
+    QStringList out{":RUN",
+                    ":STOP",
+                    ":TRIGGER:STATUS",
+                    ":CHANNEL:ACTIVE",
+                    ":TRIGGER:ALTERNATION:SOURCE",
+                    ":MEASURE:SOURCE",
+                    ":ACQUIRE:SAMP",
+                    ":WAVEFORM:DATA",
+                    ":SYSTEM:DATA"};
+    for (const QString& name : measurementNames())
+        out << ":MEASURE:" + name;
+    for (auto it = settings.cbegin(); it != settings.cend(); ++it) {
+        const QString h = ':' + it.key().section('#', 0, 0);
+        if (!out.contains(h)) out << h;
+    }
+    return out;
+}
+
+std::shared_ptr<SimTransfer> installTransfer(SimInstrument& sim) {
+    auto model = std::make_shared<SimTransfer>();
+    model->set("MATH:DISPLAY", sim.mathDisplay);
+    for (const QString& header : model->headers()) {
+        sim.registerHandler(header, [model](SimInstrument& s, const Command& cmd, Answer& answer) {
+            // The core keeps the MATH display for connecting; both see one state.
+            if (cmd.header == QLatin1String(":MATH:DISPLAY")) model->set("MATH:DISPLAY", s.mathDisplay);
+            TransferReply reply;
+            if (!model->handle(cmd.line, reply)) return false;
+            if (cmd.header == QLatin1String(":MATH:DISPLAY")) s.mathDisplay = model->answer("MATH:DISPLAY");
+            if (reply.kind == TransferReply::Text)
+                answer = Answer{Answer::Text, reply.data};
+            else if (reply.kind == TransferReply::Block)
+                answer = Answer{Answer::Block, reply.data};
+            return true;
+        });
+    }
+    return model;
 }
 
 QString SimTransfer::keyFor(const QString& header) const {

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <array>
 #include <cstdint>
+#include <memory>
 
 namespace Sim {
 
@@ -37,6 +38,8 @@ public:
     bool set(const QString& key, const QString& value);
     // The keys of the settings that an upload sends but no download reads back.
     static QStringList writeOnlyKeys();
+    // Every command header this model answers (upper case, without "?").
+    QStringList headers() const;
 
     // Lines taken but ignored (unknown value, empty value), in order.
     QStringList rejected;
@@ -84,6 +87,12 @@ private:
     bool running = true;
     QString activeChannel = QStringLiteral("CH1");
 };
+
+class SimInstrument;
+
+// Registers the model's handlers with the simulator's dispatcher (replacing the core's for the
+// same headers) and returns the model, which lives as long as the handlers.
+std::shared_ptr<SimTransfer> installTransfer(SimInstrument& sim);
 
 // Parses a value the upload sends ("10.00US", "500MV", "0.30div", "-1.5") into its base-unit number:
 // the number, then an optional prefix letter (P N U M K, either case; M is milli) and a unit. False
