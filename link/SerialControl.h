@@ -1,0 +1,58 @@
+#pragma once
+// The serial-port control the main window hosts (MSComm1): a QSerialPort with the properties the
+// serial link uses. Port numbers 1..16 map to devices (LinkState::SerialDeviceForPort); received
+// bytes are handed over in OnComm(2) events as they arrive on the UI thread.
+#include <QByteArray>
+#include <QObject>
+#include <QSerialPort>
+#include <QString>
+
+class SerialControl : public QObject {
+    Q_OBJECT
+public:
+    // The event codes of CommEvent.
+    enum { comEvSend = 1, comEvReceive = 2, comEvCTS = 3, comEvDSR = 4, comEvCD = 5, comEvRing = 6,
+           comEvEOF = 7, comEventBreak = 1001, comEventFrame = 1004, comEventOverrun = 1006,
+           comEventRxOver = 1008, comEventRxParity = 1009, comEventTxFull = 1010 };
+
+    explicit SerialControl(QObject* parent = nullptr);
+
+    bool PortOpen() const;
+    // Opening fails for a port number without a device, or a device that cannot be opened.
+    bool setPortOpen(bool open);
+    QString Settings() const { return settings; }
+    // "9600,n,8,1"; false for a text that is not of that form.
+    bool setSettings(const QString& text);
+    int CommPort() const { return port; }
+    bool setCommPort(int number);
+    int Handshaking() const { return handshaking; }
+    bool setHandshaking(int mode);
+    // Sends the text's characters as bytes (Latin-1); false with lastError() on failure.
+    bool setOutput(const QString& text);
+    bool setOutput(const QByteArray& bytes);
+    // All bytes waiting, taken out of the input buffer.
+    QByteArray Input();
+    int CommEvent() const { return commEvent; }
+    QString lastError() const { return error; }
+    // The device path of the open port.
+    QString device() const { return serial.portName(); }
+
+Q_SIGNALS:
+    // Raised on the UI thread; code as CommEvent.
+    void OnComm(int code);
+
+private:
+    void readyRead();
+    void errorOccurred(QSerialPort::SerialPortError e);
+
+    QSerialPort serial;
+    QString settings = QStringLiteral("9600,n,8,1");
+    int port = 1;
+    int handshaking = 0;
+    int commEvent = 0;
+    QString error;
+};
+
+// Connects a control's receive events to the serial receivers (what MSComm1_OnComm does with code
+// 2): the bytes go to RS232ReceiveBlock when BinaryRx is set, else RS232ReceiveLine.
+void DeliverReceived(SerialControl& control);
