@@ -41,3 +41,7 @@ bool WriteDataSheetFile(const QString& path);
 // Reads path into the open sheet. Any fault shows a critical message (MessageText 12 for a file
 // that is not a good data sheet) and leaves the open sheet exactly as it was.
 bool ReadDataSheetFile(const QString& path);
+
+// The last steps of the sheet's Save: write, and only when that worked clear DataSheetModified and
+// put path at the head of the recent sheets. A failed save leaves the sheet marked modified.
+bool SaveDataSheetFile(const QString& path);

@@ -1,0 +1,879 @@
+#include "sheet/DataSheetFile.h"
+
+#include "core/Numbers.h"
+#include "core/Prompts.h"
+#include "core/Texts.h"
+#include "sheet/RecentFileList.h"
+#if __has_include("link/LinkState.h")
+#include "link/LinkState.h"
+#define TM_HAVE_LINKSTATE 1
+#endif
+
+#include <QBuffer>
+#include <QFile>
+#include <QIODevice>
+#include <QSaveFile>
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <string_view>
+
+namespace {
+
+constexpr int WaveSamples = 1024;
+constexpr int LABytes = 2048;
+// Arrays of a waveform record read from a sheet have bounds 0..65536, samples from index 1.
+constexpr std::size_t WaveArraySize = 65537;
+constexpr char FFTOnEnglish[] = "ON";
+const char16_t FFTOnChinese[] = u"\u6253\u5f00";
+
+// ---------------------------------------------------------------------------------------------
+// Writing
+
+// Shortest text that reads back to the same value at the field's precision; exponent form
+// ("1.5E-07") only for very small or very large magnitudes, so ordinary values stay plain.
+template <typename F> std::size_t floatText(char* out, F v) {
+    if (std::isnan(v))
+        v = 0;
+    else if (std::isinf(v))
+        v = v > 0 ? std::numeric_limits<F>::max() : std::numeric_limits<F>::lowest();
+    if (v == 0) {
+        out[0] = '0';
+        return 1;
+    }
+    char sci[64];
+    auto res = std::to_chars(sci, sci + sizeof sci, v, std::chars_format::scientific);
+    std::string_view s(sci, std::size_t(res.ptr - sci));
+    const auto e = s.find('e');
+    int exp = 0;
+    std::from_chars(s.data() + e + 1 + (s[e + 1] == '+'), s.data() + s.size(), exp);
+    std::string digits;
+    bool negative = false;
+    for (char c : s.substr(0, e)) {
+        if (c == '-')
+            negative = true;
+        else if (c != '.')
+            digits += c;
+    }
+    std::string t;
+    if (negative) t += '-';
+    if (exp < -5 || exp >= 16) {
+        t += digits[0];
+        if (digits.size() > 1) {
+            t += '.';
+            t.append(digits, 1);
+        }
+        t += 'E';
+        t += exp < 0 ? '-' : '+';
+        const auto expDigits = std::to_string(std::abs(exp));
+        if (expDigits.size() < 2) t += '0';
+        t += expDigits;
+    } else if (exp < 0) {
+        t += "0.";
+        t.append(std::size_t(-exp - 1), '0');
+        t += digits;
+    } else {
+        const auto intDigits = std::size_t(exp) + 1;
+        if (digits.size() <= intDigits) {
+            t += digits;
+            t.append(intDigits - digits.size(), '0');
+        } else {
+            t.append(digits, 0, intDigits);
+            t += '.';
+            t.append(digits, intDigits);
+        }
+    }
+    std::memcpy(out, t.data(), t.size());
+    return t.size();
+}
+
+// Collects the file's lines and hands them to the device in large pieces.
+class ItemWriter {
+public:
+    explicit ItemWriter(QIODevice& out, bool laShown) : m_out(out), m_laShown(laShown) {
+        m_buf.reserve(BufSize + 4096);
+    }
+    ~ItemWriter() { flush(); }
+
+    bool ok() {
+        flush();
+        return m_ok;
+    }
+
+    // A double quote cannot stand inside a string item (the reader ends the string there), so it
+    // is written as a single quote; the rest of the text goes unchanged.
+    void str(const QString& s) {
+        QByteArray u = s.toUtf8();
+        u.replace('"', '\'');
+        m_buf += '"';
+        m_buf.append(u.constData(), std::size_t(u.size()));
+        m_buf += "\"\r\n";
+        maybeFlush();
+    }
+    void boolean(bool b) {
+        m_buf += b ? "#TRUE#\r\n" : "#FALSE#\r\n";
+        maybeFlush();
+    }
+    void integer(std::int64_t v) {
+        char t[24];
+        auto r = std::to_chars(t, t + sizeof t, v);
+        m_buf.append(t, std::size_t(r.ptr - t));
+        m_buf += "\r\n";
+        maybeFlush();
+    }
+    void i16(std::int16_t v) { integer(v); }
+    void i32(std::int32_t v) { integer(v); }
+    void u8(std::uint8_t v) { integer(v); }
+    void f32(float v) { real(v); }
+    void f64(double v) { real(v); }
+    // The logic-analyser visibility line holds the global of the moment.
+    void laShown(bool) { boolean(m_laShown); }
+    // The second copy of a field that the record lists twice.
+    void again(bool b) { boolean(b); }
+
+private:
+    static constexpr std::size_t BufSize = 1 << 20;
+
+    template <typename F> void real(F v) {
+        char t[64];
+        const auto n = floatText(t, v);
+        m_buf.append(t, n);
+        m_buf += "\r\n";
+        maybeFlush();
+    }
+    void maybeFlush() {
+        if (m_buf.size() >= BufSize) flush();
+    }
+    void flush() {
+        if (m_buf.empty()) return;
+        if (m_ok && m_out.write(m_buf.data(), qint64(m_buf.size())) != qint64(m_buf.size())) m_ok = false;
+        m_buf.clear();
+    }
+
+    QIODevice& m_out;
+    bool m_laShown;
+    std::string m_buf;
+    bool m_ok = true;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Reading
+
+// Reads items by the loose rules of the format: separated by line ends or commas, blanks before an
+// item skipped, a quoted string ends at the next quote (what follows up to the separator is
+// ignored). The first fault stops it: every later item fails too.
+class ItemReader {
+public:
+    explicit ItemReader(QByteArrayView bytes) : m_p(bytes.data()), m_end(bytes.data() + bytes.size()) {}
+
+    bool ok() const { return m_ok; }
+    void fail() { m_ok = false; }
+
+    // Whether the rest of the file can hold this many more items (each takes at least one
+    // character and a separator); checked before anything is allocated for them.
+    bool canHold(std::int64_t items) {
+        if (items < 0 || items > (std::int64_t(m_end - m_p) + 1) / 2) m_ok = false;
+        return m_ok;
+    }
+
+    void str(QString& s) {
+        std::string_view t;
+        if (next(t)) s = QString::fromUtf8(t.data(), qsizetype(t.size()));
+    }
+    void boolean(bool& b) {
+        std::string_view t;
+        if (!next(t)) return;
+        if (t == "#TRUE#")
+            b = true;
+        else if (t == "#FALSE#")
+            b = false;
+        else
+            m_ok = false;
+    }
+    void i16(std::int16_t& v) { integer(v); }
+    void i32(std::int32_t& v) { integer(v); }
+    void u8(std::uint8_t& v) { integer(v); }
+    void f32(float& v) {
+        double d;
+        if (!real(d)) return;
+        if (std::fabs(d) > double(std::numeric_limits<float>::max()) * (1 + 1e-7)) {
+            m_ok = false;
+            return;
+        }
+        v = std::clamp(float(d), std::numeric_limits<float>::lowest(), std::numeric_limits<float>::max());
+    }
+    void f64(double& v) {
+        double d;
+        if (real(d)) v = d;
+    }
+    void laShown(bool& saved) { boolean(saved); }
+    void again(bool& b) { boolean(b); }
+
+    template <typename T> void integer(T& v) {
+        std::string_view t;
+        if (!next(t)) return;
+        std::int64_t x = 0;
+        // Plain decimal digits are the rule; anything else goes through the number rules.
+        auto r = std::from_chars(t.data(), t.data() + t.size(), x);
+        if (r.ec != std::errc() || r.ptr != t.data() + t.size()) {
+            auto d = Num::toNumber(QString::fromUtf8(t.data(), qsizetype(t.size())));
+            auto rounded = d ? Num::roundToInt32(*d) : std::nullopt;
+            if (!rounded) {
+                m_ok = false;
+                return;
+            }
+            x = *rounded;
+        }
+        if (x < std::numeric_limits<T>::min() || x > std::numeric_limits<T>::max()) {
+            m_ok = false;
+            return;
+        }
+        v = T(x);
+    }
+
+private:
+    bool real(double& d) {
+        std::string_view t;
+        if (!next(t)) return false;
+        auto n = Num::toNumber(QString::fromUtf8(t.data(), qsizetype(t.size())));
+        if (!n || !std::isfinite(*n)) {
+            m_ok = false;
+            return false;
+        }
+        d = *n;
+        return true;
+    }
+
+    bool next(std::string_view& item) {
+        if (!m_ok) return false;
+        while (m_p < m_end && (*m_p == ' ' || *m_p == '\t'))
+            ++m_p;
+        if (m_p >= m_end) {
+            m_ok = false;
+            return false;
+        }
+        const char* stop;
+        if (*m_p == '"') {
+            const char* begin = m_p + 1;
+            auto close = static_cast<const char*>(std::memchr(begin, '"', std::size_t(m_end - begin)));
+            if (!close) {
+                m_ok = false;
+                return false;
+            }
+            item = std::string_view(begin, std::size_t(close - begin));
+            stop = close + 1;
+            while (stop < m_end && *stop != ',' && *stop != '\r' && *stop != '\n')
+                ++stop;
+        } else {
+            stop = m_p;
+            while (stop < m_end && *stop != ',' && *stop != '\r' && *stop != '\n')
+                ++stop;
+            const char* last = stop;
+            while (last > m_p && (last[-1] == ' ' || last[-1] == '\t'))
+                --last;
+            item = std::string_view(m_p, std::size_t(last - m_p));
+        }
+        m_p = stop;
+        if (m_p < m_end) {
+            if (*m_p == '\r' && m_p + 1 < m_end && m_p[1] == '\n')
+                m_p += 2;
+            else
+                ++m_p;
+        }
+        return true;
+    }
+
+    const char* m_p;
+    const char* m_end;
+    bool m_ok = true;
+};
+
+// ---------------------------------------------------------------------------------------------
+// The record layouts, shared by both directions so the reader mirrors the writer item by item.
+
+template <typename Io, typename P> void paraItems(Io& io, P& p) {
+    io.i16(p.PointFirst);
+    io.i16(p.PointLast);
+    io.i16(p.AltCH1PointFirst);
+    io.i16(p.AltCH1PointLast);
+    io.i16(p.AltCH2PointFirst);
+    io.i16(p.AltCH2PointLast);
+    io.u8(p.Byte12);
+    io.u8(p.CH1On);
+    io.u8(p.CH2On);
+    io.u8(p.MathOn);
+    io.u8(p.MathOperator);
+    io.f32(p.Float20);
+    io.i16(p.MathPosition);
+    io.f32(p.MathScale);
+    io.i16(p.Int32);
+    io.u8(p.FFTOn);
+    io.u8(p.FFTSource);
+    io.u8(p.Byte36);
+    io.u8(p.FFTFullScreen);
+    io.u8(p.FFTUnit);
+    io.f32(p.FFTScaleVrms);
+    io.i16(p.Int44);
+    io.i16(p.FFTScaleDB);
+    io.f32(p.Float48);
+    io.i16(p.FFTPosition);
+    io.f32(p.FFTHzPerDiv);
+    io.i16(p.FFTHSpan);
+    io.f32(p.Float64);
+    io.i16(p.FFTHPosition);
+    io.u8(p.LAOn);
+    io.i16(p.LAChannelMask);
+    for (auto& pos : p.LAChannelPos)
+        io.i16(pos);
+    io.u8(p.LACurrentChannel);
+    io.u8(p.LAGroup1Height);
+    io.u8(p.LAGroup2Height);
+}
+
+template <typename Io, typename W> void waveItems(Io& io, W& w) {
+    io.str(w.Name);
+    io.boolean(w.DataLoaded);
+    io.str(w.TriggerMode);
+    io.i32(w.PointCount);
+    io.boolean(w.SpareFlag);
+    io.boolean(w.YTFormat);
+    io.boolean(w.FormatFlag);
+    io.i16(w.SpareInt1);
+    io.i16(w.SpareInt2);
+    io.str(w.CH1OffsetText);
+    io.str(w.CH2OffsetText);
+    io.str(w.CH1ScaleText);
+    io.str(w.CH2ScaleText);
+    io.str(w.TimeScaleText);
+    io.str(w.TimeDelayText);
+    io.str(w.AltCH1TimeScaleText);
+    io.str(w.AltCH2TimeScaleText);
+    io.str(w.AltCH1DelayText);
+    io.str(w.AltCH2DelayText);
+    io.str(w.DateText);
+    io.i32(w.LastChannel);
+    io.boolean(w.ColorDisplay);
+    io.boolean(w.GridOn);
+    io.boolean(w.SplitScreen);
+    io.boolean(w.BestFit);
+    io.laShown(w.SavedLAShown);
+    io.boolean(w.ShowCH1);
+    io.boolean(w.ShowCH2);
+    io.boolean(w.ShowMath);
+    io.boolean(w.ShowLA);
+    io.boolean(w.HasCH1);
+    io.boolean(w.HasCH2);
+    io.boolean(w.HasMath);
+    io.boolean(w.HasLA);
+    paraItems(io, w.Para);
+    io.boolean(w.XYFormat);
+    io.str(w.MathDisplay);
+    io.str(w.FFTDisplay);
+}
+
+template <typename Io, typename M> void measureItems(Io& io, M& m) {
+    io.str(m.Name);
+    io.boolean(m.DataLoaded);
+    io.str(m.Label);
+}
+
+template <typename Io, typename D> void dataItems(Io& io, D& d) {
+    io.str(d.Name);
+    io.boolean(d.DataLoaded);
+    io.str(d.Label);
+    io.i32(d.Count);
+}
+
+template <typename Io, typename R> void recordHead(Io& io, R& r) {
+    io.str(r.Name);
+    io.boolean(r.ReplayStarted);
+    io.boolean(r.FileLoaded);
+    io.boolean(r.ColorDisplay);
+    io.str(r.FilePath);
+    io.str(r.Channel);
+    io.boolean(r.ReservedFlag);
+    io.i16(r.FirstFrame);
+    io.i16(r.FrameCount);
+}
+
+template <typename Io, typename R> void recordTail(Io& io, R& r) {
+    io.u8(r.ReplayStatus);
+    io.i16(r.CurrentFrame);
+    io.boolean(r.LoopReplay);
+    io.str(r.TimeDiv);
+    io.str(r.Delay);
+    io.str(r.VoltDiv);
+    io.str(r.Offset);
+    io.f64(r.ReplayInterval);
+}
+
+template <typename Io, typename S> void snapshotItems(Io& io, S& s) {
+    io.f32(s.CH1Offset);
+    io.f32(s.CH2Offset);
+    io.f32(s.CH1VoltDiv);
+    io.f32(s.CH2VoltDiv);
+    io.f32(s.CH1AcqVoltDiv);
+    io.f32(s.CH2AcqVoltDiv);
+    io.i16(s.CH1AcqPos);
+    io.i16(s.CH2AcqPos);
+    io.f64(s.AcqTimeDiv);
+    io.f64(s.AcqDelay);
+    io.f64(s.CH1AcqDelay);
+    io.f64(s.CH2AcqDelay);
+    io.f64(s.TimeDiv);
+    io.f64(s.Delay);
+    io.f64(s.CH1TimeDiv);
+    io.f64(s.CH2TimeDiv);
+    io.f64(s.CH1Delay);
+    io.f64(s.CH2Delay);
+    for (auto& pos : s.LAChannelPos)
+        io.i16(pos);
+    io.u8(s.LASelected);
+}
+
+template <typename Io, typename M> void memWaveItems(Io& io, M& m) {
+    io.str(m.Name);
+    io.str(m.FilePath);
+    io.boolean(m.DataLoaded);
+    io.str(m.TriggerMode);
+    io.i32(m.ScreenPoints);
+    io.boolean(m.HeaderRead);
+    io.f32(m.CH1Offset);
+    io.f32(m.CH2Offset);
+    io.f32(m.CH1VoltDiv);
+    io.f32(m.CH2VoltDiv);
+    io.f32(m.CH1AcqVoltDiv);
+    io.f32(m.CH2AcqVoltDiv);
+    io.i16(m.CH1AcqPos);
+    io.i16(m.CH2AcqPos);
+    io.f32(m.SampleRate);
+    io.f32(m.CH1SampleRate);
+    io.f32(m.CH2SampleRate);
+    io.f64(m.AcqTimeDiv);
+    io.f64(m.AcqDelay);
+    io.f64(m.CH1AcqDelay);
+    io.f64(m.CH2AcqDelay);
+    io.f64(m.TimeDiv);
+    io.f64(m.Delay);
+    io.f64(m.CH1TimeDiv);
+    io.f64(m.CH2TimeDiv);
+    io.f64(m.CH1Delay);
+    io.f64(m.CH2Delay);
+    io.boolean(m.ColorDisplay);
+    io.boolean(m.GridOn);
+    io.boolean(m.SplitScreen);
+    io.boolean(m.BestFit);
+    io.boolean(m.CH1Present);
+    io.boolean(m.CH2Present);
+    io.boolean(m.HasMath);
+    io.boolean(m.LAPresent);
+    for (auto& f : m.SpareFlags)
+        io.boolean(f);
+    io.u8(m.Para.CH1On);
+    io.u8(m.Para.CH2On);
+    io.u8(m.Para.LAOn);
+    io.i16(m.Para.LAChannelMask);
+    for (auto& pos : m.Para.LAChannelPos)
+        io.i16(pos);
+    io.u8(m.Para.LACurrentChannel);
+    io.u8(m.Para.LAGroup1Height);
+    io.u8(m.Para.LAGroup2Height);
+    io.again(m.SpareFlags[4]);
+    io.str(m.MathDisplay);
+    io.str(m.FFTDisplay);
+    io.i32(m.Points);
+    io.i32(m.CH1Points);
+    io.i32(m.CH2Points);
+    snapshotItems(io, m.Snapshot);
+}
+
+// An entry the array does not have is written as 0, so the file stays readable item by item.
+template <typename T> T at(const std::vector<T>& v, std::int64_t i) {
+    return i >= 0 && std::size_t(i) < v.size() ? v[std::size_t(i)] : T(0);
+}
+
+void writeWaveSamples(ItemWriter& out, const WaveDoc& w) {
+    if (w.HasCH1 && w.HasCH2) {
+        for (int k = 1; k <= WaveSamples; ++k) {
+            out.i32(at(w.CH1Data, k));
+            out.i32(at(w.CH2Data, k));
+        }
+    } else if (w.HasCH1 || w.HasCH2) {
+        const auto& data = w.HasCH1 ? w.CH1Data : w.CH2Data;
+        for (int k = 1; k <= WaveSamples; ++k)
+            out.i32(at(data, k));
+    }
+    if (w.HasLA) {
+        for (int k = 1; k <= LABytes; ++k)
+            out.i32(at(w.LAData, k));
+    }
+    if (w.HasMath) {
+        const auto& data = SheetFile::isFFTOnWord(w.FFTDisplay) ? w.FFTData : w.MathData;
+        for (int k = 1; k <= WaveSamples; ++k)
+            out.i32(at(data, k));
+    }
+}
+
+void readWaveSamples(ItemReader& in, WaveDoc& w) {
+    const int lines = (w.HasCH1 ? WaveSamples : 0) + (w.HasCH2 ? WaveSamples : 0) + (w.HasLA ? LABytes : 0) +
+                      (w.HasMath ? WaveSamples : 0);
+    if (!in.canHold(lines)) return;
+    auto fresh = [] { return std::vector<std::int32_t>(WaveArraySize, 0); };
+    std::vector<std::int32_t> ch1, ch2, la, math;
+    if (w.HasCH1) ch1 = fresh();
+    if (w.HasCH2) ch2 = fresh();
+    if (w.HasCH1 && w.HasCH2) {
+        for (int k = 1; k <= WaveSamples; ++k) {
+            in.i32(ch1[k]);
+            in.i32(ch2[k]);
+        }
+    } else if (w.HasCH1 || w.HasCH2) {
+        auto& data = w.HasCH1 ? ch1 : ch2;
+        for (int k = 1; k <= WaveSamples; ++k)
+            in.i32(data[k]);
+    }
+    if (w.HasLA) {
+        la = fresh();
+        for (int k = 1; k <= LABytes; ++k)
+            in.i32(la[k]);
+    }
+    if (w.HasMath) {
+        math = fresh();
+        for (int k = 1; k <= WaveSamples; ++k)
+            in.i32(math[k]);
+    }
+    if (!in.ok()) return;
+    if (w.HasCH1) w.CH1Data = std::move(ch1);
+    if (w.HasCH2) w.CH2Data = std::move(ch2);
+    if (w.HasLA) w.LAData = std::move(la);
+    if (w.HasMath) (SheetFile::isFFTOnWord(w.FFTDisplay) ? w.FFTData : w.MathData) = std::move(math);
+}
+
+bool isAlternation(const QString& mode) {
+    return mode == QLatin1String("ALTERNATION");
+}
+
+void writeMemWaveSamples(ItemWriter& out, const MemWaveDoc& m) {
+    if (isAlternation(m.TriggerMode)) {
+        const std::int64_t a = m.CH1Points, b = m.CH2Points;
+        if (a == b) {
+            for (std::int64_t k = 0; k < a; ++k) {
+                out.i16(at(m.CH1Data, k));
+                out.i16(at(m.CH2Data, k));
+            }
+        } else {
+            for (std::int64_t k = 0; k < a; ++k)
+                out.i16(at(m.CH1Data, k));
+            for (std::int64_t k = 0; k < b; ++k)
+                out.i16(at(m.CH2Data, k));
+        }
+        return;
+    }
+    const std::int64_t n = m.Points;
+    if (n > MemWaveDoc::LAWordLimit) {
+        if (m.CH1Present)
+            for (std::int64_t k = 0; k < n; ++k)
+                out.i16(at(m.CH1Data, k));
+        if (m.CH2Present)
+            for (std::int64_t k = 0; k < n; ++k)
+                out.i16(at(m.CH2Data, k));
+        if (m.LAPresent)
+            for (std::int64_t k = 0; k < MemWaveDoc::LAWordLimit; ++k)
+                out.i16(at(m.LAData, k));
+        return;
+    }
+    for (std::int64_t k = 0; k < n; ++k) {
+        if (m.CH1Present) out.i16(at(m.CH1Data, k));
+        if (m.CH2Present) out.i16(at(m.CH2Data, k));
+        if (m.LAPresent) out.i16(at(m.LAData, k));
+    }
+}
+
+void readMemWaveSamples(ItemReader& in, MemWaveDoc& m) {
+    if (isAlternation(m.TriggerMode)) {
+        const std::int64_t a = m.CH1Points, b = m.CH2Points;
+        if (a < 0 || b < 0 || !in.canHold(a + b)) {
+            in.fail();
+            return;
+        }
+        std::vector<std::int16_t> ch1(std::size_t(a) + 1, 0), ch2(std::size_t(b) + 1, 0);
+        if (a == b) {
+            for (std::int64_t k = 0; k < a; ++k) {
+                in.i16(ch1[k]);
+                in.i16(ch2[k]);
+            }
+        } else {
+            for (std::int64_t k = 0; k < a; ++k)
+                in.i16(ch1[k]);
+            for (std::int64_t k = 0; k < b; ++k)
+                in.i16(ch2[k]);
+        }
+        if (!in.ok()) return;
+        m.CH1Data = std::move(ch1);
+        m.CH2Data = std::move(ch2);
+        return;
+    }
+    const std::int64_t n = m.Points;
+    const bool longLA = n > MemWaveDoc::LAWordLimit;
+    const std::int64_t laWords = longLA ? MemWaveDoc::LAWordLimit : n;
+    const std::int64_t lines = (m.CH1Present ? n : 0) + (m.CH2Present ? n : 0) + (m.LAPresent ? laWords : 0);
+    if (n < 0 || !in.canHold(lines)) {
+        in.fail();
+        return;
+    }
+    std::vector<std::int16_t> ch1, ch2, la;
+    if (m.CH1Present) ch1.assign(std::size_t(n) + 1, 0);
+    if (m.CH2Present) ch2.assign(std::size_t(n) + 1, 0);
+    if (m.LAPresent) la.assign(std::size_t(laWords) + 1, 0);
+    if (longLA) {
+        if (m.CH1Present)
+            for (std::int64_t k = 0; k < n; ++k)
+                in.i16(ch1[k]);
+        if (m.CH2Present)
+            for (std::int64_t k = 0; k < n; ++k)
+                in.i16(ch2[k]);
+        if (m.LAPresent)
+            for (std::int64_t k = 0; k < laWords; ++k)
+                in.i16(la[k]);
+    } else {
+        for (std::int64_t k = 0; k < n; ++k) {
+            if (m.CH1Present) in.i16(ch1[k]);
+            if (m.CH2Present) in.i16(ch2[k]);
+            if (m.LAPresent) in.i16(la[k]);
+        }
+    }
+    if (!in.ok()) return;
+    if (m.CH1Present) m.CH1Data = std::move(ch1);
+    if (m.CH2Present) m.CH2Data = std::move(ch2);
+    if (m.LAPresent) m.LAData = std::move(la);
+}
+
+std::int64_t replaySampleCount(const RecordDoc& r) {
+    return (std::int64_t(r.FrameCount) - r.FirstFrame + 1) * RecordDoc::FrameSamples;
+}
+
+void writeSheet(ItemWriter& out, const DataSheet& sheet) {
+    out.str(SheetFile::headerText());
+    out.str(sheet.DataSheetName);
+    out.i16(sheet.WaveCount);
+    out.i16(sheet.MeasureCount);
+    out.i16(sheet.DataCount);
+    out.i16(sheet.RecordCount);
+    out.i16(sheet.MemWaveCount);
+    // A count outside the slots cannot come from the program; write no more records than exist.
+    auto usedSlots = [](std::int16_t count, std::size_t size) {
+        return std::clamp<int>(count, 0, int(size));
+    };
+    for (int i = 0; i < usedSlots(sheet.WaveCount, sheet.WaveDoc.size()); ++i) {
+        const auto& w = sheet.WaveDoc[i];
+        waveItems(out, w);
+        if (w.DataLoaded) writeWaveSamples(out, w);
+    }
+    for (int i = 0; i < usedSlots(sheet.MeasureCount, sheet.MeasureDoc.size()); ++i) {
+        const auto& m = sheet.MeasureDoc[i];
+        measureItems(out, m);
+        if (m.DataLoaded) {
+            for (const auto& item : m.Items) {
+                out.str(item.Value);
+                out.boolean(item.Enabled);
+                out.f64(item.Upper);
+                out.f64(item.Lower);
+            }
+        }
+    }
+    for (int i = 0; i < usedSlots(sheet.DataCount, sheet.DataDoc.size()); ++i) {
+        const auto& d = sheet.DataDoc[i];
+        dataItems(out, d);
+        if (d.DataLoaded) {
+            static const QString empty;
+            for (std::int64_t k = 0; k <= d.Count; ++k) {
+                out.str(std::size_t(k) < d.Volt.size() ? d.Volt[k] : empty);
+                out.str(std::size_t(k) < d.Time.size() ? d.Time[k] : empty);
+            }
+        }
+    }
+    for (int i = 0; i < usedSlots(sheet.RecordCount, sheet.RecordDoc.size()); ++i) {
+        const auto& r = sheet.RecordDoc[i];
+        recordHead(out, r);
+        recordTail(out, r);
+        if (r.ReplayStarted) {
+            const auto n = replaySampleCount(r);
+            for (std::int64_t k = 0; k < n; ++k)
+                out.i16(at(r.Samples, k));
+        }
+    }
+    for (int i = 0; i < usedSlots(sheet.MemWaveCount, sheet.MemWaveDoc.size()); ++i) {
+        const auto& m = sheet.MemWaveDoc[i];
+        memWaveItems(out, m);
+        if (m.DataLoaded) writeMemWaveSamples(out, m);
+    }
+}
+
+} // namespace
+
+namespace SheetFile {
+
+QString headerText() {
+    return QLatin1String(CompanyName) + QLatin1Char(' ') + QLatin1String(ModelSeries) +
+           QLatin1String(" Data Sheet");
+}
+
+bool isFFTOnWord(const QString& word) {
+    return word == QLatin1String(FFTOnEnglish) || word == QStringView(FFTOnChinese) ||
+           (!Lang::DisplayText[88].isEmpty() && word == Lang::DisplayText[88]);
+}
+
+bool writeDataSheet(QIODevice& out, const DataSheet& sheet, bool laShown) {
+    ItemWriter w(out, laShown);
+    writeSheet(w, sheet);
+    return w.ok();
+}
+
+QByteArray dataSheetBytes(const DataSheet& sheet, bool laShown) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    writeDataSheet(buffer, sheet, laShown);
+    return bytes;
+}
+
+bool readDataSheet(QByteArrayView bytes, DataSheet& sheet) {
+    ItemReader in(bytes);
+    QString header;
+    in.str(header);
+    if (!in.ok() || header != headerText()) return false;
+    in.str(sheet.DataSheetName);
+    in.i16(sheet.WaveCount);
+    in.i16(sheet.MeasureCount);
+    in.i16(sheet.DataCount);
+    in.i16(sheet.RecordCount);
+    in.i16(sheet.MemWaveCount);
+    using namespace SheetLimits;
+    auto within = [](std::int16_t count, int most) { return count >= 0 && count <= most; };
+    if (!in.ok() || !within(sheet.WaveCount, MaxWaveDocs) || !within(sheet.MeasureCount, MaxMeasureDocs) ||
+        !within(sheet.DataCount, MaxDataDocs) || !within(sheet.RecordCount, MaxRecordDocs) ||
+        !within(sheet.MemWaveCount, MaxMemWaveDocs))
+        return false;
+
+    for (int i = 0; i < sheet.WaveCount && in.ok(); ++i) {
+        auto& w = sheet.WaveDoc[i];
+        waveItems(in, w);
+        if (in.ok() && w.DataLoaded) readWaveSamples(in, w);
+    }
+    for (int i = 0; i < sheet.MeasureCount && in.ok(); ++i) {
+        auto& m = sheet.MeasureDoc[i];
+        measureItems(in, m);
+        if (in.ok() && m.DataLoaded) {
+            for (auto& item : m.Items) {
+                in.str(item.Value);
+                in.boolean(item.Enabled);
+                in.f64(item.Upper);
+                in.f64(item.Lower);
+            }
+        }
+    }
+    for (int i = 0; i < sheet.DataCount && in.ok(); ++i) {
+        auto& d = sheet.DataDoc[i];
+        dataItems(in, d);
+        if (!in.ok()) break;
+        if (d.Count < 0 || d.Count > DataDoc::MaxCount) in.fail();
+        if (in.ok() && d.DataLoaded && in.canHold(2 * (std::int64_t(d.Count) + 1))) {
+            std::vector<QString> volt(std::size_t(d.Count) + 1), time(std::size_t(d.Count) + 1);
+            for (std::size_t k = 0; k < volt.size(); ++k) {
+                in.str(volt[k]);
+                in.str(time[k]);
+            }
+            d.Volt = std::move(volt);
+            d.Time = std::move(time);
+        }
+    }
+    for (int i = 0; i < sheet.RecordCount && in.ok(); ++i) {
+        auto& r = sheet.RecordDoc[i];
+        recordHead(in, r);
+        recordTail(in, r);
+        if (in.ok() && r.ReplayStarted) {
+            const auto n = replaySampleCount(r);
+            if (n <= 0 || !in.canHold(n)) {
+                in.fail();
+                break;
+            }
+            std::vector<std::int16_t> samples(std::size_t(n) + 1, 0);
+            for (std::int64_t k = 0; k < n; ++k)
+                in.i16(samples[k]);
+            r.Samples = std::move(samples);
+        }
+    }
+    for (int i = 0; i < sheet.MemWaveCount && in.ok(); ++i) {
+        auto& m = sheet.MemWaveDoc[i];
+        memWaveItems(in, m);
+        if (in.ok() && m.DataLoaded) readMemWaveSamples(in, m);
+    }
+    return in.ok();
+}
+
+} // namespace SheetFile
+
+bool WriteDataSheetFile(const QString& path) {
+    auto& records = SheetState::RecordDoc;
+    const int replays = std::clamp<int>(SheetState::RecordCount, 0, int(records.size()));
+    for (int i = 0; i < replays; ++i) {
+        if (records[i].ReplayStatus == 0 && records[i].ReplayStarted) {
+            if (SheetState::RecordReplayPause)
+                SheetState::RecordReplayPause(i);
+            else
+                records[i].ReplayStatus = 1;
+        }
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        MsgBox(file.errorString(), Prompt::Ok, Prompt::Critical);
+        return false;
+    }
+#ifdef TM_HAVE_LINKSTATE
+    const bool laShown = LinkState::LAShown;
+#else
+    const bool laShown = false;
+#endif
+    if (!SheetFile::writeDataSheet(file, SheetState::Sheet, laShown) || !file.commit()) {
+        const QString why = file.errorString();
+        file.cancelWriting();
+        MsgBox(why, Prompt::Ok, Prompt::Critical);
+        return false;
+    }
+    return true;
+}
+
+bool ReadDataSheetFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        MsgBox(file.errorString(), Prompt::Ok, Prompt::Critical);
+        MsgBox(Lang::MessageText[12], Prompt::Ok, Prompt::Critical);
+        return false;
+    }
+    QByteArray held;
+    QByteArrayView bytes;
+    if (const uchar* mapped = file.size() > 0 ? file.map(0, file.size()) : nullptr) {
+        bytes = QByteArrayView(reinterpret_cast<const char*>(mapped), file.size());
+    } else {
+        held = file.readAll();
+        bytes = held;
+    }
+    // Fields the file does not carry keep what their slots held, so start from the open sheet.
+    DataSheet next = SheetState::Sheet;
+    if (!SheetFile::readDataSheet(bytes, next)) {
+        MsgBox(Lang::MessageText[12], Prompt::Ok, Prompt::Critical);
+        return false;
+    }
+    SheetState::Sheet = std::move(next);
+    return true;
+}
+
+bool SaveDataSheetFile(const QString& path) {
+    if (!WriteDataSheetFile(path)) return false;
+    SheetState::DataSheetModified = false;
+    AddRecentSheetFile(path);
+    return true;
+}

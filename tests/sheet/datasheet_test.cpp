@@ -1,0 +1,439 @@
+#include "SheetFixtures.h"
+
+#include "core/Prompts.h"
+#include "core/SettingsStore.h"
+#include "core/Texts.h"
+#include "sheet/DataSheetFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace SheetFixtures;
+
+namespace {
+
+int lineCount(const QByteArray& bytes) {
+    return int(bytes.count("\r\n"));
+}
+
+QList<QByteArray> splitLines(const QByteArray& bytes) {
+    auto lines = bytes.split('\n');
+    lines.removeLast(); // after the final line end
+    for (auto& l : lines)
+        l.chop(1); // the CR
+    return lines;
+}
+
+QByteArray joinLines(const QList<QByteArray>& lines) {
+    QByteArray out;
+    for (const auto& l : lines)
+        out += l + "\r\n";
+    return out;
+}
+
+// Installs scripted prompts and the English texts for one test.
+class SheetFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Lang::UILanguage = Lang::English;
+        Lang::LoadMessageText(Lang::English);
+        Lang::LoadSettingWordTable(Lang::English);
+        setPrompts(&prompts);
+        ASSERT_TRUE(dir.isValid());
+        Settings::setStoreFile(storeDir.filePath(QStringLiteral("store.ini")));
+    }
+    void TearDown() override {
+        setPrompts(nullptr);
+        Settings::setStoreFile(QString());
+        SheetState::Sheet = DataSheet();
+        SheetState::RecordReplayPause = nullptr;
+    }
+    QString path(const QString& name) const { return dir.filePath(name); }
+    void writeFile(const QString& p, const QByteArray& bytes) {
+        QFile f(p);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+
+    ScriptedPrompts prompts;
+    QTemporaryDir dir;
+    QTemporaryDir storeDir;
+};
+
+TEST_F(SheetFileTest, WriteReadWriteIsByteIdenticalForEveryKindOfRecord) {
+    auto sheet = everyKind();
+    const QByteArray first = SheetFile::dataSheetBytes(*sheet, true);
+    auto back = std::make_unique<DataSheet>();
+    ASSERT_TRUE(SheetFile::readDataSheet(first, *back));
+    EXPECT_EQ(SheetFile::dataSheetBytes(*back, true), first);
+
+    // Spot checks that the values themselves came back, not just a stable text.
+    EXPECT_EQ(back->DataSheetName, sheet->DataSheetName);
+    EXPECT_TRUE(back->WaveDoc[0].SavedLAShown);
+    EXPECT_EQ(back->WaveDoc[0].Para, sheet->WaveDoc[0].Para);
+    EXPECT_EQ(back->WaveDoc[0].CH2Data.size(), 65537u);
+    EXPECT_EQ(back->WaveDoc[0].CH2Data[1024], sheet->WaveDoc[0].CH2Data[1024]);
+    EXPECT_EQ(back->WaveDoc[0].FFTData[7], sheet->WaveDoc[0].FFTData[7]); // "ON": FFT stored
+    EXPECT_EQ(back->WaveDoc[1].MathData[1024], sheet->WaveDoc[1].MathData[1024]);
+    EXPECT_EQ(back->MeasureDoc[0].Items[17].Upper, sheet->MeasureDoc[0].Items[17].Upper);
+    EXPECT_EQ(back->MeasureDoc[0].Items[4].Lower, sheet->MeasureDoc[0].Items[4].Lower);
+    EXPECT_EQ(back->DataDoc[0].Volt, sheet->DataDoc[0].Volt);
+    EXPECT_EQ(back->RecordDoc[0].Samples, sheet->RecordDoc[0].Samples);
+    EXPECT_EQ(back->RecordDoc[0].ReplayInterval, 0.05);
+    for (int i = 0; i < 3; ++i) {
+        const auto &m = back->MemWaveDoc[i], &o = sheet->MemWaveDoc[i];
+        SCOPED_TRACE(i);
+        EXPECT_EQ(m.CH1Data, o.CH1Data);
+        EXPECT_EQ(m.CH2Data, o.CH2Data);
+        EXPECT_EQ(m.LAData, o.LAData);
+        EXPECT_EQ(m.CH2Delay, o.CH2Delay);
+        EXPECT_EQ(m.CH1AcqDelay, o.CH1AcqDelay);
+        EXPECT_EQ(m.CH2VoltDiv, o.CH2VoltDiv);
+        EXPECT_EQ(m.Snapshot.CH2Delay, o.Snapshot.CH2Delay);
+        EXPECT_EQ(m.SpareFlags, o.SpareFlags);
+    }
+    EXPECT_EQ(back->MemWaveDoc[0].LAData.size(), 524289u);
+}
+
+TEST_F(SheetFileTest, ReadKeepsFieldsTheFileDoesNotHold) {
+    auto sheet = everyKind();
+    const QByteArray bytes = SheetFile::dataSheetBytes(*sheet, false);
+    auto target = std::make_unique<DataSheet>();
+    target->WaveDoc[0].WindowShown = true;
+    target->WaveDoc[0].Para.Gap114 = {7, 8};
+    target->MeasureDoc[1].Items[3].Value = QStringLiteral("kept");
+    target->DataDoc[0].Source = QStringLiteral("LA");
+    target->MemWaveDoc[0].FirstIndex = 99;
+    target->MemWaveDoc[0].CH2Data = {1, 2, 3}; // EDGE record without CH2: not replaced
+    ASSERT_TRUE(SheetFile::readDataSheet(bytes, *target));
+    EXPECT_TRUE(target->WaveDoc[0].WindowShown);
+    EXPECT_EQ(target->WaveDoc[0].Para.Gap114, (std::array<std::uint8_t, 2>{7, 8}));
+    EXPECT_EQ(target->MeasureDoc[1].Items[3].Value, QStringLiteral("kept"));
+    EXPECT_EQ(target->DataDoc[0].Source, QStringLiteral("LA"));
+    EXPECT_EQ(target->MemWaveDoc[0].FirstIndex, 99);
+    EXPECT_EQ(target->MemWaveDoc[0].CH2Data, (std::vector<std::int16_t>{1, 2, 3}));
+}
+
+TEST_F(SheetFileTest, EachRecordKindTakesItsExactNumberOfLines) {
+    struct Case {
+        const char* what;
+        std::function<void(DataSheet&)> fill;
+        int lines; // beyond the 7 lines of header, name and counters
+    };
+    const Case cases[] = {
+        {"empty sheet", [](DataSheet&) {}, 0},
+        {"wave without data", [](DataSheet& s) { s.WaveCount = 1; }, 87},
+        {"wave with CH1, CH2, LA and MATH",
+         [](DataSheet& s) {
+             s.WaveCount = 1;
+             fillWave(s.WaveDoc[0], 0, true, true, true, true, QStringLiteral("OFF"));
+         },
+         87 + 2048 + 2048 + 1024},
+        {"wave with CH2 only",
+         [](DataSheet& s) {
+             s.WaveCount = 1;
+             fillWave(s.WaveDoc[0], 0, false, true, false, false, QStringLiteral("OFF"));
+         },
+         87 + 1024},
+        {"measure without data", [](DataSheet& s) { s.MeasureCount = 1; }, 3},
+        {"measure with data",
+         [](DataSheet& s) {
+             s.MeasureCount = 1;
+             fillMeasure(s.MeasureDoc[0], 0);
+         },
+         75},
+        {"data with 600 points",
+         [](DataSheet& s) {
+             s.DataCount = 1;
+             fillData(s.DataDoc[0], 0, 600);
+         },
+         4 + 2 * 601},
+        {"replay never started", [](DataSheet& s) { s.RecordCount = 1; }, 17},
+        {"replay of 3 frames",
+         [](DataSheet& s) {
+             s.RecordCount = 1;
+             fillRecord(s.RecordDoc[0], 0, 3);
+         },
+         17 + 3 * 1024},
+        {"memory waveform without data", [](DataSheet& s) { s.MemWaveCount = 1; }, 104},
+        {"alternation 1000 and 1200 points",
+         [](DataSheet& s) {
+             s.MemWaveCount = 1;
+             fillMemWaveAlternation(s.MemWaveDoc[0], 0, 1000, 1200);
+         },
+         104 + 2200},
+        {"edge 600000 points CH1 and LA",
+         [](DataSheet& s) {
+             s.MemWaveCount = 1;
+             fillMemWaveEdge(s.MemWaveDoc[0], 0, 600000, true, false, true);
+         },
+         104 + 600000 + 524288},
+        {"edge 100 points, all three",
+         [](DataSheet& s) {
+             s.MemWaveCount = 1;
+             fillMemWaveEdge(s.MemWaveDoc[0], 0, 100, true, true, true);
+         },
+         104 + 300},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto s = std::make_unique<DataSheet>();
+        c.fill(*s);
+        EXPECT_EQ(lineCount(SheetFile::dataSheetBytes(*s, false)), 7 + c.lines);
+    }
+}
+
+TEST_F(SheetFileTest, SampleBlocksKeepTheirOrder) {
+    auto s = std::make_unique<DataSheet>();
+    s->MemWaveCount = 2;
+    fillMemWaveAlternation(s->MemWaveDoc[0], 0, 2, 2);
+    fillMemWaveEdge(s->MemWaveDoc[1], 1, 2, true, false, true);
+    const auto& a = s->MemWaveDoc[0];
+    const auto& e = s->MemWaveDoc[1];
+    const auto lines = splitLines(SheetFile::dataSheetBytes(*s, false));
+    auto n = [](int v) { return QByteArray::number(v); };
+    // Equal alternation counts alternate CH1 and CH2; a short EDGE record interleaves per point.
+    const QList<QByteArray> first = lines.mid(7 + 104, 4);
+    EXPECT_EQ(first, (QList<QByteArray>{n(a.CH1Data[0]), n(a.CH2Data[0]), n(a.CH1Data[1]), n(a.CH2Data[1])}));
+    const QList<QByteArray> second = lines.mid(7 + 104 + 4 + 104, 4);
+    EXPECT_EQ(second, (QList<QByteArray>{n(e.CH1Data[0]), n(e.LAData[0]), n(e.CH1Data[1]), n(e.LAData[1])}));
+    EXPECT_EQ(lines.mid(7, 4),
+              (QList<QByteArray>{"\"Memory 0\"", "\"/data/long0.wfm\"", "#TRUE#", "\"ALTERNATION\""}));
+}
+
+TEST_F(SheetFileTest, FFTSamplesDoNotDependOnTheLanguageOfTheMoment) {
+    const QString chineseOn = QString::fromUtf8("\xe6\x89\x93\xe5\xbc\x80");
+    auto s = std::make_unique<DataSheet>();
+    s->WaveCount = 1;
+    fillWave(s->WaveDoc[0], 0, false, false, false, true, chineseOn);
+    s->WaveDoc[0].FFTData.assign(1025, 42);
+    s->WaveDoc[0].MathData.assign(1025, 7);
+    // Saved and read with the English texts in force: the Chinese word still means FFT.
+    const auto bytes = SheetFile::dataSheetBytes(*s, false);
+    EXPECT_EQ(splitLines(bytes).at(7 + 87), "42");
+    auto back = std::make_unique<DataSheet>();
+    ASSERT_TRUE(SheetFile::readDataSheet(bytes, *back));
+    EXPECT_EQ(back->WaveDoc[0].FFTData.at(1), 42);
+    EXPECT_TRUE(back->WaveDoc[0].MathData.empty());
+
+    Lang::LoadSettingWordTable(Lang::Chinese);
+    s->WaveDoc[0].FFTDisplay = QStringLiteral("ON");
+    EXPECT_EQ(splitLines(SheetFile::dataSheetBytes(*s, false)).at(7 + 87), "42");
+    s->WaveDoc[0].FFTDisplay = QStringLiteral("OFF");
+    EXPECT_EQ(splitLines(SheetFile::dataSheetBytes(*s, false)).at(7 + 87), "7");
+}
+
+TEST_F(SheetFileTest, QuotesInTextsCannotShiftTheFollowingFields) {
+    auto s = std::make_unique<DataSheet>();
+    s->DataSheetName = QStringLiteral("say \"hi\", now");
+    s->MeasureCount = 1;
+    s->MeasureDoc[0].Name = QStringLiteral("a\",#TRUE#");
+    s->MeasureDoc[0].Label = QStringLiteral("\"");
+    const auto bytes = SheetFile::dataSheetBytes(*s, false);
+    EXPECT_EQ(splitLines(bytes).at(1), "\"say 'hi', now\"");
+    auto back = std::make_unique<DataSheet>();
+    ASSERT_TRUE(SheetFile::readDataSheet(bytes, *back));
+    EXPECT_EQ(back->DataSheetName, QStringLiteral("say 'hi', now"));
+    EXPECT_EQ(back->MeasureDoc[0].Name, QStringLiteral("a',#TRUE#"));
+    EXPECT_FALSE(back->MeasureDoc[0].DataLoaded);
+    EXPECT_EQ(back->MeasureDoc[0].Label, QStringLiteral("'"));
+}
+
+TEST_F(SheetFileTest, ReaderTakesTheLooseFormsOfTheFormat) {
+    // Commas between items, blanks before them, text after a closing quote, LF-only line ends,
+    // numbers without a leading zero or with an exponent.
+    QByteArray file = "\"Quorl Technologies,Inc. QM7200D Data Sheet\"\r\n"
+                      "  \"Bench, \r\nsheet\"ignored\n"
+                      "0, 1,0 ,0,\t0\r\n"
+                      "\"M\",#TRUE#,\"label\"\r\n";
+    for (int k = 0; k < 18; ++k)
+        file += "\"v" + QByteArray::number(k) + "\", #FALSE#, .5, -2.5E-3\r\n";
+    auto s = std::make_unique<DataSheet>();
+    ASSERT_TRUE(SheetFile::readDataSheet(file, *s));
+    EXPECT_EQ(s->DataSheetName, QStringLiteral("Bench, \r\nsheet"));
+    EXPECT_EQ(s->MeasureCount, 1);
+    EXPECT_EQ(s->MeasureDoc[0].Items[17].Value, QStringLiteral("v17"));
+    EXPECT_EQ(s->MeasureDoc[0].Items[17].Upper, 0.5);
+    EXPECT_EQ(s->MeasureDoc[0].Items[17].Lower, -0.0025);
+}
+
+TEST_F(SheetFileTest, NumbersAreWrittenPlainOrWithAnExponent) {
+    auto s = std::make_unique<DataSheet>();
+    s->RecordCount = 1;
+    const struct {
+        double v;
+        const char* text;
+    } cases[] = {{0.05, "0.05"},      {0, "0"},
+                 {-2.5, "-2.5"},      {100000, "100000"},
+                 {1e-7, "1E-07"},     {-1.25e-300, "-1.25E-300"},
+                 {1.5e21, "1.5E+21"}, {1.0 / 3, "0.3333333333333333"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        s->RecordDoc[0].ReplayInterval = c.v;
+        EXPECT_EQ(splitLines(SheetFile::dataSheetBytes(*s, false)).at(7 + 16), c.text);
+    }
+}
+
+TEST_F(SheetFileTest, BrokenFilesGiveTheFormatMessageAndChangeNothing) {
+    // The sheet open before every case, with a field beyond the counts that no file reaches.
+    auto base = std::make_unique<DataSheet>();
+    base->DataSheetName = QStringLiteral("Open sheet");
+    base->WaveCount = 1;
+    fillWave(base->WaveDoc[0], 0, true, true, true, true, QStringLiteral("ON"));
+    base->DataCount = 1;
+    fillData(base->DataDoc[0], 0, 3);
+    base->RecordCount = 1;
+    fillRecord(base->RecordDoc[0], 0, 2);
+    base->MemWaveCount = 1;
+    fillMemWaveEdge(base->MemWaveDoc[0], 0, 10, true, false, true);
+    base->WaveDoc[17].Name = QStringLiteral("untouched");
+    const QByteArray good = SheetFile::dataSheetBytes(*base, false);
+    const auto goodLines = splitLines(good);
+
+    auto patched = [&](int line, const QByteArray& text) {
+        auto l = goodLines;
+        l[line] = text;
+        return joinLines(l);
+    };
+    auto written = [](std::function<void(DataSheet&)> fill) {
+        auto s = std::make_unique<DataSheet>();
+        fill(*s);
+        return SheetFile::dataSheetBytes(*s, false);
+    };
+    // Lines of the records of `good`.
+    const int wave = 7, data = wave + 87 + 2048 + 2048 + 1024, replay = data + 4 + 8,
+              mem = replay + 17 + 2048;
+
+    struct Case {
+        std::string what;
+        QByteArray bytes;
+    };
+    std::vector<Case> cases = {
+        {"empty file", {}},
+        {"another model's header",
+         "\"Quorl Technologies,Inc. QM7100D Data Sheet\"\r\n\"x\"\r\n0\r\n0\r\n0\r\n0\r\n0\r\n"},
+        {"header without quotes split at its comma",
+         patched(0, "Quorl Technologies,Inc. QM7200D Data Sheet")},
+        {"17 waveform records", patched(2, "17")},
+        {"negative measurement count", patched(3, "-1")},
+        {"17 data records", patched(4, "17")},
+        {"5 replay records", patched(5, "5")},
+        {"4 memory waveform records", patched(6, "4")},
+        {"counter beyond 16 bits", patched(2, "65537")},
+        {"data count of 20000", written([](DataSheet& s) {
+             s.DataCount = 1;
+             fillData(s.DataDoc[0], 0, 3);
+             s.DataDoc[0].Count = 20000;
+         })},
+        {"data count patched to 20000", patched(data + 3, "20000")},
+        {"negative data count", patched(data + 3, "-1")},
+        {"last frame before first frame", written([](DataSheet& s) {
+             s.RecordCount = 1;
+             fillRecord(s.RecordDoc[0], 0, 2);
+             s.RecordDoc[0].FirstFrame = 5;
+             s.RecordDoc[0].FrameCount = 3;
+         })},
+        {"frame count past the file", patched(replay + 8, "32767")},
+        {"huge memory point count", patched(mem + 66, "2000000000")},
+        {"negative memory point count", patched(mem + 66, "-5")},
+        {"alternation with huge CH2 count",
+         [&] {
+             auto l = goodLines;
+             l[mem + 3] = "\"ALTERNATION\"";
+             l[mem + 68] = "1000000000";
+             return joinLines(l);
+         }()},
+        {"quote and comma in the sheet name", patched(1, "\"ab\",5\"")},
+        {"quote inside a waveform name", patched(wave, "\"say \"hi\", now\"")},
+        {"unterminated string", patched(wave, "\"never closed")},
+        {"Boolean that is neither value", patched(wave + 1, "#MAYBE#")},
+        {"16-bit field out of range", patched(wave + 7, "40000")},
+        {"byte out of range", patched(wave + 34 + 7, "256")},
+        {"text in a number", patched(wave + 3, "six hundred")},
+        {"float beyond its type", patched(mem + 6, "1E+39")},
+        {"sample that is not a number", patched(wave + 87 + 5, "\"x\"")},
+    };
+    // Cut at every line end and inside lines, everywhere except in the last item.
+    const int lastLine = int(good.lastIndexOf("\r\n", good.size() - 3)) + 2;
+    for (int pos = 0; pos < lastLine; pos += (pos < 20000 ? 1 : 97)) {
+        if (pos > 300 && pos < 20000 && good[pos - 1] != '\n' && pos % 13) continue;
+        cases.push_back({"cut at " + std::to_string(pos), good.left(pos)});
+    }
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SheetState::Sheet = *base;
+        const QString p = path(QStringLiteral("broken.tmd"));
+        writeFile(p, c.bytes);
+        prompts.shown.clear();
+        EXPECT_FALSE(ReadDataSheetFile(p));
+        ASSERT_EQ(prompts.shown.size(), 1u);
+        EXPECT_EQ(prompts.shown[0].text, QStringLiteral("Data Sheet File Format is Invaild !"));
+        EXPECT_EQ(prompts.shown[0].icon, Prompt::Critical);
+        EXPECT_EQ(SheetFile::dataSheetBytes(SheetState::Sheet, false), good);
+        EXPECT_EQ(SheetState::WaveDoc[17].Name, QStringLiteral("untouched"));
+        if (HasFailure()) break;
+    }
+}
+
+TEST_F(SheetFileTest, ReadingAGoodFileReplacesTheOpenSheet) {
+    auto sheet = everyKind();
+    const QString p = path(QStringLiteral("good.tmd"));
+    writeFile(p, SheetFile::dataSheetBytes(*sheet, false));
+    SheetState::WaveDoc[0].WindowShown = true;
+    ASSERT_TRUE(ReadDataSheetFile(p));
+    EXPECT_TRUE(prompts.shown.empty());
+    EXPECT_EQ(SheetState::DataSheetName, sheet->DataSheetName);
+    EXPECT_EQ(SheetState::MemWaveCount, 3);
+    EXPECT_TRUE(SheetState::WaveDoc[0].WindowShown);
+}
+
+TEST_F(SheetFileTest, MissingFileShowsTheSystemErrorThenTheFormatMessage) {
+    SheetState::DataSheetName = QStringLiteral("kept");
+    EXPECT_FALSE(ReadDataSheetFile(path(QStringLiteral("nothing.tmd"))));
+    ASSERT_EQ(prompts.shown.size(), 2u);
+    EXPECT_EQ(prompts.shown[0].icon, Prompt::Critical);
+    EXPECT_EQ(prompts.shown[1].text, Lang::MessageText[12]);
+    EXPECT_EQ(SheetState::DataSheetName, QStringLiteral("kept"));
+}
+
+TEST_F(SheetFileTest, SavePausesPlayingReplaysAndWritesThroughARename) {
+    SheetState::RecordCount = 2;
+    fillRecord(SheetState::RecordDoc[0], 0, 1);
+    SheetState::RecordDoc[0].ReplayStatus = 0;
+    fillRecord(SheetState::RecordDoc[1], 1, 1);
+    SheetState::RecordDoc[1].ReplayStatus = 0;
+    SheetState::RecordDoc[1].ReplayStarted = false; // never started: not paused
+    std::vector<int> paused;
+    SheetState::RecordReplayPause = [&](int i) {
+        paused.push_back(i);
+        SheetState::RecordDoc[i].ReplayStatus = 1;
+    };
+    const QString p = path(QStringLiteral("saved.tmd"));
+    writeFile(p, "old contents");
+    SheetState::DataSheetModified = true;
+    ASSERT_TRUE(SaveDataSheetFile(p));
+    EXPECT_FALSE(SheetState::DataSheetModified);
+    EXPECT_EQ(paused, std::vector<int>{0});
+    QFile f(p);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const auto lines = splitLines(f.readAll());
+    EXPECT_EQ(lines.at(7 + 9), "1");
+    EXPECT_EQ(lines.at(7 + 17 + 1024 + 9), "0");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("saved.tmd")});
+}
+
+TEST_F(SheetFileTest, FailedSaveIsReportedAndLeavesTheSheetModified) {
+    SheetState::DataSheetModified = true;
+    SheetState::DataSheetPath = QStringLiteral("/before");
+    EXPECT_FALSE(SaveDataSheetFile(path(QStringLiteral("no/such/folder/x.tmd"))));
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].icon, Prompt::Critical);
+    EXPECT_FALSE(prompts.shown[0].text.isEmpty());
+    EXPECT_TRUE(SheetState::DataSheetModified);
+    EXPECT_EQ(SheetState::DataSheetPath, QStringLiteral("/before"));
+}
+
+} // namespace
