@@ -4,10 +4,7 @@
 #include "core/Prompts.h"
 #include "core/Texts.h"
 #include "sheet/RecentFileList.h"
-#if __has_include("link/LinkState.h")
 #include "link/LinkState.h"
-#define TM_HAVE_LINKSTATE 1
-#endif
 
 #include <QBuffer>
 #include <QFile>
@@ -832,12 +829,7 @@ bool WriteDataSheetFile(const QString& path) {
         MsgBox(file.errorString(), Prompt::Ok, Prompt::Critical);
         return false;
     }
-#ifdef TM_HAVE_LINKSTATE
-    const bool laShown = LinkState::LAShown;
-#else
-    const bool laShown = false;
-#endif
-    if (!SheetFile::writeDataSheet(file, SheetState::Sheet, laShown) || !file.commit()) {
+    if (!SheetFile::writeDataSheet(file, SheetState::Sheet, LinkState::LAShown) || !file.commit()) {
         const QString why = file.errorString();
         file.cancelWriting();
         MsgBox(why, Prompt::Ok, Prompt::Critical);
