@@ -1,10 +1,11 @@
+#include "app/Startup.h"
+#include "app/frmMain.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QMainWindow w;
-    w.setWindowTitle(QStringLiteral("TraceMonde for QM7200D Series"));
-    w.show();
-    return app.exec();
+    QApplication::setApplicationName(QStringLiteral("Tracemonde"));
+    const std::unique_ptr<frmMain> mainWindow = Main();
+    return QApplication::exec();
 }

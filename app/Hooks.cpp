@@ -1,0 +1,27 @@
+#include "app/Hooks.h"
+
+namespace DataBrowserHooks {
+
+std::function<void()> mnuNewDataSheet_Click;
+std::function<void()> mnuOpenDataSheet_Click;
+std::function<void()> mnuSaveDataSheet_Click;
+std::function<void(const QString& path)> OpenDataSheet;
+std::function<void()> NewWaveDocument;
+std::function<void()> NewMeasureDocument;
+std::function<void()> NewDataDocument;
+std::function<void()> NewRecordDocument;
+std::function<void()> NewMemoryWaveDocument;
+
+} // namespace DataBrowserHooks
+
+namespace ControllerHooks {
+
+std::function<bool()> CtrlFileModified;
+std::function<QString()> CtrlFilePath;
+std::function<void()> mnuNewCtrl_Click;
+std::function<void()> mnuOpenCtrl_Click;
+std::function<void()> mnuSaveCtrl_Click;
+std::function<void(const QString& path)> OpenCtrl;
+std::function<void()> RebuildCtrlTree;
+
+} // namespace ControllerHooks

@@ -1,0 +1,19 @@
+#pragma once
+// Naming of control arrays, and the text loaders of the open document windows.
+#include <QString>
+#include <functional>
+
+namespace ShellTexts {
+
+// The objectName of member index of a control array ("NewOption" 2 is "NewOption_2").
+QString arrayName(const QString& base, int index);
+
+// Rewrites the texts of every shown document window in the main window's area, by the table of its
+// kind (found by its objectName: frmWave, frmData, frmMeasure, frmRecordPlay, frmOpenWaveform).
+void LoadAllDocumentTexts(int language);
+
+// Set by the document windows that renew more than their control texts on a switch (the words of
+// the measurement table, the replay status line).
+extern std::function<void(int language)> documentWordsLoader;
+
+} // namespace ShellTexts

@@ -1,0 +1,829 @@
+#include "app/frmMain.h"
+
+#include "app/AppState.h"
+#include "app/CloseQuestions.h"
+#include "app/CommStatus.h"
+#include "app/Hooks.h"
+#include "app/LanguageSwitch.h"
+#include "app/ShellTexts.h"
+#include "app/SoftwareSettings.h"
+#include "app/TranslateSettings.h"
+#include "app/frmAbout.h"
+#include "app/frmNewDoc.h"
+#include "app/frmOptions.h"
+#include "core/Prompts.h"
+#include "core/SettingsStore.h"
+#include "core/Texts.h"
+#include "link/LinkState.h"
+#include "link/SerialControl.h"
+#include "link/TimeoutTicker.h"
+#include "sheet/RecentFileList.h"
+#include "sheet/SheetState.h"
+#include "transfer/Transfer.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDate>
+#include <QDesktopServices>
+#include <QDockWidget>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPageSetupDialog>
+#include <QPainter>
+#include <QPrinter>
+#include <QScreen>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTime>
+#include <QTimer>
+#include <QToolBar>
+#include <QUrl>
+
+// The subsystem objects the main window hosts.
+struct frmMain::Wiring {
+    RecentFileList recentCtrl{QStringLiteral("Recent Ctrl_QM7200D")};
+    TimeoutTicker TimeOutTimer;
+    SerialControl MSComm1;
+};
+
+namespace {
+
+QAction* namedAction(const QString& name, const QString& caption, QObject* parent) {
+    auto* a = new QAction(caption, parent);
+    a->setObjectName(name);
+    return a;
+}
+
+QMenu* namedMenu(const QString& name, const QString& caption, QWidget* parent) {
+    auto* m = new QMenu(caption, parent);
+    m->setObjectName(name);
+    m->menuAction()->setObjectName(name);
+    return m;
+}
+
+QPixmap ledPixmap(const QColor& c) {
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(c);
+    p.setPen(c.darker(160));
+    p.drawEllipse(2, 2, 12, 12);
+    return pm;
+}
+
+// Twips are 1/1440 inch; the screen's logical dpi turns them into pixels.
+double pixelsPerTwip(const QWidget* w) {
+    const QScreen* s = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    const double dpi = s ? s->logicalDotsPerInchX() : 96.0;
+    return dpi / 1440.0;
+}
+
+} // namespace
+
+frmMain::frmMain(QWidget* parent) : QMainWindow(parent), wiring(std::make_unique<Wiring>()) {
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(AppTitle());
+    mdiArea = new QMdiArea(this);
+    mdiArea->setObjectName(QStringLiteral("mdiArea"));
+    setCentralWidget(mdiArea);
+    runDialog = [](QDialog& d) { d.exec(); };
+
+    buildMenus();
+    buildToolbar();
+    buildStatusBar();
+
+    CommTimer = new QTimer(this);
+    CommTimer->setObjectName(QStringLiteral("CommTimer"));
+    CommTimer->setInterval(2000);
+    connect(CommTimer, &QTimer::timeout, this, &frmMain::CommTimer_Timer);
+    TimerInit = new QTimer(this);
+    TimerInit->setObjectName(QStringLiteral("TimerInit"));
+    TimerInit->setSingleShot(true);
+    connect(TimerInit, &QTimer::timeout, this, &frmMain::TimerInit_Timer);
+}
+
+frmMain::~frmMain() {
+    if (AppState::fMainForm == this) AppState::fMainForm = nullptr;
+}
+
+void frmMain::buildMenus() {
+    QMenuBar* bar = menuBar();
+    mnuFile = namedMenu(QStringLiteral("mnuFile"), QStringLiteral("File"), this);
+    mnuFileNew = namedAction(QStringLiteral("mnuFileNew"), QStringLiteral("New"), this);
+    mnuFileOpen = namedAction(QStringLiteral("mnuFileOpen"), QStringLiteral("Open..."), this);
+    mnuFileSaveDataSheet =
+        namedAction(QStringLiteral("mnuFileSaveDataSheet"), QStringLiteral("Save Data Sheet"), this);
+    mnuFileSaveCtrlFile =
+        namedAction(QStringLiteral("mnuFileSaveCtrlFile"), QStringLiteral("Save Controller"), this);
+    mnuFileSaveAll = namedAction(QStringLiteral("mnuFileSaveAll"), QStringLiteral("Save All"), this);
+    mnuFilePageSetup = namedAction(QStringLiteral("mnuFilePageSetup"), QStringLiteral("Page Setup..."), this);
+    mnuFileExit = namedAction(QStringLiteral("mnuFileExit"), QStringLiteral("Exit"), this);
+    mnuRecentCtrlRoot =
+        namedMenu(QStringLiteral("mnuRecentCtrlRoot"), QStringLiteral("Recent Control File"), this);
+    mnuRecentSheetRoot =
+        namedMenu(QStringLiteral("mnuRecentSheetRoot"), QStringLiteral("Recent Data Sheet File"), this);
+    for (int i = 0; i < 4; ++i) {
+        mnuFileRecentCtrl[i] =
+            namedAction(ShellTexts::arrayName(QStringLiteral("mnuFileRecentCtrl"), i), {}, this);
+        mnuFileRecentSheet[i] =
+            namedAction(ShellTexts::arrayName(QStringLiteral("mnuFileRecentSheet"), i), {}, this);
+        mnuRecentCtrlRoot->addAction(mnuFileRecentCtrl[i]);
+        mnuRecentSheetRoot->addAction(mnuFileRecentSheet[i]);
+        connect(mnuFileRecentCtrl[i], &QAction::triggered, this, [this, i] { mnuFileRecentCtrl_Click(i); });
+        connect(mnuFileRecentSheet[i], &QAction::triggered, this, [this, i] { mnuFileRecentSheet_Click(i); });
+    }
+    mnuFile->addAction(mnuFileNew);
+    mnuFile->addAction(mnuFileOpen);
+    mnuFile->addSeparator();
+    mnuFile->addAction(mnuFileSaveDataSheet);
+    mnuFile->addAction(mnuFileSaveCtrlFile);
+    mnuFile->addAction(mnuFileSaveAll);
+    mnuFile->addSeparator();
+    mnuFile->addAction(mnuFilePageSetup);
+    mnuFile->addSeparator();
+    mnuFile->addMenu(mnuRecentCtrlRoot);
+    mnuFile->addMenu(mnuRecentSheetRoot);
+    mnuFile->addSeparator();
+    mnuFile->addAction(mnuFileExit);
+    mnuFileNew->setShortcut(QKeySequence::New);
+    mnuFileOpen->setShortcut(QKeySequence::Open);
+    connect(mnuFileNew, &QAction::triggered, this, &frmMain::mnuFileNew_Click);
+    connect(mnuFileOpen, &QAction::triggered, this, &frmMain::mnuFileOpen_Click);
+    connect(mnuFileSaveDataSheet, &QAction::triggered, this, &frmMain::mnuFileSaveDataSheet_Click);
+    connect(mnuFileSaveCtrlFile, &QAction::triggered, this, &frmMain::mnuFileSaveCtrlFile_Click);
+    connect(mnuFileSaveAll, &QAction::triggered, this, &frmMain::mnuFileSaveAll_Click);
+    connect(mnuFilePageSetup, &QAction::triggered, this, &frmMain::mnuFilePageSetup_Click);
+    connect(mnuFileExit, &QAction::triggered, this, &frmMain::mnuFileExit_Click);
+
+    mnuView = namedMenu(QStringLiteral("mnuView"), QStringLiteral("View"), this);
+    mnuViewToolbar = namedAction(QStringLiteral("mnuViewToolbar"), QStringLiteral("Toolbar"), this);
+    mnuViewStatusBar = namedAction(QStringLiteral("mnuViewStatusBar"), QStringLiteral("Status Bar"), this);
+    mnuViewController =
+        namedAction(QStringLiteral("mnuViewController"), QStringLiteral("Show Controller"), this);
+    mnuViewDataBrowser =
+        namedAction(QStringLiteral("mnuViewDataBrowser"), QStringLiteral("Show Data Browser"), this);
+    for (QAction* a : {mnuViewToolbar, mnuViewStatusBar, mnuViewController, mnuViewDataBrowser})
+        a->setCheckable(true);
+    // The View items invert their own check mark in their handlers.
+    mnuViewToolbar->setChecked(true);
+    mnuViewStatusBar->setChecked(true);
+    mnuView->addAction(mnuViewToolbar);
+    mnuView->addAction(mnuViewStatusBar);
+    mnuView->addSeparator();
+    mnuView->addAction(mnuViewController);
+    mnuView->addAction(mnuViewDataBrowser);
+    auto restoreCheck = [](QAction* a) { a->setChecked(!a->isChecked()); };
+    connect(mnuViewToolbar, &QAction::triggered, this, [=, this] {
+        restoreCheck(mnuViewToolbar);
+        mnuViewToolbar_Click();
+    });
+    connect(mnuViewStatusBar, &QAction::triggered, this, [=, this] {
+        restoreCheck(mnuViewStatusBar);
+        mnuViewStatusBar_Click();
+    });
+    connect(mnuViewController, &QAction::triggered, this, [=, this] {
+        restoreCheck(mnuViewController);
+        mnuViewController_Click();
+    });
+    connect(mnuViewDataBrowser, &QAction::triggered, this, [=, this] {
+        restoreCheck(mnuViewDataBrowser);
+        mnuViewDataBrowser_Click();
+    });
+
+    mnuTools = namedMenu(QStringLiteral("mnuTools"), QStringLiteral("Tools"), this);
+    mnuToolsConnect =
+        namedAction(QStringLiteral("mnuToolsConnect"), QStringLiteral("Connect to Oscilloscope"), this);
+    mnuToolsDisconnect =
+        namedAction(QStringLiteral("mnuToolsDisconnect"), QStringLiteral("Disconnect"), this);
+    mnuToolsOptions = namedAction(QStringLiteral("mnuToolsOptions"), QStringLiteral("Options..."), this);
+    mnuTools->addAction(mnuToolsConnect);
+    mnuTools->addAction(mnuToolsDisconnect);
+    mnuTools->addSeparator();
+    mnuTools->addAction(mnuToolsOptions);
+    connect(mnuToolsConnect, &QAction::triggered, this, &frmMain::mnuToolsConnect_Click);
+    connect(mnuToolsDisconnect, &QAction::triggered, this, &frmMain::mnuToolsDisconnect_Click);
+    connect(mnuToolsOptions, &QAction::triggered, this, &frmMain::mnuToolsOptions_Click);
+
+    mnuWindow = namedMenu(QStringLiteral("mnuWindow"), QStringLiteral("Window"), this);
+    mnuWindowCascade = namedAction(QStringLiteral("mnuWindowCascade"), QStringLiteral("Cascade"), this);
+    mnuWindowTileHorizontal =
+        namedAction(QStringLiteral("mnuWindowTileHorizontal"), QStringLiteral("Tile Horizontal"), this);
+    mnuWindowTileVertical =
+        namedAction(QStringLiteral("mnuWindowTileVertical"), QStringLiteral("Tile Vertical"), this);
+    mnuWindowArrangeIcons =
+        namedAction(QStringLiteral("mnuWindowArrangeIcons"), QStringLiteral("Arrange Icons"), this);
+    mnuWindow->addAction(mnuWindowCascade);
+    mnuWindow->addAction(mnuWindowTileHorizontal);
+    mnuWindow->addAction(mnuWindowTileVertical);
+    mnuWindow->addAction(mnuWindowArrangeIcons);
+    connect(mnuWindowCascade, &QAction::triggered, mdiArea, &QMdiArea::cascadeSubWindows);
+    connect(mnuWindowTileHorizontal, &QAction::triggered, this, [this] { tile(Qt::Horizontal); });
+    connect(mnuWindowTileVertical, &QAction::triggered, this, [this] { tile(Qt::Vertical); });
+    connect(mnuWindowArrangeIcons, &QAction::triggered, this, &frmMain::arrangeIcons);
+    connect(mnuWindow, &QMenu::aboutToShow, this, &frmMain::fillWindowMenu);
+
+    mnuHelp = namedMenu(QStringLiteral("mnuHelp"), QStringLiteral("Help"), this);
+    mnuHelpContents = namedAction(QStringLiteral("mnuHelpContents"), QStringLiteral("Contents"), this);
+    mnuHelpContents->setShortcut(QKeySequence(Qt::Key_F1));
+    mnuHelpAbout = namedAction(QStringLiteral("mnuHelpAbout"), QStringLiteral("About..."), this);
+    mnuHelpLanguage = namedMenu(QStringLiteral("mnuHelpLanguage"), QStringLiteral("Language"), this);
+    mnuLanguageChinese = namedAction(QStringLiteral("mnuLanguageChinese"), QStringLiteral("Chinese"), this);
+    mnuLanguageEnglish = namedAction(QStringLiteral("mnuLanguageEnglish"), QStringLiteral("English"), this);
+    mnuLanguageChinese->setCheckable(true);
+    mnuLanguageEnglish->setCheckable(true);
+    mnuHelpLanguage->addAction(mnuLanguageChinese);
+    mnuHelpLanguage->addAction(mnuLanguageEnglish);
+    mnuHelp->addAction(mnuHelpContents);
+    mnuHelp->addSeparator();
+    mnuHelp->addAction(mnuHelpAbout);
+    mnuHelp->addSeparator();
+    mnuHelp->addMenu(mnuHelpLanguage);
+    connect(mnuHelpContents, &QAction::triggered, this, &frmMain::mnuHelpContents_Click);
+    connect(mnuHelpAbout, &QAction::triggered, this, &frmMain::mnuHelpAbout_Click);
+    connect(mnuLanguageChinese, &QAction::triggered, this, &frmMain::mnuLanguageChinese_Click);
+    connect(mnuLanguageEnglish, &QAction::triggered, this, &frmMain::mnuLanguageEnglish_Click);
+
+    for (QMenu* m : {mnuFile, mnuView, mnuTools, mnuWindow, mnuHelp})
+        bar->addMenu(m);
+}
+
+void frmMain::buildToolbar() {
+    tbToolBar = new QToolBar(this);
+    tbToolBar->setObjectName(QStringLiteral("tbToolBar"));
+    tbToolBar->setMovable(false);
+    tbToolBar->setIconSize(QSize(16, 16));
+    addToolBar(Qt::TopToolBarArea, tbToolBar);
+    struct Button {
+        const char* key;
+        const char* tip;
+        QStyle::StandardPixmap icon;
+    };
+    // Positions 4, 7, 10, 14 and 17 are separators.
+    static const Button buttons[] = {
+        {"New", "New", QStyle::SP_FileIcon},
+        {"Open", "Open", QStyle::SP_DialogOpenButton},
+        {"Save", "Save All", QStyle::SP_DialogSaveButton},
+        {nullptr, nullptr, {}},
+        {"Connect", "Connect to Oscilloscope", QStyle::SP_DialogYesButton},
+        {"Disconnect", "Disconnect", QStyle::SP_DialogNoButton},
+        {nullptr, nullptr, {}},
+        {"Controller", "DSO Controller", QStyle::SP_FileDialogListView},
+        {"DataBrowser", "Data Browser ", QStyle::SP_FileDialogDetailedView},
+        {nullptr, nullptr, {}},
+        {"AddNewWaveform", "Add New Waveform ", QStyle::SP_MediaSeekForward},
+        {"AddNewMeasure", "Add New Measure ", QStyle::SP_FileDialogInfoView},
+        {"AddNewData", "Add New Data ", QStyle::SP_FileDialogContentsView},
+        {nullptr, nullptr, {}},
+        {"AddNewRecord", "Add New Record ", QStyle::SP_MediaPlay},
+        {"AddNewMemoryWaveform", "Add New Memory Waveform ", QStyle::SP_DriveHDIcon},
+        {nullptr, nullptr, {}},
+        {"Options", "Options", QStyle::SP_FileDialogToParent},
+    };
+    int position = 0;
+    for (const Button& b : buttons) {
+        ++position;
+        if (!b.key) {
+            tbToolBar->addSeparator();
+            continue;
+        }
+        const QString key = QString::fromLatin1(b.key);
+        QAction* a = tbToolBar->addAction(style()->standardIcon(b.icon), QString());
+        a->setObjectName(QStringLiteral("tbToolBar_") + key);
+        a->setProperty("key", key);
+        a->setProperty("position", position);
+        a->setToolTip(QString::fromLatin1(b.tip));
+        connect(a, &QAction::triggered, this, [this, key] { tbToolBar_ButtonClick(key); });
+    }
+    auto* spacer = new QWidget(tbToolBar);
+    spacer->setFixedWidth(24);
+    tbToolBar->addWidget(spacer);
+    picLED_ON = new QLabel(tbToolBar);
+    picLED_ON->setObjectName(QStringLiteral("picLED_ON"));
+    picLED_ON->setPixmap(ledPixmap(QColor(0, 220, 0)));
+    picLED_ON->setToolTip(QStringLiteral("Connection Status-[Connected]"));
+    picLED_OFF = new QLabel(tbToolBar);
+    picLED_OFF->setObjectName(QStringLiteral("picLED_OFF"));
+    picLED_OFF->setPixmap(ledPixmap(QColor(200, 0, 0)));
+    picLED_OFF->setToolTip(QStringLiteral("Connection Status-[Disconnected]"));
+    ledOnAction = tbToolBar->addWidget(picLED_ON);
+    ledOffAction = tbToolBar->addWidget(picLED_OFF);
+    showConnectionLight(false);
+    tbToolBar->installEventFilter(this);
+}
+
+void frmMain::showConnectionLight(bool connected) {
+    // The toolbar decides the visibility of its widgets through their actions.
+    ledOnAction->setVisible(connected);
+    ledOffAction->setVisible(!connected);
+}
+
+QAction* frmMain::toolButton(const QString& key) const {
+    return tbToolBar->findChild<QAction*>(QStringLiteral("tbToolBar_") + key);
+}
+
+void frmMain::buildStatusBar() {
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("sbrStatus"));
+    sbrStatusPanel = new QLabel(QStringLiteral("Status"), bar);
+    sbrStatusPanel->setObjectName(QStringLiteral("sbrStatus_Status"));
+    sbrDatePanel = new QLabel(bar);
+    sbrDatePanel->setObjectName(QStringLiteral("sbrStatus_Date"));
+    sbrTimePanel = new QLabel(bar);
+    sbrTimePanel->setObjectName(QStringLiteral("sbrStatus_Time"));
+    bar->addWidget(sbrStatusPanel, 1);
+    bar->addPermanentWidget(sbrDatePanel);
+    bar->addPermanentWidget(sbrTimePanel);
+    // The date and time panels follow the clock.
+    clockTimer = new QTimer(this);
+    auto tick = [this] {
+        const QDateTime now = QDateTime::currentDateTime();
+        sbrDatePanel->setText(QLocale::system().toString(now.date(), QLocale::ShortFormat));
+        sbrTimePanel->setText(QLocale::system().toString(now.time(), QLocale::ShortFormat));
+    };
+    connect(clockTimer, &QTimer::timeout, this, tick);
+    tick();
+    clockTimer->start(1000);
+}
+
+QWidget* frmMain::dataSheetPane() {
+    if (!dataSheetPaneWidget) {
+        // The Data Browser's tree comes with its own issue; until then the pane is an empty frame.
+        auto* pane = new QFrame(this);
+        pane->setObjectName(QStringLiteral("frmDataSheetTree"));
+        pane->setWindowTitle(QStringLiteral("Data Sheet"));
+        pane->setFrameShape(QFrame::StyledPanel);
+        pane->setMinimumWidth(180);
+        dataSheetPaneWidget = pane;
+    }
+    return dataSheetPaneWidget;
+}
+
+QWidget* frmMain::ctrlPane() {
+    if (!ctrlPaneWidget) {
+        auto* pane = new QFrame(this);
+        pane->setObjectName(QStringLiteral("frmCtrlList"));
+        pane->setWindowTitle(QStringLiteral("DSO Controller"));
+        pane->setFrameShape(QFrame::StyledPanel);
+        pane->setMinimumWidth(180);
+        ctrlPaneWidget = pane;
+    }
+    return ctrlPaneWidget;
+}
+
+// ---- Load, close and unload ----
+
+void frmMain::MDIForm_Load() {
+    AppState::fMainForm = this;
+    TransferState::TransferBusy = false;
+    SheetState::RecentSheets().changed = [this] {
+        showRecentList(mnuRecentSheetRoot, mnuFileRecentSheet, SheetState::RecentSheets());
+    };
+    wiring->recentCtrl.changed = [this] {
+        showRecentList(mnuRecentCtrlRoot, mnuFileRecentCtrl, wiring->recentCtrl);
+    };
+    RefreshRecentSheetMenu();
+    RefreshRecentCtrlMenu();
+    CommTimer->stop();
+    LinkState::Connected = false;
+
+    AppState::ColorCH1 = QColor(255, 255, 0);
+    AppState::ColorCH2 = QColor(0, 255, 255);
+    AppState::ColorMath = QColor(128, 0, 255);
+    AppState::ColorLA = QColor(0, 255, 0);
+    AppState::ColorLA2 = QColor(255, 0, 0);
+    AppState::CompanyName = QStringLiteral("Quorl Technologies,Inc.");
+    AppState::ModelSeries = QStringLiteral("QM7200D");
+    SheetState::DataSheetModified = false;
+
+    LinkState::ShowConnectionLights = [this](bool connected) { showConnectionLight(connected); };
+    wiring->TimeOutTimer.start(100);
+    LinkState::MSCommObj = &wiring->MSComm1;
+    DeliverReceived(wiring->MSComm1);
+    connect(&wiring->MSComm1, &SerialControl::OnComm, this, &frmMain::MSComm1_OnComm);
+
+    LoadSoftwareSetting();
+    OpenVisaRM();
+    int language = Lang::UILanguage;
+    ApplyLanguage(language);
+    LinkState::ZeroRow = 25;
+    if (Settings::StartupCheckHardware) LinkState::ConnectDSO();
+
+    TimerInit->setInterval(1);
+    TimerInit->start();
+    // No document window refreshes itself or shows a source yet.
+    for (int i = 0; i < 18; ++i) {
+        WaveDoc& w = SheetState::WaveDoc[static_cast<std::size_t>(i)];
+        w.AutoRefreshOn = false;
+        w.ShowCH1 = w.ShowCH2 = w.ShowMath = w.ShowLA = false;
+        w.HasCH1 = w.HasCH2 = w.HasMath = w.HasLA = false;
+        SheetState::DataDoc[static_cast<std::size_t>(i)].AutoRefreshOn = false;
+        SheetState::DataDoc[static_cast<std::size_t>(i)].Source.clear();
+        SheetState::MeasureDoc[static_cast<std::size_t>(i)].AutoRefreshOn = false;
+    }
+    LinkState::Connecting = false;
+
+    dockDataSheet = new QDockWidget(dataSheetPane()->windowTitle(), this);
+    dockDataSheet->setObjectName(QStringLiteral("DataSheet"));
+    dockDataSheet->setWidget(dataSheetPane());
+    dockController = new QDockWidget(ctrlPane()->windowTitle(), this);
+    dockController->setObjectName(QStringLiteral("Controller"));
+    dockController->setWidget(ctrlPane());
+    addDockWidget(Qt::LeftDockWidgetArea, dockDataSheet);
+    addDockWidget(Qt::LeftDockWidgetArea, dockController);
+    // The panes start hidden; the start-up timer shows them once the window is on screen.
+    dockDataSheet->hide();
+    dockController->hide();
+}
+
+void frmMain::TimerInit_Timer() {
+    TimerInit->stop();
+    ShowDataSheetPane();
+    ShowControllerPane();
+    mnuViewController->setChecked(true);
+    mnuViewDataBrowser->setChecked(true);
+    // The control file first, then the data sheet; each list holds the newest file first.
+    if (Settings::StartupLoadCtrl && !mnuFileRecentCtrl[0]->text().isEmpty())
+        openCtrlFile(mnuFileRecentCtrl[0]->text());
+    if (Settings::StartupLoadSheet && !mnuFileRecentSheet[0]->text().isEmpty())
+        callHook(DataBrowserHooks::OpenDataSheet, mnuFileRecentSheet[0]->text());
+    MDIForm_Resize();
+}
+
+bool frmMain::MDIForm_QueryUnload() {
+    return AskSaveBeforeClose({
+        {[] { return SheetState::DataSheetModified; }, 32, [] { return SheetState::DataSheetPath; },
+         [] { callHook(DataBrowserHooks::mnuSaveDataSheet_Click); }},
+        {[] { return ControllerHooks::CtrlFileModified && ControllerHooks::CtrlFileModified(); }, 33,
+         [] { return ControllerHooks::CtrlFilePath ? ControllerHooks::CtrlFilePath() : QString(); },
+         [] { callHook(ControllerHooks::mnuSaveCtrl_Click); }},
+    });
+}
+
+void frmMain::MDIForm_Unload() {
+    if (unloaded) return;
+    unloaded = true;
+    SaveSoftwareSetting();
+    // The keys are released without a disconnect; the program ends right after.
+    if (LinkState::Connected) LinkState::SendCommand(QStringLiteral(":KEY:LOCK DISABLE"));
+    LinkState::VisaCloseAll();
+}
+
+void frmMain::closeEvent(QCloseEvent* e) {
+    if (!unloaded && MDIForm_QueryUnload()) {
+        e->ignore();
+        return;
+    }
+    MDIForm_Unload();
+    e->accept();
+}
+
+void frmMain::LoadSoftwareSetting() {
+    const SoftwareSettings::StoredBounds b = SoftwareSettings::readSoftwareSettings();
+    const double k = pixelsPerTwip(this);
+    auto px = [k](double twips) { return static_cast<int>(std::lround(twips * k)); };
+    // Each bound is set as it is read; one that does not convert keeps the window's own. The size
+    // is that of the window without its frame, which is not known before it is shown, so a size
+    // read back at exit is the size that was set.
+    QPoint at = pos();
+    if (b.left) at.setX(px(*b.left));
+    if (b.top) at.setY(px(*b.top));
+    move(at);
+    resize(b.width ? std::max(1, px(*b.width)) : width(), b.height ? std::max(1, px(*b.height)) : height());
+}
+
+void frmMain::SaveSoftwareSetting() {
+    std::optional<SoftwareSettings::Bounds> bounds;
+    if (!isMinimized()) {
+        const double k = pixelsPerTwip(this);
+        bounds = SoftwareSettings::Bounds{pos().x() / k, pos().y() / k, width() / k, height() / k};
+    }
+    SoftwareSettings::writeSoftwareSettings(bounds);
+}
+
+void frmMain::OpenVisaRM() {
+    LinkState::OpenVisaRM();
+}
+
+void frmMain::ShowControllerPane() {
+    if (dockController) dockController->show();
+}
+void frmMain::HideControllerPane() {
+    if (dockController) dockController->hide();
+}
+void frmMain::ShowDataSheetPane() {
+    if (dockDataSheet) dockDataSheet->show();
+}
+void frmMain::HideDataSheetPane() {
+    if (dockDataSheet) dockDataSheet->hide();
+}
+
+bool frmMain::paneShown(const QString& key) const {
+    const QDockWidget* d = key == QLatin1String("Controller")  ? dockController
+                           : key == QLatin1String("DataSheet") ? dockDataSheet
+                                                               : nullptr;
+    return d && !d->isHidden();
+}
+
+void frmMain::MDIForm_Resize() {
+    // The lights sit on the toolbar right of the buttons; the toolbar's layout keeps them there.
+    if (picLED_ON && picLED_OFF) tbToolBar->update();
+}
+
+void frmMain::resizeEvent(QResizeEvent* e) {
+    QMainWindow::resizeEvent(e);
+    MDIForm_Resize();
+}
+
+bool frmMain::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == tbToolBar && event->type() == QEvent::MouseMove && !isActiveWindow()) activateWindow();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// ---- Recent files ----
+
+void frmMain::RefreshRecentSheetMenu() {
+    ::RefreshRecentSheetMenu();
+}
+
+void frmMain::RefreshRecentCtrlMenu() {
+    wiring->recentCtrl.refresh();
+}
+
+void frmMain::showRecentList(QMenu* root, std::array<QAction*, 4>& items, const RecentFileList& list) {
+    for (int i = 0; i < RecentFileList::Size; ++i) {
+        items[i]->setText(list.caption(i));
+        items[i]->setVisible(list.visible(i));
+    }
+    // The submenu is offered only while the list holds a newest file.
+    root->menuAction()->setEnabled(list.enabled());
+}
+
+void frmMain::mnuFileRecentCtrl_Click(int index) {
+    openCtrlFile(mnuFileRecentCtrl[index]->text());
+}
+
+void frmMain::mnuFileRecentSheet_Click(int index) {
+    callHook(DataBrowserHooks::OpenDataSheet, mnuFileRecentSheet[index]->text());
+}
+
+void frmMain::openCtrlFile(const QString& path) {
+    callHook(ControllerHooks::OpenCtrl, path);
+    RefreshRecentCtrlMenu();
+}
+
+// ---- File menu ----
+
+void frmMain::mnuFileNew_Click() {
+    AppState::DialogOK = false;
+    frmNewDoc dlg(this);
+    runDialog(dlg);
+    if (!AppState::DialogOK) return;
+    using namespace DataBrowserHooks;
+    switch (AppState::DocKind) {
+    case 1:
+        callHook(mnuNewDataSheet_Click);
+        break;
+    case 2:
+        callHook(ControllerHooks::mnuNewCtrl_Click);
+        break;
+    case 3:
+        callHook(NewWaveDocument);
+        break;
+    case 4:
+        callHook(NewMeasureDocument);
+        break;
+    case 5:
+        callHook(NewDataDocument);
+        break;
+    case 6:
+        callHook(NewRecordDocument);
+        break;
+    case 7:
+        callHook(NewMemoryWaveDocument);
+        break;
+    default:
+        break;
+    }
+}
+
+void frmMain::mnuFileOpen_Click() {
+    AppState::DialogOK = false;
+    frmOpenDoc dlg(this);
+    runDialog(dlg);
+    if (!AppState::DialogOK) return;
+    if (AppState::DocKind == 1)
+        callHook(DataBrowserHooks::mnuOpenDataSheet_Click);
+    else if (AppState::DocKind == 2) {
+        callHook(ControllerHooks::mnuOpenCtrl_Click);
+        RefreshRecentCtrlMenu();
+    }
+}
+
+void frmMain::mnuFileSaveDataSheet_Click() {
+    callHook(DataBrowserHooks::mnuSaveDataSheet_Click);
+}
+
+void frmMain::mnuFileSaveCtrlFile_Click() {
+    callHook(ControllerHooks::mnuSaveCtrl_Click);
+    RefreshRecentCtrlMenu();
+}
+
+void frmMain::mnuFileSaveAll_Click() {
+    mnuFileSaveCtrlFile_Click();
+    mnuFileSaveDataSheet_Click();
+}
+
+void frmMain::mnuFilePageSetup_Click() {
+    // A cancel or a failure of the dialog changes nothing.
+    QPrinter printer;
+    QPageSetupDialog dlg(&printer, this);
+    dlg.setWindowTitle(QStringLiteral("Page Setup"));
+    runDialog(dlg);
+}
+
+void frmMain::mnuFileExit_Click() {
+    close();
+}
+
+// ---- View menu ----
+
+void frmMain::mnuViewToolbar_Click() {
+    mnuViewToolbar->setChecked(!mnuViewToolbar->isChecked());
+    tbToolBar->setVisible(mnuViewToolbar->isChecked());
+}
+
+void frmMain::mnuViewStatusBar_Click() {
+    mnuViewStatusBar->setChecked(!mnuViewStatusBar->isChecked());
+    statusBar()->setVisible(mnuViewStatusBar->isChecked());
+}
+
+void frmMain::mnuViewController_Click() {
+    mnuViewController->setChecked(!mnuViewController->isChecked());
+    if (mnuViewController->isChecked())
+        ShowControllerPane();
+    else
+        HideControllerPane();
+}
+
+void frmMain::mnuViewDataBrowser_Click() {
+    mnuViewDataBrowser->setChecked(!mnuViewDataBrowser->isChecked());
+    if (mnuViewDataBrowser->isChecked())
+        ShowDataSheetPane();
+    else
+        HideDataSheetPane();
+}
+
+// ---- Tools menu ----
+
+void frmMain::mnuToolsConnect_Click() {
+    LinkState::ConnectDSO();
+}
+
+void frmMain::mnuToolsDisconnect_Click() {
+    LinkState::DisconnectDSO();
+    LinkState::VisaCloseSession();
+}
+
+void frmMain::mnuToolsOptions_Click() {
+    AppState::DialogOK = false;
+    frmOptions dlg(this);
+    runDialog(dlg);
+}
+
+// ---- Window menu ----
+
+void frmMain::tile(Qt::Orientation o) {
+    const QList<QMdiSubWindow*> windows = mdiArea->subWindowList();
+    QList<QMdiSubWindow*> open;
+    for (QMdiSubWindow* w : windows)
+        if (!w->isMinimized() && !w->isHidden()) open << w;
+    if (open.isEmpty()) return;
+    const QRect area = mdiArea->viewport()->rect();
+    const int n = static_cast<int>(open.size());
+    for (int i = 0; i < n; ++i) {
+        open[i]->showNormal();
+        // Horizontal tiling stacks the windows one above the other, each as wide as the area.
+        if (o == Qt::Horizontal)
+            open[i]->setGeometry(0, area.height() * i / n, area.width(), area.height() / n);
+        else
+            open[i]->setGeometry(area.width() * i / n, 0, area.width() / n, area.height());
+    }
+}
+
+void frmMain::arrangeIcons() {
+    int x = 0;
+    const int bottom = mdiArea->viewport()->height();
+    for (QMdiSubWindow* w : mdiArea->subWindowList())
+        if (w->isMinimized()) {
+            w->move(x, bottom - w->height());
+            x += w->width();
+        }
+}
+
+void frmMain::fillWindowMenu() {
+    for (QAction* a : windowListActions) {
+        mnuWindow->removeAction(a);
+        a->deleteLater();
+    }
+    windowListActions.clear();
+    const QList<QMdiSubWindow*> windows = mdiArea->subWindowList();
+    if (windows.isEmpty()) return;
+    windowListActions << mnuWindow->addSeparator();
+    int n = 0;
+    for (QMdiSubWindow* w : windows) {
+        QAction* a = mnuWindow->addAction(QStringLiteral("&%1 %2").arg(++n).arg(w->windowTitle()));
+        a->setCheckable(true);
+        a->setChecked(w == mdiArea->activeSubWindow());
+        connect(a, &QAction::triggered, this, [this, w] { mdiArea->setActiveSubWindow(w); });
+        windowListActions << a;
+    }
+}
+
+// ---- Help menu ----
+
+void frmMain::mnuHelpContents_Click() {
+    const QString file = AppState::HelpFile;
+    QString error;
+    if (!QFileInfo::exists(file))
+        error = Lang::UILanguage == 0 ? QStringLiteral("找不到帮助文件：") + file
+                                      : QStringLiteral("The help file was not found: ") + file;
+    else if (!QDesktopServices::openUrl(QUrl::fromLocalFile(file)))
+        error = Lang::UILanguage == 0 ? QStringLiteral("无法打开帮助文件：") + file
+                                      : QStringLiteral("The help file could not be opened: ") + file;
+    if (!error.isEmpty()) MsgBox(error, Prompt::Ok, Prompt::NoIcon, AppTitle());
+}
+
+void frmMain::mnuHelpAbout_Click() {
+    frmAbout dlg(this);
+    runDialog(dlg);
+}
+
+void frmMain::mnuLanguageChinese_Click() {
+    switchLanguage(Lang::Chinese);
+}
+
+void frmMain::mnuLanguageEnglish_Click() {
+    switchLanguage(Lang::English);
+}
+
+void frmMain::switchLanguage(int target) {
+    const int old = Lang::UILanguage;
+    mnuLanguageChinese->setChecked(target == Lang::Chinese);
+    mnuLanguageEnglish->setChecked(target == Lang::English);
+    Lang::UILanguage = target;
+    int language = target;
+    ApplyLanguage(language);
+    TranslateSettingTexts(target, old);
+    SoftwareSettings::SaveLanguageSetting();
+    callHook(ControllerHooks::RebuildCtrlTree);
+}
+
+// ---- Toolbar, serial events, timers ----
+
+void frmMain::tbToolBar_ButtonClick(const QString& key) {
+    using namespace DataBrowserHooks;
+    if (key == QLatin1String("New"))
+        mnuFileNew_Click();
+    else if (key == QLatin1String("Open"))
+        mnuFileOpen_Click();
+    else if (key == QLatin1String("Save"))
+        mnuFileSaveAll_Click();
+    else if (key == QLatin1String("Connect"))
+        mnuToolsConnect_Click();
+    else if (key == QLatin1String("Disconnect"))
+        mnuToolsDisconnect_Click();
+    else if (key == QLatin1String("Controller"))
+        mnuViewController_Click();
+    else if (key == QLatin1String("DataBrowser"))
+        mnuViewDataBrowser_Click();
+    else if (key == QLatin1String("AddNewWaveform"))
+        callHook(NewWaveDocument);
+    else if (key == QLatin1String("AddNewMeasure"))
+        callHook(NewMeasureDocument);
+    else if (key == QLatin1String("AddNewData"))
+        callHook(NewDataDocument);
+    else if (key == QLatin1String("AddNewRecord"))
+        callHook(NewRecordDocument);
+    else if (key == QLatin1String("AddNewMemoryWaveform"))
+        callHook(NewMemoryWaveDocument);
+    else if (key == QLatin1String("Options"))
+        mnuToolsOptions_Click();
+}
+
+void frmMain::MSComm1_OnComm(int code) {
+    if (const auto text = CommEventText(code)) {
+        sbrStatusPanel->setText(QStringLiteral("Status: ") + *text);
+        CommTimer->start();
+    }
+}
+
+void frmMain::CommTimer_Timer() {
+    sbrStatusPanel->setText(QStringLiteral("Status: "));
+    CommTimer->stop();
+}

@@ -1,0 +1,343 @@
+// The main window: start-up on an empty and on a filled store, the close questions and the unload,
+// the language switch both ways, the dialogs, and the link through the simulated instrument.
+#include "app/AppState.h"
+#include "app/Hooks.h"
+#include "app/SoftwareSettings.h"
+#include "app/frmAbout.h"
+#include "app/frmMain.h"
+#include "app/frmNewDoc.h"
+#include "app/frmOptions.h"
+#include "core/Clock.h"
+#include "core/Prompts.h"
+#include "core/SettingsStore.h"
+#include "core/Texts.h"
+#include "link/LinkState.h"
+
+#include "sheet/SheetState.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    VirtualClock clock;
+    ScriptedPrompts prompts;
+
+    std::unique_ptr<frmMain> startMain() {
+        SoftwareSettings::ReadLanguageSetting();
+        auto m = std::make_unique<frmMain>();
+        m->runDialog = [](QDialog&) {};
+        m->MDIForm_Load();
+        m->show();
+        return m;
+    }
+
+private Q_SLOTS:
+    void init() {
+        Settings::setStoreFile(dir.filePath(QStringLiteral("store.ini")));
+        QFile::remove(Settings::storeFile());
+        Settings::setStoreFile(dir.filePath(QStringLiteral("store.ini")));
+        Lang::UILanguage = 0;
+        clock = VirtualClock();
+        setAppClock(&clock);
+        prompts = ScriptedPrompts();
+        setPrompts(&prompts);
+    }
+    void cleanup() {
+        setPrompts(nullptr);
+        setAppClock(nullptr);
+        Settings::setStoreFile(QString());
+    }
+
+    void startsOnAnEmptyStoreWithEverythingInPlace() {
+        auto m = startMain();
+        QCOMPARE(Lang::UILanguage, 1);
+        QCOMPARE(m->mnuFile->title(), QStringLiteral("File"));
+        QCOMPARE(m->mnuToolsConnect->text(), QStringLiteral("Connect to Oscilloscope"));
+        QCOMPARE(m->toolButton(QStringLiteral("Save"))->toolTip(), QStringLiteral("Save All"));
+        QVERIFY(m->mnuLanguageEnglish->isChecked());
+        QVERIFY(!m->mnuLanguageChinese->isChecked());
+        QCOMPARE(m->sbrStatusPanel->text(), QStringLiteral("Status"));
+        QVERIFY(!m->mnuRecentCtrlRoot->menuAction()->isEnabled());
+        // Panes are docked hidden until the one-shot timer has run.
+        QVERIFY(!m->paneShown(QStringLiteral("DataSheet")));
+        QVERIFY(!m->paneShown(QStringLiteral("Controller")));
+        QTRY_VERIFY(m->paneShown(QStringLiteral("DataSheet")));
+        QVERIFY(m->paneShown(QStringLiteral("Controller")));
+        QVERIFY(m->mnuViewController->isChecked());
+        QVERIFY(m->mnuViewDataBrowser->isChecked());
+        QCOMPARE(m->dockController->windowTitle(), QStringLiteral("DSO Controller"));
+        QCOMPARE(m->dockDataSheet->windowTitle(), QStringLiteral("Data Sheet"));
+        QVERIFY(m->picLED_OFF->isVisible());
+        QVERIFY(!m->picLED_ON->isVisible());
+        QVERIFY(!LinkState::Connected);
+        QCOMPARE(AppState::CompanyName, QStringLiteral("Quorl Technologies,Inc."));
+        QCOMPARE(AppState::ColorMath, QColor(128, 0, 255));
+        QVERIFY(prompts.shown.empty());
+    }
+
+    void startsOnAFilledStoreInChinese() {
+        Settings::SaveSetting(QStringLiteral("Tracemonde_Language"), QStringLiteral("Language"),
+                              QStringLiteral("0"));
+        Settings::SaveSetting(QStringLiteral("Recent Ctrl_QM7200D"), QStringLiteral("RecentFile1"),
+                              dir.filePath(QStringLiteral("missing.rmt")));
+        Settings::SaveSetting(QStringLiteral("Recent Sheet_QM7200D"), QStringLiteral("RecentFile1"),
+                              QStringLiteral("/x/s1.tmd"));
+        Settings::SaveSetting(QStringLiteral("Recent Sheet_QM7200D"), QStringLiteral("RecentFile2"),
+                              QStringLiteral("/x/s2.tmd"));
+        Settings::SaveSetting(QStringLiteral("General_QM7200D"), QStringLiteral("StartupLoadSheet"),
+                              QStringLiteral("True"));
+        QStringList opened;
+        DataBrowserHooks::OpenDataSheet = [&](const QString& p) { opened << p; };
+        auto m = startMain();
+        QCOMPARE(Lang::UILanguage, 0);
+        QCOMPARE(m->mnuFile->title(), QStringLiteral("文件"));
+        QVERIFY(m->mnuLanguageChinese->isChecked());
+        QCOMPARE(m->mnuLanguageChinese->text(), QStringLiteral("Chinese"));
+        QCOMPARE(m->mnuFileRecentSheet[1]->text(), QStringLiteral("/x/s2.tmd"));
+        QVERIFY(m->mnuRecentSheetRoot->menuAction()->isEnabled());
+        // Only the data sheet is reopened: the control-file option is off.
+        QTRY_COMPARE(opened, QStringList{QStringLiteral("/x/s1.tmd")});
+        QVERIFY(prompts.shown.empty());
+        DataBrowserHooks::OpenDataSheet = nullptr;
+    }
+
+    void settingsRoundTripThroughExitAndStart() {
+        {
+            auto m = startMain();
+            Settings::StartupLoadCtrl = true;
+            Settings::RefreshType = QStringLiteral("Auto");
+            m->move(150, 120);
+            m->resize(700, 500);
+            m->close();
+        }
+        Settings::StartupLoadCtrl = false;
+        Settings::RefreshType.clear();
+        Settings::setStoreFile(Settings::storeFile());
+        auto m = startMain();
+        QVERIFY(Settings::StartupLoadCtrl);
+        QCOMPARE(Settings::RefreshType, QStringLiteral("Auto"));
+        QCOMPARE(m->pos(), QPoint(150, 120));
+        QCOMPARE(m->size(), QSize(700, 500));
+    }
+
+    void languageSwitchRewritesEveryTextBothWays() {
+        auto m = startMain();
+        QTRY_VERIFY(m->paneShown(QStringLiteral("Controller")));
+        m->mnuLanguageChinese_Click();
+        QCOMPARE(Lang::UILanguage, 0);
+        QCOMPARE(Settings::GetSetting(QStringLiteral("Tracemonde_Language"), QStringLiteral("Language")),
+                 QStringLiteral("0"));
+        QCOMPARE(m->mnuFile->title(), QStringLiteral("文件"));
+        QCOMPARE(m->mnuHelpLanguage->title(), QStringLiteral("语言"));
+        QCOMPARE(m->toolButton(QStringLiteral("Save"))->toolTip(), QStringLiteral("保存全部"));
+        QCOMPARE(m->picLED_OFF->toolTip(), QStringLiteral("连接状态-[未连接]"));
+        QCOMPARE(m->dockController->windowTitle(), QStringLiteral("DSO控制器"));
+        QCOMPARE(m->dockDataSheet->windowTitle(), QStringLiteral("数据浏览器"));
+        QCOMPARE(Lang::MessageText[7], QStringLiteral("请首先连接示波器！"));
+        QVERIFY(m->mnuLanguageChinese->isChecked());
+        QVERIFY(!m->mnuLanguageEnglish->isChecked());
+        QVERIFY(AppState::HelpFile.endsWith(QStringLiteral("/QM7200help_Chinese.chm")));
+        // Dialogs opened after the switch are in the new language.
+        {
+            frmNewDoc d(m.get());
+            QCOMPARE(d.windowTitle(), QStringLiteral("新建文档"));
+            QCOMPARE(d.NewOption[6]->text(), QStringLiteral("波形文件窗口"));
+            frmOptions o(m.get());
+            QCOMPARE(o.windowTitle(), QStringLiteral("选项"));
+            QCOMPARE(o.labCurDevice->text(), QStringLiteral("当前设备："));
+            QCOMPARE(o.DeviceCombo->itemText(0), QStringLiteral("无设备"));
+            frmAbout a(m.get());
+            QCOMPARE(a.cmdSysInfo->text(), QStringLiteral("系统信息..."));
+        }
+        m->mnuLanguageEnglish_Click();
+        QCOMPARE(m->mnuFile->title(), QStringLiteral("File"));
+        QCOMPARE(m->dockController->windowTitle(), QStringLiteral("DSO Controller"));
+        QCOMPARE(m->toolButton(QStringLiteral("DataBrowser"))->toolTip(), QStringLiteral("Data Browser "));
+        QVERIFY(AppState::HelpFile.endsWith(QStringLiteral("/QM7200help.chm")));
+        QCOMPARE(Settings::GetSetting(QStringLiteral("Tracemonde_Language"), QStringLiteral("Language")),
+                 QStringLiteral("1"));
+    }
+
+    void closeQuestionsAndAYesWhoseSaveIsCancelledKeepTheProgramOpen() {
+        auto m = startMain();
+        SheetState::DataSheetModified = true;
+        SheetState::DataSheetPath.clear();
+        int saves = 0;
+        DataBrowserHooks::mnuSaveDataSheet_Click = [&] { ++saves; }; // the save dialog was cancelled
+        prompts.answers = {Prompt::AnswerYes};
+        QVERIFY(!m->close());
+        QVERIFY(m->isVisible());
+        QCOMPARE(saves, 1);
+        QCOMPARE(prompts.shown.back().text, Lang::MessageText[32]);
+        // Nothing of the unload ran: the settings were not written.
+        QVERIFY(
+            Settings::GetSetting(QStringLiteral("General_QM7200D"), QStringLiteral("StartupCheckHardware"))
+                .isEmpty());
+        prompts.answers = {Prompt::AnswerNo};
+        QVERIFY(m->close());
+        QCOMPARE(
+            Settings::GetSetting(QStringLiteral("General_QM7200D"), QStringLiteral("StartupCheckHardware")),
+            QStringLiteral("False"));
+        SheetState::DataSheetModified = false;
+        DataBrowserHooks::mnuSaveDataSheet_Click = nullptr;
+    }
+
+    void newAndOpenDialogsRecordTheChosenKind() {
+        auto m = startMain();
+        int waves = 0;
+        DataBrowserHooks::NewWaveDocument = [&] { ++waves; };
+        m->runDialog = [](QDialog& d) {
+            auto& dlg = static_cast<DocKindDialog&>(d);
+            QVERIFY(dlg.NewOption[0]->isChecked()); // every showing starts on "Data Sheet"
+            dlg.NewOption[2]->setChecked(true);
+            dlg.cmdOK->click();
+        };
+        m->mnuFileNew_Click();
+        QCOMPARE(AppState::DocKind, std::int16_t(3));
+        QCOMPARE(waves, 1);
+        m->runDialog = [](QDialog& d) { static_cast<DocKindDialog&>(d).cmdCancel->click(); };
+        m->tbToolBar_ButtonClick(QStringLiteral("New"));
+        QVERIFY(!AppState::DialogOK);
+        QCOMPARE(waves, 1);
+        m->runDialog = [](QDialog& d) {
+            auto& dlg = static_cast<DocKindDialog&>(d);
+            dlg.NewOption[1]->setChecked(true);
+            dlg.cmdOK->click();
+        };
+        m->mnuFileOpen_Click();
+        QVERIFY(AppState::DialogOK);
+        QCOMPARE(AppState::DocKind, std::int16_t(2));
+        DataBrowserHooks::NewWaveDocument = nullptr;
+    }
+
+    void viewItemsAndToolbarButtonsToggleThePanes() {
+        auto m = startMain();
+        QTRY_VERIFY(m->paneShown(QStringLiteral("Controller")));
+        m->mnuViewController->trigger();
+        QVERIFY(!m->paneShown(QStringLiteral("Controller")));
+        QVERIFY(!m->mnuViewController->isChecked());
+        m->tbToolBar_ButtonClick(QStringLiteral("Controller"));
+        QVERIFY(m->paneShown(QStringLiteral("Controller")));
+        QVERIFY(m->mnuViewController->isChecked());
+        m->mnuViewToolbar->trigger();
+        QVERIFY(!m->tbToolBar->isVisible());
+        m->tbToolBar_ButtonClick(QStringLiteral("controller")); // keys are exact
+        QVERIFY(m->paneShown(QStringLiteral("Controller")));
+    }
+
+    void serialEventsShowInTheStatusPanelForTwoSeconds() {
+        auto m = startMain();
+        m->MSComm1_OnComm(3);
+        QCOMPARE(m->sbrStatusPanel->text(), QStringLiteral("Status: Change in CTS Detected"));
+        QVERIFY(m->CommTimer->isActive());
+        m->MSComm1_OnComm(2);
+        QCOMPARE(m->sbrStatusPanel->text(), QStringLiteral("Status: Change in CTS Detected"));
+        m->CommTimer_Timer();
+        QCOMPARE(m->sbrStatusPanel->text(), QStringLiteral("Status: "));
+        QVERIFY(!m->CommTimer->isActive());
+    }
+
+    void optionsDialogOkAppliesItsSettings() {
+        auto m = startMain();
+        m->runDialog = [](QDialog& d) {
+            auto& o = static_cast<frmOptions&>(d);
+            QCOMPARE(o.tbsOptions->currentIndex(), 0);
+            QVERIFY(o.picOptions[0]->isVisible() || !o.isVisible());
+            QVERIFY(!o.IntervalCombo->isEnabled());
+            o.HardwareCheck->setChecked(true);
+            o.tbsOptions->setCurrentIndex(1); // controls of a page out of view are disabled
+            o.OptRefreshType[1]->click();
+            QVERIFY(o.IntervalCombo->isEnabled());
+            o.IntervalCombo->setCurrentIndex(3);
+            o.PortSelectOption2->setChecked(true);
+            o.PortCombo->setCurrentIndex(4);
+            o.BaudCombo->setCurrentText(QStringLiteral("38400"));
+            o.cmdOK->click();
+        };
+        m->mnuToolsOptions_Click();
+        QVERIFY(AppState::DialogOK);
+        QVERIFY(Settings::StartupCheckHardware);
+        QCOMPARE(Settings::RefreshType, QStringLiteral("Auto"));
+        QCOMPARE(Settings::RefreshInterval, 10000);
+        QCOMPARE(LinkState::ScopeIOType, 2);
+        QCOMPARE(LinkState::COM_Port, 5);
+        QCOMPARE(LinkState::BaudRate, QStringLiteral("38400"));
+        QCOMPARE(LinkState::DeviceNumber, std::int16_t(0));
+        // Cancel changes nothing.
+        m->runDialog = [](QDialog& d) {
+            auto& o = static_cast<frmOptions&>(d);
+            o.HardwareCheck->setChecked(false);
+            o.cmdCancel->click();
+        };
+        m->tbToolBar_ButtonClick(QStringLiteral("Options"));
+        QVERIFY(!AppState::DialogOK);
+        QVERIFY(Settings::StartupCheckHardware);
+        m->close();
+        QCOMPARE(Settings::GetSetting(QStringLiteral("Refresh_QM7200D"), QStringLiteral("Refresh Interval")),
+                 QStringLiteral("10000"));
+        LinkState::ScopeIOType = 0;
+    }
+
+    void optionsTabKeysWrapAround() {
+        Lang::UILanguage = 1;
+        frmOptions o;
+        o.show();
+        QTest::keyClick(o.cmdOK, Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(o.tbsOptions->currentIndex(), 1);
+        QVERIFY(o.picOptions[1]->isVisible());
+        QVERIFY(!o.picOptions[0]->isVisible());
+        QTest::keyClick(o.cmdOK, Qt::Key_Tab, Qt::ControlModifier);
+        QTest::keyClick(o.cmdOK, Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(o.tbsOptions->currentIndex(), 0);
+        QTest::keyClick(o.cmdOK, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(o.tbsOptions->currentIndex(), 2);
+        QVERIFY(o.picOptions[2]->isEnabled());
+        QVERIFY(!o.picOptions[0]->isEnabled());
+    }
+
+    void aboutBoxF2AndSystemInformation() {
+        Lang::UILanguage = 1;
+        Lang::LoadMessageText(1);
+        frmAbout a;
+        a.show();
+        QTest::keyClick(a.cmdSysInfo, Qt::Key_F2, Qt::ShiftModifier);
+        QCOMPARE(prompts.shown.back().text, QStringLiteral("当前工程模式版本号为：00.01.06.00.00"));
+        // With no system-information program on the search path the message of entry 6 shows.
+        const QByteArray path = qgetenv("PATH");
+        QTemporaryDir bin;
+        qputenv("PATH", bin.path().toLocal8Bit());
+        QVERIFY(!frmAbout::StartSysInfo());
+        QCOMPARE(prompts.shown.back().text,
+                 QStringLiteral("System Information Is Unavailable At This Time!"));
+        // One found on the path is started.
+        const QString marker = bin.filePath(QStringLiteral("started"));
+        QFile tool(bin.filePath(frmAbout::SysInfoCandidates().last()));
+        QVERIFY(tool.open(QIODevice::WriteOnly));
+        tool.write(QStringLiteral("#!/bin/sh\n/usr/bin/touch '%1'\n").arg(marker).toLocal8Bit());
+        tool.close();
+        tool.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const auto before = prompts.shown.size();
+        QVERIFY(frmAbout::StartSysInfo());
+        QCOMPARE(prompts.shown.size(), before);
+        QTRY_VERIFY(QFile::exists(marker));
+        qputenv("PATH", path);
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "mainwindow_qtest.moc"
