@@ -143,20 +143,24 @@ void applyTrace(const uint16_t* trace, uint32_t* grade, uint32_t* frame, int32_t
         // Rows from the previous span's nearer end through this span's farther end.
         const int64_t gapFrom = s.hi < prev.lo ? s.lo : prev.hi;
         const int64_t gapTo = s.hi < prev.lo ? prev.lo : s.hi;
-        if (overlap && near) {
+        // Only rows on the grid are visited; the amounts still count from the span's middle.
+        constexpr int64_t top = FrameHeight - 1;
+        if (x < 0 || x >= FrameWidth) {
+            // off the grid: only its span carries on to the next column
+        } else if (overlap && near) {
             const int64_t h = s.hi - s.mid;
             const int64_t r = h <= 540 ? (32768 + (h + 1) / 2) / (h + 1) : 50;
-            for (int64_t row = s.mid, t = 0; row >= s.lo; --row, ++t)
-                hit(x, row, 128 - (r * t) / 256, divisor);
-            for (int64_t row = s.mid + 1, t = 0; row <= s.hi; ++row, ++t)
-                hit(x, row, 128 - (r * t) / 256, divisor);
+            for (int64_t row = std::min(s.mid, top); row >= std::max<int64_t>(s.lo, 0); --row)
+                hit(x, row, 128 - (r * (s.mid - row)) / 256, divisor);
+            for (int64_t row = std::max<int64_t>(s.mid + 1, 0); row <= std::min(s.hi, top); ++row)
+                hit(x, row, 128 - (r * (row - s.mid - 1)) / 256, divisor);
         } else if (near) {
             const int64_t amount = GradeStep / (s.hi - s.lo + 1);
-            for (int64_t row = gapFrom; row <= gapTo; ++row)
+            for (int64_t row = std::max<int64_t>(gapFrom, 0); row <= std::min(gapTo, top); ++row)
                 hit(x, row, amount, divisor);
         } else {
             const int64_t from = overlap ? s.lo : gapFrom, to = overlap ? s.hi : gapTo;
-            for (int64_t row = from; row <= to; ++row)
+            for (int64_t row = std::max<int64_t>(from, 0); row <= std::min(to, top); ++row)
                 hit(x, row, 1, divisor);
         }
         prev = s;
@@ -333,6 +337,7 @@ void PlotStop(const uint16_t* samples, uint32_t* frame, const uint32_t* table, i
     struct Column {
         int64_t count = 0;
         int64_t first = 0, last = 0;
+        int64_t lowRow = HistogramRows, highRow = -1; // the rows with hits lie between these
     };
     std::vector<Column> columns(FrameWidth);
     std::vector<uint32_t> hits(FrameWidth * HistogramRows, 0);
@@ -346,7 +351,11 @@ void PlotStop(const uint16_t* samples, uint32_t* frame, const uint32_t* table, i
             const int64_t row = s[i];
             if (c.first == 0) c.first = row;
             c.last = row;
-            if (row < HistogramRows) ++hits[size_t(x * HistogramRows + row)];
+            if (row < HistogramRows) {
+                ++hits[size_t(x * HistogramRows + row)];
+                c.lowRow = std::min(c.lowRow, row);
+                c.highRow = std::max(c.highRow, row);
+            }
         }
     });
     const auto hitsAt = [&](int64_t x, int64_t row) -> uint64_t {
@@ -358,7 +367,7 @@ void PlotStop(const uint16_t* samples, uint32_t* frame, const uint32_t* table, i
     if (dots) {
         for (int64_t x = firstColumn; x <= lastColumn; ++x) {
             if (!drawn(x) || columns[size_t(x)].count == 0) continue;
-            for (int64_t row = 0; row < HistogramRows; ++row)
+            for (int64_t row = columns[size_t(x)].lowRow; row <= columns[size_t(x)].highRow; ++row)
                 if (const uint64_t h = hitsAt(x, row))
                     setPixel(frame, pitch, x, row, gradeColour(h * 128 / uint64_t(columns[size_t(x)].count)));
         }
@@ -380,7 +389,7 @@ void PlotStop(const uint16_t* samples, uint32_t* frame, const uint32_t* table, i
         // Consecutive hit rows are joined, each half of the gap in the colour of its own row; the
         // column's first hit row shows the brightest colour.
         int64_t previous = -1, firstRow = -1;
-        for (int64_t row = 0; row < HistogramRows; ++row) {
+        for (int64_t row = columns[size_t(x)].lowRow; row <= columns[size_t(x)].highRow; ++row) {
             if (!hitsAt(x, row)) continue;
             if (previous < 0) {
                 firstRow = row;
