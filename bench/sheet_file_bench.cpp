@@ -1,7 +1,7 @@
 // The largest data sheet the limits allow, written and read back through the program's own
 // operations. Goal: each direction within 3 times the time of reading the same file line by line
 // without parsing (the "x_lines" counter), measured in the same run.
-#include "SheetFixtures.h"
+#include "sheet/SheetFixtures.h"
 
 #include "core/Prompts.h"
 #include "sheet/DataSheetFile.h"
