@@ -16,9 +16,9 @@ class SerialControl;
 namespace LinkState {
 
 // --- link state ---
-inline bool Connected = false;  // opened, identified and accepted; gates all instrument I/O
-inline bool Connecting = false; // ConnectDSO runs; lets its own commands pass
-inline bool LinkOpen = false;   // the port or the VISA resource was opened
+inline bool Connected = false;       // opened, identified and accepted; gates all instrument I/O
+inline bool Connecting = false;      // ConnectDSO runs; lets its own commands pass
+inline bool LinkOpen = false;        // the port or the VISA resource was opened
 inline std::int32_t ScopeIOType = 0; // 2 the serial port, anything else VISA
 inline std::int16_t VisaKind = 0;    // of the opened resource: 1 USB, 0 ASRL, 5 other
 inline std::uint8_t HasLA = 0;
@@ -90,10 +90,10 @@ void DisconnectDSO();
 bool IsColorDisplay();
 
 struct Identification {
-    bool makerOk = false;     // "QUORL TECHNOLOGIES" before the first comma
-    bool hasModel = false;    // a second comma follows
-    QString model;            // the model field, or the maker text when there is no second comma
-    std::uint8_t hasLA = 0;   // the model ends in "D" or "D-TRN"
+    bool makerOk = false;   // "QUORL TECHNOLOGIES" before the first comma
+    bool hasModel = false;  // a second comma follows
+    QString model;          // the model field, or the maker text when there is no second comma
+    std::uint8_t hasLA = 0; // the model ends in "D" or "D-TRN"
     std::uint8_t bandwidthClass = 0;
     bool accepted() const { return makerOk && hasLA == 1; }
 };

@@ -11,9 +11,21 @@ class SerialControl : public QObject {
     Q_OBJECT
 public:
     // The event codes of CommEvent.
-    enum { comEvSend = 1, comEvReceive = 2, comEvCTS = 3, comEvDSR = 4, comEvCD = 5, comEvRing = 6,
-           comEvEOF = 7, comEventBreak = 1001, comEventFrame = 1004, comEventOverrun = 1006,
-           comEventRxOver = 1008, comEventRxParity = 1009, comEventTxFull = 1010 };
+    enum {
+        comEvSend = 1,
+        comEvReceive = 2,
+        comEvCTS = 3,
+        comEvDSR = 4,
+        comEvCD = 5,
+        comEvRing = 6,
+        comEvEOF = 7,
+        comEventBreak = 1001,
+        comEventFrame = 1004,
+        comEventOverrun = 1006,
+        comEventRxOver = 1008,
+        comEventRxParity = 1009,
+        comEventTxFull = 1010
+    };
 
     explicit SerialControl(QObject* parent = nullptr);
 

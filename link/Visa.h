@@ -55,9 +55,9 @@ ViStatus viRead(ViSession vi, std::uint8_t* buf, ViUInt32 count, ViUInt32* recei
 
 // Where the layer looks; tests point these at their own files. An empty value restores the default.
 struct Environment {
-    QString configFile;  // default: $TRACEMONDE_VISA_CONF, else ~/.config/Tracemonde/visa.conf
-    QString sysfsRoot;   // default: /sys (class/usbmisc/usbtmcN/device/..)
-    QString devRoot;     // default: /dev (usbtmcN)
+    QString configFile;     // default: $TRACEMONDE_VISA_CONF, else ~/.config/Tracemonde/visa.conf
+    QString sysfsRoot;      // default: /sys (class/usbmisc/usbtmcN/device/..)
+    QString devRoot;        // default: /dev (usbtmcN)
     bool scanSerial = true; // list the system's serial ports as ASRL resources
 };
 void setEnvironment(const Environment& env);

@@ -69,21 +69,21 @@ public:
     QMap<QString, QString> defaults;
 
     // State the link and connect commands touch.
-    QString identification = QStringLiteral("QUORL TECHNOLOGIES,QM7202D,QM72D000001,00.04.02");
+    QString identification = QStringLiteral("QUORL TECHNOLOGIES,QM7202CD,QM72D000001,00.04.02");
     bool keysLocked = false;
     QString pointsMode = QStringLiteral("NORMAL");
     QString mathDisplay = QStringLiteral("OFF");
-    bool colorDisplay = true; // seventh model character C (colour) or M
+    bool colorDisplay = true; // the model's seventh character: C colour, M mono
 
     // Misbehaviour switches.
     struct Misbehaviour {
-        bool silent = false;       // answers nothing
-        int delayMs = 0;           // before each answer
-        int pieceSize = 0;         // > 0: answers go out in pieces of this many bytes
-        int pieceDelayMs = 0;      // between pieces
-        int blockDelta = 0;        // < 0 short, > 0 over-long blocks (bytes added or dropped)
-        int stopAfterBytes = -1;   // >= 0: an answer is cut after this many bytes (falls silent)
-        bool hangUp = false;       // the link goes away at the next answer
+        bool silent = false;           // answers nothing
+        int delayMs = 0;               // before each answer
+        int pieceSize = 0;             // > 0: answers go out in pieces of this many bytes
+        int pieceDelayMs = 0;          // between pieces
+        int blockDelta = 0;            // < 0 short, > 0 over-long blocks (bytes added or dropped)
+        int stopAfterBytes = -1;       // >= 0: an answer is cut after this many bytes (falls silent)
+        bool hangUp = false;           // the link goes away at the next answer
         QString foreignIdentification; // non-empty: the *IDN? answer
     } misbehave;
     // Set when a hang-up happened; the carrier (SimPty) closes its side.

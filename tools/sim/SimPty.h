@@ -6,8 +6,8 @@
 
 #include <QObject>
 #include <QString>
-#include <deque>
 #include <atomic>
+#include <deque>
 #include <memory>
 
 class QSocketNotifier;

@@ -1,0 +1,220 @@
+#include "core/Clock.h"
+#include "core/Prompts.h"
+#include "core/Texts.h"
+#include "link/Keywords.h"
+#include "link/LinkInternal.h"
+#include "link/LinkState.h"
+
+#include <cmath>
+
+namespace LinkState {
+
+namespace {
+// Set by a transport error while ConnectDSO runs, so it leaves a dead link alone.
+bool linkErrorDuringConnect = false;
+
+void showLights(bool connected) {
+    if (ShowConnectionLights) ShowConnectionLights(connected);
+}
+
+QString cutAtLF(const QString& text) {
+    const auto at = text.indexOf(QLatin1Char('\n'));
+    return at < 0 ? text : text.left(at);
+}
+
+// The leading number of a short text: blanks skipped, then sign, digits, point, digits, exponent.
+double leadingNumber(const QString& text) {
+    QString t;
+    for (QChar c : text)
+        if (c != QLatin1Char(' ') && c != QLatin1Char('\t') && c != QLatin1Char('\n')) t += c;
+    int i = 0;
+    QString n;
+    if (i < t.size() && (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-'))) n += t[i++];
+    bool digits = false;
+    while (i < t.size() && t[i].isDigit()) {
+        n += t[i++];
+        digits = true;
+    }
+    if (i < t.size() && t[i] == QLatin1Char('.')) {
+        n += t[i++];
+        while (i < t.size() && t[i].isDigit()) {
+            n += t[i++];
+            digits = true;
+        }
+    }
+    if (!digits) return 0;
+    if (i < t.size() && (t[i] == QLatin1Char('e') || t[i] == QLatin1Char('E'))) {
+        QString e = QStringLiteral("e");
+        int j = i + 1;
+        if (j < t.size() && (t[j] == QLatin1Char('+') || t[j] == QLatin1Char('-'))) e += t[j++];
+        bool ed = false;
+        while (j < t.size() && t[j].isDigit()) {
+            e += t[j++];
+            ed = true;
+        }
+        if (ed) n += e;
+    }
+    return n.toDouble();
+}
+} // namespace
+
+void noteLinkError() {
+    if (Connecting) linkErrorDuringConnect = true;
+}
+
+bool IoAllowed() {
+    return Connected || Connecting;
+}
+
+void SendCommand(const QString& command) {
+    if (ScopeIOType == 2) {
+        RS232Send(command);
+        Pause(100);
+    } else {
+        VisaWriteLine(command);
+        Pause(200);
+    }
+}
+
+QString QueryCommand(const QString& command) {
+    if (ScopeIOType == 2) {
+        BinaryRx = false;
+        RS232Send(command);
+        ReplyPending = true;
+        return RS232WaitReply();
+    }
+    VisaWriteLine(command);
+    return VisaReadLine();
+}
+
+QString TransCmd(const QString& text) {
+    return text;
+}
+
+void SetDisconnected() {
+    showLights(false);
+    Connected = false;
+    noteLinkError();
+}
+
+void SetDisconnectedNow() {
+    SetDisconnected();
+}
+
+std::uint8_t BandwidthFromModel(const QString& model) {
+    const double v = leadingNumber(model.mid(3, 2));
+    // Whole number 0..255, halves to the even neighbour; outside counts as 0.
+    int n = 0;
+    if (std::isfinite(v) && v >= -0.5 && v <= 255.5) {
+        const double r = std::nearbyint(v); // default rounding mode: half to even
+        if (r >= 0 && r <= 255) n = static_cast<int>(r);
+    }
+    switch (n) {
+    case 2:
+        return 0;
+    case 4:
+        return 1;
+    case 6:
+        return 2;
+    case 10:
+    case 15:
+        return 3;
+    case 20:
+        return 4;
+    default:
+        return 5;
+    }
+}
+
+Identification CheckIdentification(const QString& answer) {
+    Identification id;
+    const QString up = answer.toUpper();
+    const auto c1 = up.indexOf(QLatin1Char(','));
+    if (c1 < 0) return id;
+    const QString maker = up.left(c1);
+    id.makerOk = maker == QLatin1String("QUORL TECHNOLOGIES");
+    const auto c2 = up.indexOf(QLatin1Char(','), c1 + 1);
+    id.hasModel = c2 >= 0;
+    id.model = id.hasModel ? up.mid(c1 + 1, c2 - c1 - 1) : maker;
+    id.hasLA =
+        id.hasModel && (id.model.endsWith(QLatin1Char('D')) || id.model.endsWith(QLatin1String("D-TRN"))) ? 1
+                                                                                                          : 0;
+    id.bandwidthClass = BandwidthFromModel(id.model);
+    return id;
+}
+
+void ConnectDSO() {
+    Connecting = true;
+    LinkOpen = true;
+    linkErrorDuringConnect = false;
+    if (ScopeIOType == 2)
+        RS232Open();
+    else
+        VisaOpenInstrument();
+
+    bool result = false;
+    if (LinkOpen) {
+        SendCommand(QStringLiteral(":KEY:LOCK ENABLE"));
+        Pause(50);
+        SendCommand(QStringLiteral(":WAVeform:POINts:MODE NORmal"));
+        const Identification id = CheckIdentification(QueryCommand(QStringLiteral("*IDN?")));
+        if (!id.makerOk) {
+            MsgBox(Lang::MessageText[3], Prompt::Ok, Prompt::Exclamation, Lang::MessageText[4]);
+        } else {
+            IdnModel = id.model;
+            HasLA = id.hasLA;
+            BandwidthClass = id.bandwidthClass;
+            if (HasLA == 1) {
+                ZeroRow = 25;
+                result = true;
+            } else {
+                MsgBox(Lang::MessageText[3], Prompt::Ok, Prompt::Exclamation, Lang::MessageText[4]);
+            }
+        }
+        // A rejected instrument must not stay locked against its user, unless the link is dead.
+        if (!result && !linkErrorDuringConnect) SendCommand(QStringLiteral(":KEY:LOCK DISABLE"));
+    }
+
+    if (result) {
+        showLights(true);
+        Connected = true;
+        const QString math = Keywords::OnOffToText(cutAtLF(QueryCommand(QStringLiteral(":MATH:DISPLAY?"))));
+        if (SetMathDisplay) SetMathDisplay(math);
+    } else {
+        showLights(false);
+        Connected = false;
+        if (SetMathDisplay) SetMathDisplay(Lang::DisplayText[89]);
+    }
+    Connecting = false;
+}
+
+void DisconnectDSO() {
+    if (Connected) SendCommand(QStringLiteral(":KEY:LOCK DISABLE"));
+    showLights(false);
+    Connected = false;
+}
+
+bool IsColorDisplay() {
+    if (!LinkOpen) return false;
+    const QString answer = QueryCommand(QStringLiteral("*IDN?"));
+    return answer.size() >= 26 && answer[25] == QLatin1Char('C');
+}
+
+void ResetLinkState() {
+    Connected = Connecting = LinkOpen = false;
+    ScopeIOType = 0;
+    VisaKind = 0;
+    HasLA = 0;
+    BandwidthClass = 0;
+    ZeroRow = 0;
+    IdnModel.clear();
+    TimeoutTicks = 0;
+    ReplyPending = BinaryRx = RxStarted = RxOverflow = false;
+    RxCount = RxTotal = 0;
+    RxBlockLength = 0;
+    RxText.clear();
+    resetReceiveHeader();
+    linkErrorDuringConnect = false;
+}
+
+} // namespace LinkState

@@ -1,0 +1,130 @@
+#include "link/SerialControl.h"
+
+#include "link/LinkState.h"
+
+#include <QRegularExpression>
+#include <vector>
+
+SerialControl::SerialControl(QObject* parent) : QObject(parent), serial(this) {
+    connect(&serial, &QSerialPort::readyRead, this, &SerialControl::readyRead);
+    connect(&serial, &QSerialPort::errorOccurred, this, &SerialControl::errorOccurred);
+}
+
+bool SerialControl::PortOpen() const {
+    return serial.isOpen();
+}
+
+bool SerialControl::setPortOpen(bool open) {
+    if (!open) {
+        if (serial.isOpen()) serial.close();
+        return true;
+    }
+    if (serial.isOpen()) return true;
+    const QString device = LinkState::SerialDeviceForPort(port);
+    if (device.isEmpty()) {
+        error = QStringLiteral("Invalid port number");
+        return false;
+    }
+    const auto parts = settings.split(QLatin1Char(','));
+    serial.setPortName(device);
+    if (!serial.open(QIODevice::ReadWrite)) {
+        error = serial.errorString();
+        return false;
+    }
+    serial.setBaudRate(parts.value(0).toInt());
+    serial.setDataBits(QSerialPort::Data8);
+    serial.setParity(QSerialPort::NoParity);
+    serial.setStopBits(QSerialPort::OneStop);
+    serial.setFlowControl(handshaking == 2   ? QSerialPort::HardwareControl
+                          : handshaking == 1 ? QSerialPort::SoftwareControl
+                                             : QSerialPort::NoFlowControl);
+    return true;
+}
+
+bool SerialControl::setSettings(const QString& text) {
+    static const QRegularExpression form(QStringLiteral("^\\d+,[nN],8,1$"));
+    if (!form.match(text).hasMatch() || text.section(QLatin1Char(','), 0, 0).toInt() <= 0) {
+        error = QStringLiteral("Invalid property value");
+        return false;
+    }
+    settings = text;
+    if (serial.isOpen()) serial.setBaudRate(text.section(QLatin1Char(','), 0, 0).toInt());
+    return true;
+}
+
+bool SerialControl::setCommPort(int number) {
+    if (number < 1 || number > 16 || serial.isOpen()) {
+        error = QStringLiteral("Invalid port number");
+        return false;
+    }
+    port = number;
+    return true;
+}
+
+bool SerialControl::setHandshaking(int mode) {
+    if (mode < 0 || mode > 3) return false;
+    handshaking = mode;
+    return true;
+}
+
+bool SerialControl::setOutput(const QString& text) {
+    return setOutput(text.toLatin1());
+}
+
+bool SerialControl::setOutput(const QByteArray& bytes) {
+    if (!serial.isOpen()) {
+        error = QStringLiteral("Operation valid only when the port is open");
+        return false;
+    }
+    if (serial.write(bytes) != bytes.size()) {
+        error = serial.errorString();
+        return false;
+    }
+    // Hand the bytes to the driver now; the send pause that follows is a plain sleep.
+    serial.flush();
+    return true;
+}
+
+QByteArray SerialControl::Input() {
+    return serial.readAll();
+}
+
+void SerialControl::readyRead() {
+    commEvent = comEvReceive;
+    Q_EMIT OnComm(comEvReceive);
+}
+
+void SerialControl::errorOccurred(QSerialPort::SerialPortError e) {
+    int code = 0;
+    switch (e) {
+    case QSerialPort::NoError:
+        return;
+    case QSerialPort::ResourceError:
+        // The device went away (an adapter pulled, the far end hung up): no more events from it.
+        error = serial.errorString();
+        if (serial.isOpen()) serial.close();
+        code = comEvEOF;
+        break;
+    case QSerialPort::WriteError:
+        code = comEventTxFull;
+        break;
+    case QSerialPort::ReadError:
+        code = comEventRxOver;
+        break;
+    default:
+        return;
+    }
+    commEvent = code;
+    Q_EMIT OnComm(code);
+}
+
+void DeliverReceived(SerialControl& control) {
+    const QByteArray bytes = control.Input();
+    if (bytes.isEmpty()) return;
+    const std::span<const std::uint8_t> chunk(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                              static_cast<size_t>(bytes.size()));
+    if (LinkState::BinaryRx)
+        LinkState::RS232ReceiveBlock(chunk);
+    else
+        LinkState::RS232ReceiveLine(chunk);
+}

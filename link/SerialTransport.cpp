@@ -1,0 +1,213 @@
+#include "core/Clock.h"
+#include "core/Prompts.h"
+#include "core/Texts.h"
+#include "core/Wait.h"
+#include "link/LinkInternal.h"
+#include "link/LinkState.h"
+#include "link/SerialControl.h"
+#include "link/TimeoutTicker.h"
+#include "link/Visa.h"
+#include "link/VisaResources.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QSerialPortInfo>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace LinkState {
+
+namespace {
+// Count bytes of a block gathered across chunks shorter than four bytes.
+std::array<std::uint8_t, 4> header{};
+int headerHave = 0;
+
+void appendText(std::span<const std::uint8_t> bytes) {
+    // The text copy never outgrows the buffer it mirrors.
+    const auto room = std::max<qsizetype>(0, RxBufSize - RxText.size());
+    const auto n = std::min<qsizetype>(room, static_cast<qsizetype>(bytes.size()));
+    RxText.reserve(RxText.size() + n);
+    for (qsizetype i = 0; i < n; ++i)
+        RxText.append(QChar(bytes[static_cast<size_t>(i)]));
+}
+
+void store(std::span<const std::uint8_t> bytes) {
+    const auto room = static_cast<size_t>(std::max(0, RxBufSize - RxCount));
+    const auto n = std::min(room, bytes.size());
+    if (n) std::memcpy(RxBuf.data() + RxCount, bytes.data(), n);
+    if (n < bytes.size()) RxOverflow = true;
+    // RxCount stays the next free index, so it never points past the buffer.
+    RxCount += static_cast<std::int32_t>(n);
+    appendText(bytes);
+}
+
+void startReply() {
+    RxStarted = true;
+    RxBlockLength = 0;
+    RxTotal = 0;
+    RxCount = 0;
+    RxOverflow = false;
+    headerHave = 0;
+}
+
+void addTotal(size_t k) {
+    const auto total = static_cast<std::int64_t>(RxTotal) + static_cast<std::int64_t>(k);
+    RxTotal = static_cast<std::int32_t>(std::min<std::int64_t>(total, INT32_MAX));
+    TimeoutTicks = 0;
+}
+} // namespace
+
+void resetReceiveHeader() {
+    headerHave = 0;
+}
+
+TimeoutTicker* ensureTicker() {
+    if (TimeoutTicker::anyActive()) return nullptr;
+    static QPointer<TimeoutTicker> fallback;
+    if (!fallback) fallback = new TimeoutTicker(QCoreApplication::instance()); // owned by the application
+    fallback->start(TimeoutTicker::fallbackInterval());
+    return fallback;
+}
+
+int SendPauseMs(const QString& command, const QString& baudRate) {
+    bool ok = false;
+    const double b = baudRate.trimmed().toDouble(&ok);
+    // A rate that is no positive number paces at the fastest step rather than dividing by zero.
+    const double perChar = ok && b > 0 ? std::max(30000.0 / b, 3.0) : 3.0;
+    const double ms = perChar * (static_cast<double>(command.size()) + 1.0);
+    return static_cast<int>(std::nearbyint(ms));
+}
+
+QStringList SerialPortDevices() {
+    QStringList system;
+    if (Visa::environment().scanSerial) {
+        for (const auto& info : QSerialPortInfo::availablePorts())
+            system << info.systemLocation();
+        std::sort(system.begin(), system.end());
+    }
+    for (const auto& d : Visa::configuredSerialDevices())
+        if (!system.contains(d)) system << d;
+    return system;
+}
+
+QString SerialDeviceForPort(int number) {
+    const auto devices = SerialPortDevices();
+    if (number < 1 || number > 16 || number > devices.size()) return {};
+    return devices.at(number - 1);
+}
+
+void RS232Open() {
+    bool failed = false;
+    SerialControl* c = MSCommObj;
+    if (!c) {
+        failed = true;
+    } else {
+        if (c->PortOpen()) c->setPortOpen(false);
+        if (!c->setSettings(BaudRate.trimmed() + QStringLiteral(",n,8,1"))) failed = true;
+        if (!c->setCommPort(COM_Port)) failed = true;
+        if (!c->setHandshaking(0)) failed = true;
+        if (!c->setPortOpen(true)) failed = true;
+    }
+    if (failed) {
+        MsgBox(Lang::MessageText[30], Prompt::Ok, Prompt::Exclamation, Lang::MessageText[29]);
+        LinkOpen = false;
+    }
+}
+
+void RS232Send(const QString& command) {
+    if (!IoAllowed()) return;
+    // A stray line break would split the line into two commands.
+    QString line = command;
+    line.remove(QLatin1Char('\r'));
+    line.remove(QLatin1Char('\n'));
+    RxText.clear();
+    RxStarted = false;
+    QString failure;
+    if (!MSCommObj)
+        failure = QStringLiteral("Port is not open");
+    else if (!MSCommObj->setOutput(line + QLatin1Char('\n')))
+        failure = MSCommObj->lastError();
+    if (!failure.isNull()) {
+        MsgBox(failure, Prompt::Ok, Prompt::Exclamation, Lang::MessageText[31]);
+        noteLinkError();
+        if (Connected) SetDisconnected();
+        return;
+    }
+    Pause(SendPauseMs(line, BaudRate));
+}
+
+QString RS232WaitReply() {
+    if (!IoAllowed()) return {};
+    TimeoutTicks = 0;
+    int local = 0;
+    TimeoutTicker* own = ensureTicker();
+    PumpUntil(
+        [&] {
+            local = TimeoutTicks;
+            return !ReplyPending || local >= 40;
+        },
+        -1);
+    if (own) own->stop();
+    return local >= 40 ? QString() : RxText;
+}
+
+void RS232ReceiveLine(std::span<const std::uint8_t> chunk) {
+    if (chunk.empty()) return;
+    if (!RxStarted) startReply();
+    if (RxOverflow) {
+        // The rest of a line that overflowed is dropped.
+        addTotal(chunk.size());
+        return;
+    }
+    store(chunk);
+    addTotal(chunk.size());
+    const auto at = RxText.indexOf(QLatin1Char('\n'));
+    if (at >= 0) {
+        ReplyPending = false;
+        RxText.truncate(at);
+    } else if (RxOverflow) {
+        // A line longer than the buffer is no answer: it ends here, empty, and what follows of
+        // it is dropped with the next send.
+        ReplyPending = false;
+        RxText.clear();
+    }
+}
+
+void RS232ReceiveBlock(std::span<const std::uint8_t> chunk) {
+    if (chunk.empty()) return;
+    if (!RxStarted) startReply();
+    size_t used = 0;
+    if (headerHave < 4 && RxTotal == headerHave) {
+        // The count bytes may come split over chunks: gather all four first.
+        while (headerHave < 4 && used < chunk.size())
+            header[static_cast<size_t>(headerHave++)] = chunk[used++];
+        if (headerHave == 4) {
+            RxBlockLength = header[0] + header[1] * 256.0 + header[2] * 65536.0 + header[3] * 16777216.0;
+            // A block larger than the buffer is marked at once; it never completes.
+            if (RxBlockLength > RxBufSize) RxOverflow = true;
+        }
+    }
+    store(chunk.subspan(used));
+    addTotal(chunk.size());
+    if (headerHave == 4 && !RxOverflow && static_cast<double>(RxTotal) == RxBlockLength + 4)
+        ReplyPending = false;
+}
+
+bool RS232ReadBlock(int tickLimit, const std::function<void()>& eachPump) {
+    if (!IoAllowed()) return false;
+    ReplyPending = true;
+    BinaryRx = true;
+    TimeoutTicks = 0;
+    TimeoutTicker* own = ensureTicker();
+    PumpUntil(
+        [&] {
+            if (eachPump) eachPump();
+            return !ReplyPending || TimeoutTicks >= tickLimit;
+        },
+        -1);
+    if (own) own->stop();
+    return TimeoutTicks < tickLimit && !ReplyPending && !RxOverflow;
+}
+
+} // namespace LinkState

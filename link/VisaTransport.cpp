@@ -1,0 +1,253 @@
+#include "core/Clock.h"
+#include "core/NativeLibs.h"
+#include "core/Prompts.h"
+#include "core/Texts.h"
+#include "core/Wait.h"
+#include "link/DlgResource.h"
+#include "link/LinkState.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace LinkState {
+
+using namespace Visa;
+
+namespace {
+constexpr int WaveBufferSize = 10241;
+constexpr int ParaRequest = 123;
+
+void readError(const QString& title) {
+    MsgBox(Lang::MessageText[23], Prompt::Ok, Prompt::Exclamation, title);
+    SetDisconnectedNow();
+}
+
+QString slotName(const char* desc) {
+    // A name is the text up to its first NUL, at most 128 characters.
+    return QString::fromLatin1(desc, static_cast<qsizetype>(::strnlen(desc, VI_FIND_BUFLEN))).left(128);
+}
+
+// Runs the search and fills ResourceList; returns the count the search reported and the number of
+// slots stored.
+ViUInt32 search(const QString& expr, int& stored) {
+    for (auto& s : ResourceList)
+        s.clear();
+    stored = 0;
+    char desc[VI_FIND_BUFLEN] = {};
+    ViFindList list = 0;
+    ViUInt32 count = 0;
+    const QByteArray e = expr.toLatin1();
+    viFindRsrc(VisaDefaultRM, e.constData(), &list, &count, desc);
+    if (count == 0) return 0;
+    ResourceList[0] = slotName(desc);
+    stored = 1;
+    for (ViUInt32 i = 0; i < count; ++i) {
+        char next[VI_FIND_BUFLEN] = {};
+        // Names past the last slot are not kept.
+        if (viFindNext(list, next) == VI_SUCCESS && stored < ResourceSlots)
+            ResourceList[static_cast<size_t>(stored++)] = slotName(next);
+    }
+    viClose(list);
+    return count;
+}
+} // namespace
+
+bool IsVisaError(ViStatus status) {
+    return status != VI_SUCCESS && status != VI_SUCCESS_MAX_CNT;
+}
+
+int VisaBlockHeaderSkip(std::int64_t received, std::int64_t n) {
+    return received > n - 10 ? 10 : 0;
+}
+
+void OpenVisaRM() {
+    viOpenDefaultRM(&VisaDefaultRM);
+}
+
+QStringList FindResources(const QString& expr) {
+    int stored = 0;
+    search(expr, stored);
+    QStringList names;
+    for (int i = 0; i < stored; ++i)
+        names << ResourceList[static_cast<size_t>(i)];
+    return names;
+}
+
+void VisaOpenInstrument() {
+    int stored = 0;
+    const ViUInt32 count = search(QStringLiteral("(USB0|ASRL)?*INSTR"), stored);
+    if (count == 0) {
+        MsgBox(Lang::MessageText[18], Prompt::Ok, Prompt::Exclamation, Lang::MessageText[19]);
+        LinkOpen = false;
+        return;
+    }
+    if (count == 1) {
+        if (DeviceNumber == 0) {
+            DeviceNumber = 1;
+            VisaResourceName = ResourceList[0];
+        }
+    } else {
+        QStringList names;
+        for (int i = 0; i < stored; ++i)
+            names << ResourceList[static_cast<size_t>(i)];
+        const bool ok = ChooseResource ? ChooseResource(names) : RunResourceChooser(names);
+        if (!ok) {
+            LinkOpen = false;
+            return;
+        }
+    }
+    SetVisaResourceKind(VisaResourceName);
+    // A session of an earlier connect is not needed any more.
+    if (VisaSession != 0) {
+        viClose(VisaSession);
+        VisaSession = 0;
+    }
+    const QByteArray name = VisaResourceName.toLatin1();
+    if (IsVisaError(viOpen(VisaDefaultRM, name.constData(), 0, 0, &VisaSession))) {
+        MsgBox(Lang::MessageText[18], Prompt::Ok, Prompt::Exclamation, Lang::MessageText[19]);
+        LinkOpen = false;
+        return;
+    }
+    viClear(VisaSession);
+    viSetAttribute(VisaSession, VI_ATTR_TMO_VALUE, 10000);
+    bool ok = false;
+    const int baud = BaudRate.trimmed().toInt(&ok);
+    // A rate that is no number is not set; the device keeps its speed.
+    if (ok && baud > 0) viSetAttribute(VisaSession, VI_ATTR_ASRL_BAUD, static_cast<ViAttrState>(baud));
+}
+
+void SetVisaResourceKind(const QString& resourceName) {
+    if (resourceName.left(3).compare(QLatin1String("USB"), Qt::CaseInsensitive) == 0)
+        VisaKind = 1;
+    else if (resourceName.left(4).compare(QLatin1String("ASRL"), Qt::CaseInsensitive) == 0)
+        VisaKind = 0;
+    else
+        VisaKind = 5;
+}
+
+void VisaWriteLine(const QString& command) {
+    if (!IoAllowed()) return;
+    Pause(100);
+    // A stray line break would split the line into two commands.
+    QString line = command;
+    line.remove(QLatin1Char('\r'));
+    line.remove(QLatin1Char('\n'));
+    const QByteArray bytes = (line + QLatin1Char('\n')).toLatin1();
+    ViUInt32 written = 0;
+    const ViStatus st = viWrite(VisaSession, reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                static_cast<ViUInt32>(bytes.size()), &written);
+    if (IsVisaError(st)) {
+        MsgBox(Lang::MessageText[18], Prompt::Ok, Prompt::Exclamation, Lang::MessageText[20]);
+        SetDisconnectedNow();
+    }
+}
+
+QString VisaReadLine() {
+    if (!IoAllowed()) return {};
+    std::uint8_t buf[256] = {};
+    ViUInt32 got = 0;
+    const ViStatus st = viRead(VisaSession, buf, sizeof buf, &got);
+    if (IsVisaError(st)) {
+        readError(QString());
+        return {};
+    }
+    got = std::min<ViUInt32>(got, sizeof buf);
+    return QString::fromLatin1(reinterpret_cast<const char*>(buf), static_cast<qsizetype>(got));
+}
+
+ViStatus VisaReadExact(ViSession session, std::span<std::uint8_t> buffer, std::int32_t n) {
+    if (n < 0 || static_cast<size_t>(n) > buffer.size())
+        return VI_ERROR_SYSTEM; // never read past the caller's buffer
+    ViUInt32 total = 0;
+    ViUInt32 got = 0;
+    ViStatus st = viRead(session, buffer.data(), static_cast<ViUInt32>(n), &got);
+    total = std::min<ViUInt32>(got, static_cast<ViUInt32>(n));
+    while (st == VI_SUCCESS && total < static_cast<ViUInt32>(n)) {
+        got = 0;
+        st = viRead(session, buffer.data() + total, static_cast<ViUInt32>(n) - total, &got);
+        total += std::min<ViUInt32>(got, static_cast<ViUInt32>(n) - total);
+    }
+    return st;
+}
+
+bool VisaReadWaveBlock(std::int32_t& count, std::int32_t n) {
+    if (!IoAllowed()) return false;
+    if (n <= 0 || n > WaveBufferSize) return false;
+    std::vector<std::uint8_t> buf(WaveBufferSize, 0);
+    std::int64_t received = 0;
+    ViStatus st;
+    if (VisaKind == 1) {
+        ViUInt32 got = 0;
+        st = viRead(VisaSession, buf.data(), static_cast<ViUInt32>(n), &got);
+        received = std::min<std::int64_t>(got, n);
+    } else {
+        st = VisaReadExact(VisaSession, buf, n);
+        received = n - 1; // the closing line feed is not counted
+    }
+    if (IsVisaError(st)) {
+        readError(QString());
+        return false;
+    }
+    const int skip = VisaBlockHeaderSkip(received, n);
+    // WaveRaw holds 8192 values from index 1.
+    const auto stored =
+        std::clamp<std::int64_t>(received - skip, 0, static_cast<std::int64_t>(WaveRaw.size()) - 1);
+    for (std::int64_t i = 1; i <= stored; ++i)
+        WaveRaw[static_cast<size_t>(i)] = buf[static_cast<size_t>(i - 1 + skip)];
+    count = static_cast<std::int32_t>(stored);
+    return true;
+}
+
+bool ReadParaBlock() {
+    if (!IoAllowed()) return false;
+    std::array<std::uint8_t, 257> buf{};
+    ViStatus st;
+    int offset = 10;
+    if (VisaKind == 1) {
+        ViUInt32 got = 0;
+        st = viRead(VisaSession, buf.data(), ParaRequest, &got);
+        offset = got > 113 ? 10 : 0;
+    } else {
+        st = VisaReadExact(VisaSession, buf, ParaRequest);
+    }
+    if (IsVisaError(st)) {
+        readError(QString());
+        return false;
+    }
+    return NativeLibs::ParaConv(buf.data() + offset, ParaBlockData.data()).has_value();
+}
+
+bool VisaReadScreenBlock(std::span<std::uint8_t> image) {
+    if (!IoAllowed() || image.size() < static_cast<size_t>(ScreenImageBytes)) return false;
+    ViUInt32 got = 0;
+    const ViStatus st = viRead(VisaSession, image.data(), ScreenImageBytes, &got);
+    if (IsVisaError(st)) {
+        readError(Lang::MessageText[21]);
+        return false;
+    }
+    if (got > static_cast<ViUInt32>(ScreenPixels))
+        std::memmove(image.data(), image.data() + 10, ScreenPixels);
+    return true;
+}
+
+bool GetScreenImage(std::span<std::uint8_t> image) {
+    if (!IoAllowed() || ScopeIOType != 0) return false;
+    if (image.size() < static_cast<size_t>(ScreenImageBytes)) return false;
+    SendCommand(QStringLiteral(":LCD:DATA?"));
+    const bool ok = VisaReadScreenBlock(image);
+    PumpEvents();
+    return ok;
+}
+
+void VisaCloseSession() {
+    viClear(VisaSession);
+    viClose(VisaSession);
+}
+
+void VisaCloseAll() {
+    viClose(VisaSession);
+    viClose(VisaDefaultRM);
+}
+
+} // namespace LinkState

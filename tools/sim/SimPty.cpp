@@ -1,0 +1,203 @@
+#include "tools/sim/SimPty.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSocketNotifier>
+#include <QThread>
+#include <QTimer>
+#include <cerrno>
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace Sim {
+
+namespace {
+qint64 nowMs() {
+    static QElapsedTimer t = [] {
+        QElapsedTimer e;
+        e.start();
+        return e;
+    }();
+    return t.elapsed();
+}
+
+void makeRaw(int fd) {
+    termios t{};
+    if (::tcgetattr(fd, &t) == 0) {
+        ::cfmakeraw(&t);
+        ::tcsetattr(fd, TCSANOW, &t);
+    }
+}
+} // namespace
+
+SimPty::SimPty(SimInstrument& s, QObject* parent) : QObject(parent), sim(s) {}
+
+SimPty::~SimPty() {
+    if (master >= 0) ::close(master);
+    if (slaveKeep >= 0) ::close(slaveKeep);
+}
+
+bool SimPty::open() {
+    master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
+        err = QString::fromLocal8Bit(::strerror(errno));
+        return false;
+    }
+    char name[128] = {};
+    if (::ptsname_r(master, name, sizeof name) != 0) {
+        err = QString::fromLocal8Bit(::strerror(errno));
+        return false;
+    }
+    slave = QString::fromLocal8Bit(name);
+    // Raw on both sides: no echo, no line editing, bytes pass as they are.
+    makeRaw(master);
+    slaveKeep = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (slaveKeep >= 0) makeRaw(slaveKeep);
+    ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+    return true;
+}
+
+void SimPty::attachToEventLoop() {
+    if (master < 0 || notifier) return;
+    notifier = new QSocketNotifier(master, QSocketNotifier::Read, this);
+    connect(notifier, &QSocketNotifier::activated, this, &SimPty::readAvailable);
+    sendTimer = new QTimer(this);
+    sendTimer->setSingleShot(true);
+    connect(sendTimer, &QTimer::timeout, this, [this] { flushDue(false); });
+}
+
+void SimPty::readAvailable() {
+    if (master < 0) return;
+    char buf[4096];
+    for (;;) {
+        const ssize_t n = ::read(master, buf, sizeof buf);
+        if (n > 0) {
+            queue(sim.feed(QByteArray(buf, n)));
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        break; // EAGAIN, or EIO while no slave is open
+    }
+    if (sim.hungUp) hangUp();
+}
+
+void SimPty::queue(std::vector<Chunk> chunks) {
+    for (auto& c : chunks) {
+        if (out.empty() && nextDue < nowMs()) nextDue = nowMs();
+        out.push_back(std::move(c));
+    }
+    flushDue(false);
+}
+
+void SimPty::flushDue(bool blocking) {
+    while (!out.empty() && master >= 0) {
+        Chunk& c = out.front();
+        const qint64 due = nextDue + c.delayMs;
+        const qint64 now = nowMs();
+        if (due > now) {
+            if (blocking) {
+                QThread::msleep(static_cast<unsigned long>(due - now));
+                continue;
+            }
+            if (sendTimer) sendTimer->start(static_cast<int>(due - now));
+            return;
+        }
+        const char* p = c.bytes.constData();
+        qsizetype left = c.bytes.size();
+        while (left > 0) {
+            const ssize_t w = ::write(master, p, static_cast<size_t>(left));
+            if (w > 0) {
+                p += w;
+                left -= w;
+            } else if (w < 0 && (errno == EAGAIN || errno == EINTR)) {
+                pollfd pf{master, POLLOUT, 0};
+                ::poll(&pf, 1, 100);
+            } else {
+                break;
+            }
+        }
+        nextDue = due;
+        out.pop_front();
+    }
+}
+
+void SimPty::serviceFor(int ms) {
+    const qint64 end = nowMs() + ms;
+    while (!stopFlag && master >= 0 && nowMs() < end) {
+        pollfd p{master, POLLIN, 0};
+        const int r = ::poll(&p, 1, static_cast<int>(std::min<qint64>(20, end - nowMs())));
+        if (r > 0 && (p.revents & POLLIN)) readAvailable();
+        flushDue(true);
+    }
+}
+
+void SimPty::requestStop() {
+    stopFlag = true;
+}
+
+void SimPty::hangUp() {
+    out.clear();
+    if (notifier) {
+        notifier->setEnabled(false);
+        notifier->deleteLater();
+        notifier = nullptr;
+    }
+    if (master >= 0) {
+        ::close(master);
+        master = -1;
+    }
+    if (slaveKeep >= 0) {
+        ::close(slaveKeep);
+        slaveKeep = -1;
+    }
+}
+
+namespace {
+QString configLine(const QString& slavePath) {
+    return QStringLiteral("ASRL") + slavePath + QStringLiteral("::INSTR");
+}
+
+QStringList readLines(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return {};
+    return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+}
+
+bool writeLines(const QString& path, QStringList lines) {
+    while (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Text)) return false;
+    f.write((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+    return f.commit();
+}
+} // namespace
+
+bool listInVisaConfig(const QString& configFile, const QString& slavePath) {
+    QStringList lines = readLines(configFile);
+    const QString entry = configLine(slavePath);
+    for (const auto& l : lines)
+        if (l.trimmed() == entry || l.trimmed().startsWith(entry + QLatin1Char(' '))) return true;
+    if (lines.isEmpty() || (lines.size() == 1 && lines[0].isEmpty()))
+        lines = {QStringLiteral("# Tracemonde VISA resources: one per line, NAME or NAME = DEVICE")};
+    lines << entry + QStringLiteral("  # tracemonde-sim");
+    return writeLines(configFile, lines);
+}
+
+bool unlistFromVisaConfig(const QString& configFile, const QString& slavePath) {
+    QStringList lines = readLines(configFile);
+    const QString entry = configLine(slavePath);
+    QStringList kept;
+    for (const auto& l : lines)
+        if (!(l.trimmed() == entry || l.trimmed().startsWith(entry + QLatin1Char(' ')))) kept << l;
+    return writeLines(configFile, kept);
+}
+
+} // namespace Sim

@@ -1,0 +1,112 @@
+// tracemonde-sim: a simulated instrument on a pseudo-terminal. It lists the terminal in the VISA
+// configuration file (so "Connect" over VISA finds it) and prints how to reach it as a serial port.
+#include "link/Visa.h"
+#include "tools/sim/SimInstrument.h"
+#include "tools/sim/SimPty.h"
+#include "tools/sim/SimTransfer.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <csignal>
+#include <cstdio>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+int signalPipe[2] = {-1, -1};
+void onSignal(int) {
+    const char c = 1;
+    [[maybe_unused]] auto r = ::write(signalPipe[1], &c, 1);
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("tracemonde-sim"));
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Simulated QM7200D oscilloscope on a pseudo-terminal."));
+    parser.addHelpOption();
+    QCommandLineOption config(QStringLiteral("config"),
+                              QStringLiteral("VISA configuration file to list the terminal in."),
+                              QStringLiteral("file"), Visa::configFilePath());
+    QCommandLineOption serial(
+        QStringLiteral("serial"),
+        QStringLiteral("Frame blocks for the serial link (4-byte count) instead of VISA (#8)."));
+    QCommandLineOption noList(QStringLiteral("no-config"),
+                              QStringLiteral("Do not touch the VISA configuration file."));
+    QCommandLineOption idn(QStringLiteral("idn"), QStringLiteral("Identification answer."),
+                           QStringLiteral("text"));
+    QCommandLineOption silent(QStringLiteral("silent"), QStringLiteral("Never answer."));
+    QCommandLineOption delay(QStringLiteral("delay"), QStringLiteral("Wait before each answer."),
+                             QStringLiteral("ms"));
+    QCommandLineOption pieces(QStringLiteral("pieces"),
+                              QStringLiteral("Send answers in pieces of this size."),
+                              QStringLiteral("bytes"));
+    QCommandLineOption verbose(QStringLiteral("verbose"), QStringLiteral("Print every command received."));
+    parser.addOptions({config, serial, noList, idn, silent, delay, pieces, verbose});
+    parser.process(app);
+
+    Sim::SimInstrument sim;
+    sim.framing = parser.isSet(serial) ? Sim::Framing::Serial : Sim::Framing::Visa;
+    if (parser.isSet(idn)) sim.misbehave.foreignIdentification = parser.value(idn);
+    sim.misbehave.silent = parser.isSet(silent);
+    sim.misbehave.delayMs = parser.value(delay).toInt();
+    sim.misbehave.pieceSize = parser.value(pieces).toInt();
+    sim.misbehave.pieceDelayMs = sim.misbehave.pieceSize > 0 ? 20 : 0;
+
+    Sim::SimTransfer transfer;
+    sim.registerFallback([&transfer](Sim::SimInstrument&, const Sim::Command& c, Sim::Answer& a) {
+        Sim::TransferReply r;
+        if (!transfer.handle(c.line.trimmed(), r)) return false;
+        if (r.kind == Sim::TransferReply::Text)
+            a = {Sim::Answer::Text, r.data};
+        else if (r.kind == Sim::TransferReply::Block)
+            a = {Sim::Answer::Block, r.data};
+        return true;
+    });
+    const bool verboseOn = parser.isSet(verbose);
+
+    Sim::SimPty pty(sim);
+    if (!pty.open()) {
+        std::fprintf(stderr, "tracemonde-sim: cannot open a pseudo-terminal: %s\n", qPrintable(pty.error()));
+        return 1;
+    }
+    pty.attachToEventLoop();
+
+    const QString configFile = parser.value(config);
+    const bool listed = !parser.isSet(noList) && Sim::listInVisaConfig(configFile, pty.slavePath());
+
+    std::printf("Simulated QM7200D on %s (%s framing)\n", qPrintable(pty.slavePath()),
+                sim.framing == Sim::Framing::Visa ? "VISA" : "serial");
+    if (listed)
+        std::printf("VISA: listed as ASRL%s::INSTR in %s\n"
+                    "      In Tracemonde: Tools > Options, link VISA, then Tools > Connect.\n",
+                    qPrintable(pty.slavePath()), qPrintable(configFile));
+    std::printf("Serial: start with --serial; the terminal is one of the port numbers of Tools > Options\n"
+                "        (the system's serial ports first, then those of the VISA configuration file).\n"
+                "Stop with Ctrl+C.\n");
+    std::fflush(stdout);
+
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) == 0) {
+        std::signal(SIGINT, onSignal);
+        std::signal(SIGTERM, onSignal);
+        auto* sn = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
+        QObject::connect(sn, &QSocketNotifier::activated, &app, [] { QCoreApplication::quit(); });
+    }
+    QTimer logTimer;
+    qsizetype printed = 0;
+    if (verboseOn) {
+        QObject::connect(&logTimer, &QTimer::timeout, [&] {
+            while (printed < sim.log.size())
+                std::printf("> %s\n", qPrintable(sim.log.at(printed++)));
+            std::fflush(stdout);
+        });
+        logTimer.start(100);
+    }
+    const int rc = app.exec();
+    if (listed) Sim::unlistFromVisaConfig(configFile, pty.slavePath());
+    return rc;
+}
