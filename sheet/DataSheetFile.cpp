@@ -3,8 +3,8 @@
 #include "core/Numbers.h"
 #include "core/Prompts.h"
 #include "core/Texts.h"
-#include "sheet/RecentFileList.h"
 #include "link/LinkState.h"
+#include "sheet/RecentFileList.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -719,8 +719,7 @@ QString headerText() {
 }
 
 bool isFFTOnWord(const QString& word) {
-    return word == QLatin1String(FFTOnEnglish) || word == QStringView(FFTOnChinese) ||
-           (!Lang::DisplayText[88].isEmpty() && word == Lang::DisplayText[88]);
+    return word == QLatin1String(FFTOnEnglish) || word == QStringView(FFTOnChinese);
 }
 
 bool writeDataSheet(QIODevice& out, const DataSheet& sheet, bool laShown) {

@@ -17,8 +17,8 @@ inline constexpr char ModelSeries[] = "QM7200D";
 // The first item of every data sheet file.
 QString headerText();
 
-// The FFT display word that makes the MATH slot hold FFT samples, in either interface language
-// (and the current DisplayText 88), so a file means the same whatever language reads it.
+// The FFT display word ("ON" of either interface language) that makes the MATH slot hold FFT
+// samples; both languages count, so a file means the same whatever language writes or reads it.
 bool isFFTOnWord(const QString& word);
 
 // Writes the whole file to out. laShown is stored in every waveform record. False when a write
