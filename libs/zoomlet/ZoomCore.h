@@ -31,42 +31,69 @@ inline void scanSamples(const uint16_t* p, int64_t count, uint16_t& mx, uint16_t
 #if defined(__SSE2__)
     // Blocks of 32: when only one of the extremes moves inside a block, the block's own extreme and
     // the flag follow without looking at the order of its samples; only blocks that move both (the
-    // first of a column, mostly) take the sample-by-sample path.
+    // first of a column, mostly) take the sample-by-sample path. The extremes are kept biased by
+    // 0x8000 (signed compares) and in every lane.
     const __m128i bias = _mm_set1_epi16(int16_t(0x8000));
     const auto load = [&](const uint16_t* q) {
         return _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q)), bias);
     };
-    const auto horizontal = [](__m128i v, auto op) {
-        v = op(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2)));
-        v = op(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(2, 3, 0, 1)));
-        v = op(v, _mm_shufflelo_epi16(v, _MM_SHUFFLE(2, 3, 0, 1)));
-        return uint16_t(_mm_cvtsi128_si32(v) ^ 0x8000);
+    const auto spreadMax = [](__m128i v) {
+        v = _mm_max_epi16(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2)));
+        v = _mm_max_epi16(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(2, 3, 0, 1)));
+        return _mm_max_epi16(
+            v, _mm_shufflelo_epi16(_mm_shufflehi_epi16(v, _MM_SHUFFLE(2, 3, 0, 1)), _MM_SHUFFLE(2, 3, 0, 1)));
     };
+    const auto spreadMin = [](__m128i v) {
+        v = _mm_min_epi16(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2)));
+        v = _mm_min_epi16(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(2, 3, 0, 1)));
+        return _mm_min_epi16(
+            v, _mm_shufflelo_epi16(_mm_shufflehi_epi16(v, _MM_SHUFFLE(2, 3, 0, 1)), _MM_SHUFFLE(2, 3, 0, 1)));
+    };
+    const auto lane0 = [](__m128i v) { return uint16_t(_mm_cvtsi128_si32(v) ^ 0x8000); };
     __m128i curMax = _mm_set1_epi16(int16_t(mx ^ 0x8000));
     __m128i curMin = _mm_set1_epi16(int16_t(mn ^ 0x8000));
     while (count >= 32) {
-        const __m128i a0 = load(p), a1 = load(p + 8), a2 = load(p + 16), a3 = load(p + 24);
-        const __m128i bMax = _mm_max_epi16(_mm_max_epi16(a0, a1), _mm_max_epi16(a2, a3));
-        const __m128i bMin = _mm_min_epi16(_mm_min_epi16(a0, a1), _mm_min_epi16(a2, a3));
+        const __m128i a[4] = {load(p), load(p + 8), load(p + 16), load(p + 24)};
+        const __m128i bMax = _mm_max_epi16(_mm_max_epi16(a[0], a[1]), _mm_max_epi16(a[2], a[3]));
+        const __m128i bMin = _mm_min_epi16(_mm_min_epi16(a[0], a[1]), _mm_min_epi16(a[2], a[3]));
         const int upMax = _mm_movemask_epi8(_mm_cmpgt_epi16(bMax, curMax));
         const int upMin = _mm_movemask_epi8(_mm_cmplt_epi16(bMin, curMin));
         if (upMax | upMin) {
             if (upMax && upMin) {
-                for (int i = 0; i < 32; ++i)
-                    step(p[i]);
+                // Both move: the same test per eight samples, sample by sample only where both
+                // move inside those eight.
+                for (int v = 0; v < 4; ++v) {
+                    const int vMax = _mm_movemask_epi8(_mm_cmpgt_epi16(a[v], curMax));
+                    const int vMin = _mm_movemask_epi8(_mm_cmplt_epi16(a[v], curMin));
+                    if (vMax && vMin) {
+                        mx = lane0(curMax);
+                        mn = lane0(curMin);
+                        const uint16_t* q = p + 8 * v;
+                        for (int i = 0; i < 8; ++i)
+                            step(q[i]);
+                        curMax = _mm_set1_epi16(int16_t(mx ^ 0x8000));
+                        curMin = _mm_set1_epi16(int16_t(mn ^ 0x8000));
+                    } else if (vMax) {
+                        curMax = spreadMax(a[v]);
+                        flag = true;
+                    } else if (vMin) {
+                        curMin = spreadMin(a[v]);
+                        flag = false;
+                    }
+                }
             } else if (upMax) {
-                mx = horizontal(bMax, [](__m128i x, __m128i y) { return _mm_max_epi16(x, y); });
+                curMax = spreadMax(bMax);
                 flag = true;
             } else {
-                mn = horizontal(bMin, [](__m128i x, __m128i y) { return _mm_min_epi16(x, y); });
+                curMin = spreadMin(bMin);
                 flag = false;
             }
-            curMax = _mm_set1_epi16(int16_t(mx ^ 0x8000));
-            curMin = _mm_set1_epi16(int16_t(mn ^ 0x8000));
         }
         p += 32;
         count -= 32;
     }
+    mx = lane0(curMax);
+    mn = lane0(curMin);
 #endif
     for (int64_t i = 0; i < count; ++i)
         step(p[i]);
