@@ -207,6 +207,38 @@ bool WaveZoomV(std::span<const uint8_t> src, std::span<uint16_t> dst, uint8_t in
     return true;
 }
 
+namespace {
+
+// int16_t and uint16_t may view the same elements (signed and unsigned variants of one type).
+std::span<const uint16_t> asUnsigned(std::span<const int16_t> a) {
+    return {reinterpret_cast<const uint16_t*>(a.data()), a.size()};
+}
+std::span<uint16_t> asUnsigned(std::span<int16_t> a) {
+    return {reinterpret_cast<uint16_t*>(a.data()), a.size()};
+}
+
+} // namespace
+
+std::optional<int32_t> WaveZoom(std::span<const int16_t> samples, std::span<int16_t> screen, int32_t start,
+                                int32_t end, int16_t firstCol, int16_t lastCol, int16_t cols) {
+    return WaveZoom(asUnsigned(samples), asUnsigned(screen), start, end, firstCol, lastCol, cols);
+}
+
+bool LaWaveZoomOut(std::span<const int16_t> words, int32_t first, std::span<int16_t> out, int32_t count,
+                   int32_t width) {
+    return LaWaveZoomOut(asUnsigned(words), first, asUnsigned(out), count, width);
+}
+
+bool LAZoomIn(std::span<const int16_t> words, int32_t first, std::span<int16_t> out, int32_t nSrc,
+              int32_t nOut, int32_t firstCol, int32_t lastCol) {
+    return LAZoomIn(asUnsigned(words), first, asUnsigned(out), nSrc, nOut, firstCol, lastCol);
+}
+
+bool WaveZoomV(std::span<const uint8_t> src, std::span<int16_t> dst, uint8_t invert, int16_t h, uint32_t n,
+               float voltDiv, float offset, float acqVoltDiv, float acqOffset) {
+    return WaveZoomV(src, asUnsigned(dst), invert, h, n, voltDiv, offset, acqVoltDiv, acqOffset);
+}
+
 std::optional<int32_t> ParaConv(const void* source, void* destination) {
     const auto fn = bind<ParmshimParaConvFn>(Library::Parmshim, "ParaConv");
     if (!fn) return std::nullopt;

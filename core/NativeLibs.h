@@ -64,10 +64,21 @@ bool LaWaveZoomOut(std::span<const uint16_t> words, int32_t first, std::span<uin
 bool LAZoomIn(std::span<const uint16_t> words, int32_t first, std::span<uint16_t> out, int32_t nSrc,
               int32_t nOut, int32_t firstCol, int32_t lastCol);
 
+// The same for the records' 16-bit signed arrays; the routines read and write their bits as unsigned.
+std::optional<int32_t> WaveZoom(std::span<const int16_t> samples, std::span<int16_t> screen, int32_t start,
+                                int32_t end, int16_t firstCol, int16_t lastCol, int16_t cols);
+bool LaWaveZoomOut(std::span<const int16_t> words, int32_t first, std::span<int16_t> out, int32_t count,
+                   int32_t width);
+bool LAZoomIn(std::span<const int16_t> words, int32_t first, std::span<int16_t> out, int32_t nSrc,
+              int32_t nOut, int32_t firstCol, int32_t lastCol);
+
 // --- Plotmere ---
 
 // WaveZoomV of src[0..n - 1] into dst[0..n - 1].
 bool WaveZoomV(std::span<const uint8_t> src, std::span<uint16_t> dst, uint8_t invert, int16_t h, uint32_t n,
+               float voltDiv, float offset, float acqVoltDiv, float acqOffset);
+
+bool WaveZoomV(std::span<const uint8_t> src, std::span<int16_t> dst, uint8_t invert, int16_t h, uint32_t n,
                float voltDiv, float offset, float acqVoltDiv, float acqOffset);
 
 // --- Parmshim ---

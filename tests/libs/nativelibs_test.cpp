@@ -50,6 +50,15 @@ TEST(NativeLibs, WrappersCallThroughTheLibraries) {
     EXPECT_EQ(NativeLibs::WaveZoom(samples, screen.span(), 0, 1, 0, 1, 2), 1);
     EXPECT_EQ(screen.values(), (Words{10, 12, 15, 17, 20}));
 
+    // The records hold 16-bit signed arrays; the library sees the same bits as unsigned.
+    const std::vector<int16_t> record{-1, 3, 5, 9};
+    std::vector<int16_t> recordScreen(5, 0);
+    EXPECT_EQ(NativeLibs::WaveZoom(record, recordScreen, 0, 3, 0, 0, 2), 1);
+    EXPECT_EQ(recordScreen, (std::vector<int16_t>{-1, 3, 0, 0, 0})) << "0xFFFF is the highest sample";
+    std::vector<int16_t> laScreen(4, 0);
+    EXPECT_TRUE(NativeLibs::LaWaveZoomOut(record, 0, laScreen, 4, 2));
+    EXPECT_EQ(laScreen, (std::vector<int16_t>{1, -1, 0, 0}));
+
     const std::vector<uint8_t> rows{150};
     Guarded<uint16_t> scaled(1);
     ASSERT_TRUE(NativeLibs::WaveZoomV(rows, scaled.span(), 0, 200, 1, 2.0f, 0, 1.0f, 0));
