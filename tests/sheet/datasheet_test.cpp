@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace SheetFixtures;
@@ -355,11 +356,20 @@ TEST_F(SheetFileTest, BrokenFilesGiveTheFormatMessageAndChangeNothing) {
         {"float beyond its type", patched(mem + 6, "1E+39")},
         {"sample that is not a number", patched(wave + 87 + 5, "\"x\"")},
     };
-    // Cut at every line end and inside lines, everywhere except in the last item.
-    const int lastLine = int(good.lastIndexOf("\r\n", good.size() - 3)) + 2;
-    for (int pos = 0; pos < lastLine; pos += (pos < 20000 ? 1 : 97)) {
-        if (pos > 300 && pos < 20000 && good[pos - 1] != '\n' && pos % 13) continue;
-        cases.push_back({"cut at " + std::to_string(pos), good.left(pos)});
+    // Cuts at line ends and inside lines: all through the record items, sparser inside the
+    // sample blocks; never inside the last item, which would only make it a shorter number.
+    const std::vector<int> starts = {wave, wave + 87, data, replay, replay + 17, mem, mem + 104};
+    qsizetype lineStart = 0;
+    for (int i = 0; i + 1 < int(goodLines.size()); ++i) {
+        const qsizetype lineEnd = lineStart + goodLines[i].size() + 2;
+        const bool nearStart =
+            std::any_of(starts.begin(), starts.end(), [&](int s) { return i >= s - 2 && i < s + 110; });
+        if (nearStart || i % 97 == 0) {
+            cases.push_back({"cut after line " + std::to_string(i), good.left(lineEnd)});
+            cases.push_back(
+                {"cut inside line " + std::to_string(i), good.left(lineStart + goodLines[i].size() / 2 + 1)});
+        }
+        lineStart = lineEnd;
     }
 
     for (const auto& c : cases) {
