@@ -16,12 +16,9 @@ std::function<void()> NewMemoryWaveDocument;
 
 namespace ControllerHooks {
 
-std::function<bool()> CtrlFileModified;
-std::function<QString()> CtrlFilePath;
 std::function<void()> mnuNewCtrl_Click;
 std::function<void()> mnuOpenCtrl_Click;
 std::function<void()> mnuSaveCtrl_Click;
 std::function<void(const QString& path)> OpenCtrl;
-std::function<void()> RebuildCtrlTree;
 
 } // namespace ControllerHooks

@@ -21,14 +21,10 @@ extern std::function<void()> NewMemoryWaveDocument;
 
 namespace ControllerHooks {
 
-extern std::function<bool()> CtrlFileModified;
-extern std::function<QString()> CtrlFilePath;
 extern std::function<void()> mnuNewCtrl_Click;
 extern std::function<void()> mnuOpenCtrl_Click;
 extern std::function<void()> mnuSaveCtrl_Click;
 extern std::function<void(const QString& path)> OpenCtrl;
-// SaveCtrlTreeExpandState, BuildCtrlTree, RestoreCtrlTreeExpandState.
-extern std::function<void()> RebuildCtrlTree;
 
 } // namespace ControllerHooks
 

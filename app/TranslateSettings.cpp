@@ -1,5 +1,7 @@
 #include "app/TranslateSettings.h"
 
+#include "controller/CtrlSettings.h"
+
 namespace SettingWords {
 
 const Rule RunStop{{{"RUN", "运行", 86}}, 87};
@@ -59,4 +61,6 @@ int triggerTypeOf(const QString& method, int old) {
 
 } // namespace SettingWords
 
-void TranslateSettingTexts(int, int) {}
+void TranslateSettingTexts(int newLanguage, int oldLanguage) {
+    SettingWords::translateSettings(CtrlState::CtrlSettings, newLanguage, oldLanguage);
+}

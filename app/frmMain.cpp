@@ -11,6 +11,7 @@
 #include "app/frmAbout.h"
 #include "app/frmNewDoc.h"
 #include "app/frmOptions.h"
+#include "controller/CtrlSettings.h"
 #include "core/Prompts.h"
 #include "core/SettingsStore.h"
 #include "core/Texts.h"
@@ -402,6 +403,12 @@ void frmMain::MDIForm_Load() {
     SheetState::DataSheetModified = false;
 
     LinkState::ShowConnectionLights = [this](bool connected) { showConnectionLight(connected); };
+    LinkState::SetMathDisplay = [](const QString& word) { CtrlState::CtrlSettings.MathDisplay = word; };
+    // The Controller sits below the transfer window and reaches it through these.
+    CtrlState::runTransferJob = [](int type, const QString& caption) {
+        return TransferState::RunTransferJob(type, caption);
+    };
+    CtrlState::transferBusy = [] { return TransferState::TransferBusy; };
     wiring->TimeOutTimer.start(100);
     LinkState::MSCommObj = &wiring->MSComm1;
     DeliverReceived(wiring->MSComm1);
@@ -447,6 +454,10 @@ void frmMain::TimerInit_Timer() {
     ShowControllerPane();
     mnuViewController->setChecked(true);
     mnuViewDataBrowser->setChecked(true);
+    // The pane area is 3000 twips wide; the two panes share its height.
+    const int paneHeight = std::max(1, centralWidget()->height() / 2);
+    resizeDocks({dockDataSheet, dockController}, {paneHeight, paneHeight}, Qt::Vertical);
+    resizeDocks({dockDataSheet}, {static_cast<int>(std::lround(3000 * pixelsPerTwip(this)))}, Qt::Horizontal);
     // The control file first, then the data sheet; each list holds the newest file first.
     if (Settings::StartupLoadCtrl && !mnuFileRecentCtrl[0]->text().isEmpty())
         openCtrlFile(mnuFileRecentCtrl[0]->text());
@@ -459,8 +470,7 @@ bool frmMain::MDIForm_QueryUnload() {
     return AskSaveBeforeClose({
         {[] { return SheetState::DataSheetModified; }, 32, [] { return SheetState::DataSheetPath; },
          [] { callHook(DataBrowserHooks::mnuSaveDataSheet_Click); }},
-        {[] { return ControllerHooks::CtrlFileModified && ControllerHooks::CtrlFileModified(); }, 33,
-         [] { return ControllerHooks::CtrlFilePath ? ControllerHooks::CtrlFilePath() : QString(); },
+        {[] { return CtrlState::CtrlFileModified; }, 33, [] { return CtrlState::CtrlFilePath; },
          [] { callHook(ControllerHooks::mnuSaveCtrl_Click); }},
     });
 }
@@ -781,7 +791,9 @@ void frmMain::switchLanguage(int target) {
     ApplyLanguage(language);
     TranslateSettingTexts(target, old);
     SoftwareSettings::SaveLanguageSetting();
-    callHook(ControllerHooks::RebuildCtrlTree);
+    CtrlState::SaveCtrlTreeExpandState();
+    CtrlState::BuildCtrlTree();
+    CtrlState::RestoreCtrlTreeExpandState();
 }
 
 // ---- Toolbar, serial events, timers ----

@@ -12,6 +12,9 @@
 #include "core/SettingsStore.h"
 #include "core/Texts.h"
 #include "link/LinkState.h"
+#include "link/Visa.h"
+#include "tools/sim/SimInstrument.h"
+#include "tools/sim/SimPty.h"
 
 #include "sheet/SheetState.h"
 
@@ -29,6 +32,67 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+// The simulated instrument on a pseudo-terminal, listed as the one VISA resource. VISA calls block,
+// so the instrument answers from a thread of its own.
+class SimBench {
+public:
+    explicit SimBench(const QString& folder) {
+        sim.framing = Sim::Framing::Visa;
+        Visa::Environment env;
+        env.configFile = folder + QStringLiteral("/visa.conf");
+        env.sysfsRoot = folder + QStringLiteral("/sys");
+        env.devRoot = folder + QStringLiteral("/dev");
+        env.scanSerial = false;
+        Visa::setEnvironment(env);
+        QFile::remove(env.configFile);
+        opened = pty.open() && Sim::listInVisaConfig(env.configFile, pty.slavePath());
+        server = std::thread([this] {
+            while (!stop)
+                pty.serviceFor(50);
+        });
+    }
+    ~SimBench() {
+        finish();
+        Visa::setEnvironment({});
+    }
+    // Stops the instrument's thread and reads what is still waiting on the line; the log may be
+    // read afterwards.
+    void finish() {
+        stop = true;
+        if (server.joinable()) {
+            server.join();
+            pty.serviceFor(100);
+        }
+    }
+    int count(const QString& line) const { return static_cast<int>(sim.log.count(line)); }
+
+    Sim::SimInstrument sim;
+    Sim::SimPty pty{sim};
+    bool opened = false;
+
+private:
+    std::atomic<bool> stop{false};
+    std::thread server;
+};
+
+// The instrument reads the line in its own thread; a virtual pause returns at once, so each pause
+// also lets the line be read for a moment, as the real pause would, before the next write.
+class BenchClock : public VirtualClock {
+public:
+    void pause(int ms) override {
+        VirtualClock::pause(ms);
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::min(ms, 5)));
+    }
+};
+
+} // namespace
 
 class MainWindowTest : public QObject {
     Q_OBJECT
@@ -291,6 +355,67 @@ private Q_SLOTS:
         QCOMPARE(Settings::GetSetting(QStringLiteral("Refresh_QM7200D"), QStringLiteral("Refresh Interval")),
                  QStringLiteral("10000"));
         LinkState::ScopeIOType = 0;
+    }
+
+    void startupHardwareCheckConnectsAndExitReleasesTheKeysOnce() {
+        SimBench bench(dir.path());
+        QVERIFY(bench.opened);
+        BenchClock benchClock;
+        setAppClock(&benchClock);
+        Settings::SaveSetting(QStringLiteral("General_QM7200D"), QStringLiteral("StartupCheckHardware"),
+                              QStringLiteral("True"));
+        // A stored serial link still starts on VISA.
+        Settings::SaveSetting(QStringLiteral("IO Settings_QM7200D"), QStringLiteral("ScopeIOType"),
+                              QStringLiteral("2"));
+        auto m = startMain();
+        QVERIFY(LinkState::Connected);
+        QCOMPARE(LinkState::ZeroRow, std::uint8_t(25));
+        QVERIFY(m->picLED_ON->isVisible());
+        QVERIFY(!m->picLED_OFF->isVisible());
+        QVERIFY(prompts.shown.empty());
+        QVERIFY(m->close());
+        bench.finish();
+        QCOMPARE(bench.count(QStringLiteral(":KEY:LOCK ENABLE")), 1);
+        QCOMPARE(bench.count(QStringLiteral(":KEY:LOCK DISABLE")), 1);
+        QVERIFY(!bench.sim.keysLocked);
+        // The unload releases the keys without a disconnect.
+        QVERIFY(LinkState::Connected);
+        LinkState::Connected = false;
+    }
+
+    void toolsConnectAndOptionsOkWhileConnected() {
+        SimBench bench(dir.path());
+        QVERIFY(bench.opened);
+        BenchClock benchClock;
+        setAppClock(&benchClock);
+        auto m = startMain();
+        QVERIFY(!LinkState::Connected);
+        m->mnuToolsConnect_Click();
+        QVERIFY(LinkState::Connected);
+        QTRY_VERIFY(m->picLED_ON->isVisible());
+        // OK while connected sends a changed rate to the instrument first, then releases it.
+        m->runDialog = [](QDialog& d) {
+            auto& o = static_cast<frmOptions&>(d);
+            o.BaudCombo->setCurrentText(QStringLiteral("19200"));
+            o.cmdOK->click();
+        };
+        m->mnuToolsOptions_Click();
+        QVERIFY(!LinkState::Connected);
+        QCOMPARE(LinkState::BaudRate, QStringLiteral("19200"));
+        QTRY_VERIFY(m->picLED_OFF->isVisible());
+        m->mnuToolsConnect_Click();
+        QVERIFY(LinkState::Connected);
+        m->mnuToolsDisconnect_Click();
+        QVERIFY(!LinkState::Connected);
+        QVERIFY(m->close());
+        bench.finish();
+        const QStringList& log = bench.sim.log;
+        const auto baud = log.indexOf(QStringLiteral(":RS232:BAUD 19200"));
+        QVERIFY(baud >= 0);
+        QCOMPARE(log.value(baud + 1), QStringLiteral(":KEY:LOCK DISABLE"));
+        QCOMPARE(bench.count(QStringLiteral(":RS232:BAUD 19200")), 1);
+        // Nothing is sent at exit when disconnected.
+        QCOMPARE(bench.count(QStringLiteral(":KEY:LOCK DISABLE")), 2);
     }
 
     void optionsTabKeysWrapAround() {

@@ -1,5 +1,6 @@
 // The translation of the stored setting words on a language switch.
 #include "app/TranslateSettings.h"
+#include "controller/CtrlSettings.h"
 #include "core/Texts.h"
 
 #include <array>
@@ -7,18 +8,7 @@
 
 namespace {
 
-// Every field the translation reads or writes, under the record's names.
-struct Record {
-    QString RunStop, CH1Display, CH1BWLimit, CH1Coupling, CH1Invert, CH2Display, CH2BWLimit, CH2Coupling;
-    QString LAGroup2, LAGroup1, LADisplay, LAThreshold, LAGroup2Size, LAGroup1Size;
-    std::array<QString, 18> LAChannel, PatternCode;
-    std::array<QString, 3> AltType, AltEdgeSlope, AltEdgeCoupling, AltPulseMode, AltPulseCoupling,
-        AltVideoPolarity, AltVideoSync, AltSlopeMode, AltSlopeCoupling;
-    QString TrigMethod, EdgeSource, EdgeSlope, EdgeSweep, EdgeCoupling, PulseMode, PulseSweep, PulseCoupling;
-    QString SlopeMode, SlopeSweep, SlopeCoupling, VideoPolarity, VideoSync, PatternSweep, DurationQualifier,
-        DurationSweep;
-    QString SamplingMode, Acquisition, DisplayType, Persist, Grid;
-};
+using Record = CtrlState::CtrlSettingsRecord;
 
 void loadTables(int language) {
     Lang::LoadSettingWordTable(language);
@@ -41,7 +31,9 @@ TEST(TranslateSettings, EnglishToChinese) {
     r.LAChannel[16] = "ON";
     r.AltType[1] = "SLOPE";
     loadTables(Lang::Chinese);
-    SettingWords::translateSettings(r, Lang::Chinese, Lang::English);
+    CtrlState::CtrlSettings = r;
+    TranslateSettingTexts(Lang::Chinese, Lang::English);
+    r = CtrlState::CtrlSettings;
     EXPECT_EQ(r.RunStop, QStringLiteral("停止"));
     EXPECT_EQ(r.CH1Display, QStringLiteral("打开"));
     EXPECT_EQ(r.CH1Invert, "ON");
