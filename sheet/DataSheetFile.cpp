@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -853,12 +854,12 @@ bool ReadDataSheetFile(const QString& path) {
         bytes = held;
     }
     // Fields the file does not carry keep what their slots held, so start from the open sheet.
-    DataSheet next = SheetState::Sheet;
-    if (!SheetFile::readDataSheet(bytes, next)) {
+    auto next = std::make_unique<DataSheet>(SheetState::Sheet);
+    if (!SheetFile::readDataSheet(bytes, *next)) {
         MsgBox(Lang::MessageText[12], Prompt::Ok, Prompt::Critical);
         return false;
     }
-    SheetState::Sheet = std::move(next);
+    SheetState::Sheet = std::move(*next);
     return true;
 }
 
