@@ -186,6 +186,26 @@ TEST_F(SheetFileTest, EachRecordKindTakesItsExactNumberOfLines) {
     }
 }
 
+TEST_F(SheetFileTest, ArraysShorterThanTheirBlockAreWrittenAsZeros) {
+    auto s = std::make_unique<DataSheet>();
+    s->WaveCount = 1;
+    s->WaveDoc[0].DataLoaded = true;
+    s->WaveDoc[0].HasCH1 = true; // no samples at all
+    s->DataCount = 1;
+    s->DataDoc[0].DataLoaded = true;
+    s->DataDoc[0].Count = 2; // no texts
+    s->MemWaveCount = 1;
+    fillMemWaveAlternation(s->MemWaveDoc[0], 0, 3, 5);
+    s->MemWaveDoc[0].CH2Data.clear(); // an absent channel in alternation mode
+    const auto bytes = SheetFile::dataSheetBytes(*s, false);
+    EXPECT_EQ(lineCount(bytes), 7 + 87 + 1024 + 4 + 6 + 104 + 8);
+    auto back = std::make_unique<DataSheet>();
+    ASSERT_TRUE(SheetFile::readDataSheet(bytes, *back));
+    EXPECT_EQ(back->WaveDoc[0].CH1Data.at(1024), 0);
+    EXPECT_EQ(back->DataDoc[0].Volt, std::vector<QString>(3));
+    EXPECT_EQ(back->MemWaveDoc[0].CH2Data, std::vector<std::int16_t>(6, 0));
+}
+
 TEST_F(SheetFileTest, SampleBlocksKeepTheirOrder) {
     auto s = std::make_unique<DataSheet>();
     s->MemWaveCount = 2;
