@@ -12,6 +12,7 @@
 #include "app/frmNewDoc.h"
 #include "app/frmOptions.h"
 #include "controller/CtrlSettings.h"
+#include "controller/CtrlTree.h"
 #include "core/Prompts.h"
 #include "core/SettingsStore.h"
 #include "core/Texts.h"
@@ -400,7 +401,11 @@ void frmMain::MDIForm_Load() {
     AppState::ColorLA2 = QColor(255, 0, 0);
     AppState::CompanyName = QStringLiteral("Quorl Technologies,Inc.");
     AppState::ModelSeries = QStringLiteral("QM7200D");
+    CtrlState::CompanyName = AppState::CompanyName;
+    CtrlState::ModelSeries = AppState::ModelSeries;
     SheetState::DataSheetModified = false;
+    // The logic-analyser parts are always offered.
+    LinkState::LAShown = true;
 
     LinkState::ShowConnectionLights = [this](bool connected) { showConnectionLight(connected); };
     LinkState::SetMathDisplay = [](const QString& word) { CtrlState::CtrlSettings.MathDisplay = word; };
@@ -416,6 +421,8 @@ void frmMain::MDIForm_Load() {
 
     LoadSoftwareSetting();
     OpenVisaRM();
+    // The panes build their trees when they load, inside the language step.
+    SheetState::DataSheetTreeReady = false;
     int language = Lang::UILanguage;
     ApplyLanguage(language);
     LinkState::ZeroRow = 25;
