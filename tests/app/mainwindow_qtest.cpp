@@ -24,6 +24,8 @@
 #include <QDockWidget>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -202,7 +204,15 @@ private Q_SLOTS:
     void languageSwitchRewritesEveryTextBothWays() {
         auto m = startMain();
         QTRY_VERIFY(m->paneShown(QStringLiteral("Controller")));
+        // An open document window of the data kind.
+        auto* doc = new QWidget;
+        doc->setObjectName(QStringLiteral("frmData"));
+        auto* refresh = new QPushButton(QStringLiteral(" Refresh"), doc);
+        refresh->setObjectName(QStringLiteral("cmdRefresh"));
+        m->mdiArea->addSubWindow(doc)->show();
         m->mnuLanguageChinese_Click();
+        QCOMPARE(refresh->text(), QStringLiteral(" 更新 ."));
+        QCOMPARE(refresh->toolTip(), QStringLiteral("更新数据(F5)"));
         QCOMPARE(Lang::UILanguage, 0);
         QCOMPARE(Settings::GetSetting(QStringLiteral("Tracemonde_Language"), QStringLiteral("Language")),
                  QStringLiteral("0"));
