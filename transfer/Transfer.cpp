@@ -16,7 +16,7 @@ double ProgressTarget = 0;
 std::int16_t WaveProgress = 0;
 
 QString TransferLabel;
-std::array<MeasureResult, MeasureCount> MeasureResults;
+std::array<MeasureItem, MeasureCount> MeasureResults;
 std::vector<QString> VoltStr(DataTextSize);
 std::vector<QString> TimeStr(DataTextSize);
 std::int32_t DataPointCount = 0;

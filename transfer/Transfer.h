@@ -1,6 +1,8 @@
 #pragma once
 // The transfer protocol: which job runs, its flags and progress values, the results it leaves for
 // its caller, and the one operation every caller uses to run a job behind the progress window.
+#include "sheet/Records.h"
+
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -38,13 +40,10 @@ extern double ProgressTarget;
 extern std::int16_t WaveProgress;
 
 // Results left for the callers.
-struct MeasureResult {
-    QString Value;
-};
 extern QString TransferLabel;
-extern std::array<MeasureResult, MeasureCount> MeasureResults;
-extern std::vector<QString> VoltStr; // DataTextSize entries, written from index 1
-extern std::vector<QString> TimeStr; // DataTextSize entries, written from index 1
+extern std::array<MeasureItem, MeasureCount> MeasureResults; // only their Value texts are used
+extern std::vector<QString> VoltStr;                         // DataTextSize entries, written from index 1
+extern std::vector<QString> TimeStr;                         // DataTextSize entries, written from index 1
 extern std::int32_t DataPointCount;
 
 // The caption a caller gives the window for a job in the current language; empty when the language

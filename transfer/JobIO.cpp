@@ -1,0 +1,68 @@
+#include "transfer/JobIO.h"
+
+#include "core/Numbers.h"
+#include "link/LinkState.h"
+#include "link/ReplyParse.h"
+#include "transfer/TransferProgress.h"
+
+#include <algorithm>
+
+namespace TransferJobs {
+
+QString SanitizeCommand(const QString& text) {
+    QString out = text;
+    out.remove(QLatin1Char('\r'));
+    out.remove(QLatin1Char('\n'));
+    return out;
+}
+
+bool JobIO::serialLink() const {
+    return LinkState::ScopeIOType == 2;
+}
+
+bool JobIO::failed() const {
+    return lost || !(LinkState::Connected || LinkState::Connecting);
+}
+
+void JobIO::send(const QString& command) {
+    if (failed()) return;
+    LinkState::SendCommand(SanitizeCommand(command));
+}
+
+QString JobIO::queryUncut(const QString& command) {
+    if (failed()) return {};
+    const QString answer = LinkState::QueryCommand(SanitizeCommand(command));
+    if (CutAtLF(answer).isEmpty() || failed()) lost = true;
+    return lost ? QString() : answer;
+}
+
+QString JobIO::query(const QString& command) {
+    return CutAtLF(queryUncut(command));
+}
+
+QString JobIO::tryQuery(const QString& command) {
+    if (failed()) return {};
+    return CutAtLF(LinkState::QueryCommand(SanitizeCommand(command)));
+}
+
+QString JobIO::queryNumber(const QString& command) {
+    const QString answer = query(command);
+    if (!failed() && !Num::toNumber(answer)) bad = true;
+    return answer;
+}
+
+bool JobIO::readSerialBlock(TransferProgress& progress, bool timer2, std::vector<std::uint8_t>& data) {
+    data.clear();
+    if (failed()) return false;
+    if (timer2) progress.setTimer2Enabled(true);
+    if (!LinkState::RS232ReadBlock(100)) {
+        lost = true;
+        return false;
+    }
+    const auto n =
+        static_cast<std::size_t>(std::clamp(LinkState::RxBlockLength, 0.0, double(LinkState::RxBuf.size())));
+    data.assign(LinkState::RxBuf.begin(), LinkState::RxBuf.begin() + static_cast<std::ptrdiff_t>(n));
+    return true;
+}
+
+} // namespace TransferJobs

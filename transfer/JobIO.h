@@ -1,0 +1,50 @@
+#pragma once
+// The jobs' way to the instrument: the command layer with the bookkeeping a job needs to tell its
+// caller whether it got everything. Once an answer fails to come (or the link drops), the rest of
+// the job's instrument traffic is skipped, so a silent instrument costs one time-out, not one per
+// query; the job still runs its remaining steps and reports failure.
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+class TransferProgress;
+
+namespace TransferJobs {
+
+class JobIO {
+public:
+    // Sends a command line; CR and LF are removed from it first, so no stored text adds a command.
+    void send(const QString& command);
+    // Sends a query and returns its answer cut at the first line feed; "" marks the job failed.
+    QString query(const QString& command);
+    // The same without cutting the answer.
+    QString queryUncut(const QString& command);
+    // A query whose answer the job can do without: no answer is "" but stops nothing.
+    QString tryQuery(const QString& command);
+    // A number answer (the instrument answers bare numbers); one that is not a number marks the
+    // result bad but lets the job go on.
+    QString queryNumber(const QString& command);
+
+    // Serial bulk read of one length-prefixed block, the query already sent. Timer2 of the progress
+    // runs during the wait when timer2 is set. True when a complete block arrived; its data is in
+    // data (the announced length, at most the receive buffer).
+    bool readSerialBlock(TransferProgress& progress, bool timer2, std::vector<std::uint8_t>& data);
+
+    bool serialLink() const;
+    // True once the instrument stopped answering or the link dropped: no more traffic.
+    bool failed() const;
+    void fail() { lost = true; }
+    // An answer or block of the wrong form: the result is not good, the traffic goes on.
+    void markBad() { bad = true; }
+    // Everything came as asked.
+    bool ok() const { return !failed() && !bad; }
+
+private:
+    bool lost = false;
+    bool bad = false;
+};
+
+// Removes CR and LF from a text bound for a command line.
+QString SanitizeCommand(const QString& text);
+
+} // namespace TransferJobs
