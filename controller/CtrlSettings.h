@@ -93,16 +93,17 @@ void RestoreCtrlTreeExpandState();
 // Rewrites the text of the item in cell (row, cell) of CtrlNodes. A cell whose item is not in the
 // current tree is left alone. The two shared cells (14,15) and (14,16) send the text to the item
 // whose label it starts with (D5/D4 to the logic-analyser channel, Time/Div and Delay to the
-// alternation time base); the overload with an owner picks one explicitly.
+// alternation time base); the overload with an owner picks one explicitly. Readers given ByLabel
+// take the first item when it is in the tree, else the second.
 enum class CellOwner { ByLabel, First, Second };
 void SetCtrlNodeText(int row, int cell, const QString& text);
 void SetCtrlNodeText(int row, int cell, const QString& text, CellOwner owner);
 // The text of the item in a cell, "" when the cell names no item of the current tree.
-QString CtrlNodeText(int row, int cell, CellOwner owner = CellOwner::First);
+QString CtrlNodeText(int row, int cell, CellOwner owner = CellOwner::ByLabel);
 // Whether the cell names an item of the current tree.
-bool CtrlNodeAlive(int row, int cell, CellOwner owner = CellOwner::First);
+bool CtrlNodeAlive(int row, int cell, CellOwner owner = CellOwner::ByLabel);
 // Selects the item of a cell in the pane's tree (after an editor's rebuild).
-void SelectCtrlNode(int row, int cell, CellOwner owner = CellOwner::First);
+void SelectCtrlNode(int row, int cell, CellOwner owner = CellOwner::ByLabel);
 
 // Item text rule: a setting item shows label + " [" + value + "]".
 inline QString ItemText(const QString& label, const QString& value) {
