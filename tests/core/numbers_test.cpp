@@ -5,6 +5,11 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
+// Failure messages show texts as text.
+static void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+
 namespace {
 
 TEST(LeadingNumber, ReadsTheLongestLeadingNumber) {
