@@ -1,0 +1,175 @@
+#pragma once
+// The simulated instrument on a pseudo-terminal, reached over the serial link (QSerialPort on the
+// event loop) or over our VISA layer (an ASRL resource, the simulator serving from a thread of its
+// own), with the virtual clock and scripted prompts installed. Logs are read only after settle().
+#include "core/Clock.h"
+#include "core/Prompts.h"
+#include "link/LinkState.h"
+#include "link/SerialControl.h"
+#include "link/TimeoutTicker.h"
+#include "link/Visa.h"
+#include "tools/sim/SimInstrument.h"
+#include "tools/sim/SimPty.h"
+#include "tools/sim/SimTransfer.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
+#include <thread>
+#include <vector>
+
+enum class LinkKind { Serial, Visa };
+
+inline const char* linkName(LinkKind k) {
+    return k == LinkKind::Serial ? "serial" : "VISA";
+}
+
+class TransferSim {
+public:
+    explicit TransferSim(LinkKind kind, const QString& baud = QStringLiteral("115200")) : kind(kind) {
+        LinkState::ResetLinkState();
+        setAppClock(&clock);
+        setPrompts(&prompts);
+        TimeoutTicker::setFallbackInterval(5);
+        model = Sim::installTransfer(sim);
+        Visa::Environment env;
+        env.configFile = dir.filePath(QStringLiteral("visa.conf"));
+        env.scanSerial = false;
+        Visa::setEnvironment(env);
+        pty = std::make_unique<Sim::SimPty>(sim);
+        if (!pty->open()) return;
+        Sim::listInVisaConfig(env.configFile, pty->slavePath());
+        if (kind == LinkKind::Serial) {
+            sim.framing = Sim::Framing::Serial;
+            pty->attachToEventLoop();
+            serial = std::make_unique<SerialControl>();
+            QObject::connect(serial.get(), &SerialControl::OnComm, [this](int code) {
+                if (code == SerialControl::comEvReceive) DeliverReceived(*serial);
+            });
+            LinkState::MSCommObj = serial.get();
+            LinkState::ScopeIOType = 2;
+            LinkState::COM_Port = 1;
+            LinkState::BaudRate = baud;
+            LinkState::LinkOpen = true;
+            LinkState::RS232Open();
+        } else {
+            sim.framing = Sim::Framing::Visa;
+            resume();
+            LinkState::ScopeIOType = 0;
+            LinkState::LinkOpen = true;
+            LinkState::OpenVisaRM();
+            LinkState::VisaOpenInstrument();
+        }
+        LinkState::Connected = LinkState::LinkOpen;
+        ready = LinkState::Connected;
+    }
+
+    ~TransferSim() {
+        pause();
+        LinkState::Connected = false;
+        if (kind == LinkKind::Visa) LinkState::VisaCloseAll();
+        LinkState::MSCommObj = nullptr;
+        serial.reset();
+        pty.reset();
+        LinkState::ResetLinkState();
+        Visa::setEnvironment({});
+        setAppClock(nullptr);
+        setPrompts(nullptr);
+    }
+
+    bool ok() const { return ready; }
+
+    // Waits until the simulator has taken every line sent so far (one query through the link, whose
+    // answer comes after them), then stops the VISA server thread so its logs can be read. The
+    // query and its pauses are left out of the logs.
+    void settle() {
+        const auto pauses = clock.pauses;
+        resume();
+        LinkState::QueryCommand(QStringLiteral("*IDN?"));
+        pause();
+        if (!sim.log.isEmpty() && sim.log.last() == QLatin1String("*IDN?")) sim.log.removeLast();
+        clock.pauses = pauses;
+    }
+    // Starts a new stretch of logging (after settle()).
+    void clearLogs() {
+        sim.log.clear();
+        clock.pauses.clear();
+        model->rejected.clear();
+        resume();
+    }
+    void resume() {
+        if (kind != LinkKind::Visa || server.joinable()) return;
+        // Short stretches of service, so a pause takes effect quickly (the pty's own stop request
+        // cannot be taken back).
+        server = std::thread([this] {
+            while (!stop)
+                pty->serviceFor(10);
+        });
+    }
+    void pause() {
+        if (!server.joinable()) return;
+        stop = true;
+        server.join();
+        stop = false;
+    }
+
+    LinkKind kind;
+    VirtualClock clock;
+    ScriptedPrompts prompts;
+    Sim::SimInstrument sim;
+    std::shared_ptr<Sim::SimTransfer> model;
+
+private:
+    QTemporaryDir dir;
+    std::unique_ptr<Sim::SimPty> pty;
+    std::unique_ptr<SerialControl> serial;
+    std::thread server;
+    std::atomic<bool> stop{false};
+    bool ready = false;
+};
+
+// One step of a job as the instrument sees it, with the pauses it brings: a query, a command, or a
+// pause of the job's own.
+struct Step {
+    enum Kind { Q, C, P } kind;
+    QString text;
+    int ms = 0;
+};
+inline Step Q(const QString& t) {
+    return {Step::Q, t, 0};
+}
+inline Step C(const QString& t) {
+    return {Step::C, t, 0};
+}
+inline Step P(int ms) {
+    return {Step::P, {}, ms};
+}
+
+// The lines the instrument receives for a script.
+inline QStringList expectedLines(const std::vector<Step>& script) {
+    QStringList out;
+    for (const Step& s : script)
+        if (s.kind != Step::P) out << s.text;
+    return out;
+}
+
+// The pauses the program takes for a script: over VISA 100 ms before every line and 200 ms after a
+// command; over the serial link the line's own sending time and 100 ms after a command.
+inline std::vector<int> expectedPauses(const std::vector<Step>& script, LinkKind kind, const QString& baud) {
+    std::vector<int> out;
+    for (const Step& s : script) {
+        if (s.kind == Step::P) {
+            out.push_back(s.ms);
+            continue;
+        }
+        if (kind == LinkKind::Visa) {
+            out.push_back(100);
+            if (s.kind == Step::C) out.push_back(200);
+        } else {
+            out.push_back(LinkState::SendPauseMs(s.text, baud));
+            if (s.kind == Step::C) out.push_back(100);
+        }
+    }
+    return out;
+}

@@ -1,0 +1,262 @@
+// The whole-settings download and upload against the simulated instrument, over the serial link and
+// over our VISA layer: the exact lines and pauses, what lands in CtrlSettings, and that a download
+// followed by an upload of the same record leaves every setting of the instrument as it was.
+#include "TransferSim.h"
+
+#include "controller/CtrlSettings.h"
+#include "core/SettingsStore.h"
+#include "core/Texts.h"
+#include "transfer/JobIO.h"
+#include "transfer/Transfer.h"
+#include "transfer/TransferJobs.h"
+#include "transfer/TransferProgress.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace TransferJobs;
+
+namespace {
+
+std::vector<Step> queries(const QString& prefix, std::initializer_list<const char*> names) {
+    std::vector<Step> out;
+    for (const char* n : names)
+        out.push_back(Q(prefix + QString::fromLatin1(n) + QLatin1Char('?')));
+    return out;
+}
+
+void append(std::vector<Step>& to, const std::vector<Step>& more) {
+    to.insert(to.end(), more.begin(), more.end());
+}
+
+// The download's lines with the instrument's defaults (EDGE on CH1, PULSE on CH2, VIDEO on CH1,
+// SLOPE on CH2, active channel CH1).
+std::vector<Step> downloadScript() {
+    std::vector<Step> s{Q(":CHANNEL:ACTIVE?"),
+                        Q(":TRIGGER:STATUS?"),
+                        C(":TRIGGER:ALTERNATION:SOURCE CHANNEL1"),
+                        Q(":TRIGGER:ALTERNATION:TIMESCALE?"),
+                        Q(":TRIGGER:ALTERNATION:TIMEOFFSET?"),
+                        C(":TRIGGER:ALTERNATION:SOURCE CHANNEL2"),
+                        Q(":TRIGGER:ALTERNATION:TIMESCALE?"),
+                        Q(":TRIGGER:ALTERNATION:TIMEOFFSET?")};
+    append(s, queries(":TIMEBASE:", {"FORMAT", "SCALE", "OFFSET"}));
+    append(s, queries(":CHANNEL1:", {"PROBE", "SCALE", "COUPLING", "BWLIMIT", "DISPLAY", "OFFSET"}));
+    append(s, queries(":CHANNEL2:", {"PROBE", "SCALE", "COUPLING", "BWLIMIT", "DISPLAY", "OFFSET"}));
+    append(s, queries(":TRIGGER:", {"MODE", "HOLDOFF"}));
+    append(s, {Q(":TRIGGER:EDGE:SOURCE?"), Q(":CHANNEL1:SCALE?")});
+    append(s, queries(":TRIGGER:EDGE:", {"SLOPE", "SWEEP", "COUPLING", "LEVEL", "SENSITIVITY"}));
+    append(s, {Q(":TRIGGER:PULSE:SOURCE?"), Q(":CHANNEL2:SCALE?")});
+    append(s, queries(":TRIGGER:PULSE:", {"MODE", "WIDTH", "SWEEP", "COUPLING", "LEVEL", "SENSITIVITY"}));
+    append(s, {Q(":TRIGGER:VIDEO:SOURCE?"), Q(":CHANNEL1:SCALE?")});
+    append(s, queries(":TRIGGER:VIDEO:", {"POLARITY", "MODE", "LINE", "STANDARD", "LEVEL", "SENSITIVITY"}));
+    append(s, {Q(":TRIGGER:SLOPE:SOURCE?"), Q(":CHANNEL2:SCALE?")});
+    append(s, queries(":TRIGGER:SLOPE:",
+                      {"COUPLING", "SWEEP", "MODE", "TIME", "LEVELA", "LEVELB", "SENSITIVITY"}));
+    append(s, queries(":TRIGGER:PATTERN:", {"PATTERN", "SWEEP"}));
+    append(s, queries(":TRIGGER:DURATION:", {"PATTERN", "QUALIFIER", "TIME", "SWEEP"}));
+    for (const char* n : {"1", "2"}) {
+        s.push_back(Q(QStringLiteral(":CHANNEL%1:SCALE?").arg(n)));
+        s.push_back(C(QStringLiteral(":TRIGGER:ALTERNATION:SOURCE CHANNEL%1").arg(n)));
+        append(s, queries(":TRIGGER:ALTERNATION:",
+                          {"TYPE",           "EDGE:SLOPE",        "EDGE:COUPLING",  "EDGE:LEVEL",
+                           "EDGE:HOLDOFF",   "EDGE:SENSITIVITY",  "PULSE:MODE",     "PULSE:TIME",
+                           "PULSE:COUPLING", "PULSE:LEVEL",       "PULSE:HOLDOFF",  "PULSE:SENSITIVITY",
+                           "VIDEO:POLARITY", "VIDEO:MODE",        "VIDEO:LINE",     "VIDEO:STANDARD",
+                           "VIDEO:LEVEL",    "VIDEO:SENSITIVITY", "SLOPE:COUPLING", "SLOPE:MODE",
+                           "SLOPE:TIME",     "SLOPE:LEVELA",      "SLOPE:LEVELB",   "SLOPE:SENSITIVITY"}));
+    }
+    append(s, queries(":LA:", {"DISPLAY", "STATUS", "GROUP2:SIZE", "GROUP1:SIZE", "LOCATION", "THRESHOLD"}));
+    append(s, queries(":ACQUIRE:", {"MODE", "TYPE", "AVERAGES"}));
+    append(s, queries(":DISPLAY:", {"TYPE", "PERSIST", "GRID"}));
+    s.push_back(C(":CHANNEL:ACTIVE CH1"));
+    return s;
+}
+
+// The upload's lines for the record the download made of the instrument's defaults (EDGE).
+std::vector<Step> uploadScript() {
+    return {C(":RUN"),
+            C(":TRIGGER:ALTERNATION:SOURCE CHANNEL1"),
+            C(":TRIGGER:ALTERNATION:TIMESCALE 500.0US"),
+            C(":TRIGGER:ALTERNATION:TIMEOFFSET 0.000S"),
+            C(":TRIGGER:ALTERNATION:SOURCE CHANNEL2"),
+            C(":TRIGGER:ALTERNATION:TIMESCALE 2.000US"),
+            C(":TRIGGER:ALTERNATION:TIMEOFFSET 1.000US"),
+            C(":TIMEBASE:FORMAT YT"),
+            P(500),
+            C(":TIMEBASE:SCALE 1.000MS"),
+            P(1000),
+            C(":TIMEBASE:OFFSET 0.000S"),
+            C(":CHANNEL1:DISPLAY ON"),
+            C(":CHANNEL1:PROBE 10"),
+            C(":CHANNEL1:SCALE 500MV"),
+            C(":CHANNEL1:OFFSET 100MV"),
+            C(":CHANNEL1:COUPLING DC"),
+            C(":CHANNEL1:BWLIMIT OFF"),
+            C(":CHANNEL2:DISPLAY ON"),
+            C(":CHANNEL2:PROBE 1"),
+            C(":CHANNEL2:SCALE 200MV"),
+            C(":CHANNEL2:OFFSET -200MV"),
+            C(":CHANNEL2:COUPLING DC"),
+            C(":CHANNEL2:BWLIMIT OFF"),
+            C(":TRIGGER:MODE EDGE"),
+            C(":TRIGGER:HOLDOFF 500NS"),
+            C(":TRIGGER:EDGE:SOURCE CHANNEL1"),
+            C(":TRIGGER:EDGE:SLOPE POSITIVE"),
+            C(":TRIGGER:EDGE:SWEEP AUTO"),
+            C(":TRIGGER:EDGE:COUPLING DC"),
+            C(":TRIGGER:EDGE:SENSITIVITY 0.30div"),
+            Q(":TRIGGER:EDGE:SOURCE?"),
+            Q(":CHANNEL1:SCALE?"),
+            C(":TRIGGER:EDGE:LEVEL 0.25"),
+            C(":LA:DISPLAY ON"),
+            C(":LA:STATUS 255"),
+            C(":LA:GROUP2:SIZE SMALL"),
+            C(":LA:GROUP1:SIZE BIG"),
+            C(":LA:LOCATION 1985229328,4275878552"),
+            C(":LA:THRESHOLD TTL"),
+            C(":ACQUIRE:MODE RTIME"),
+            C(":ACQUIRE:TYPE NORMAL"),
+            C(":ACQUIRE:AVERAGES 16"),
+            C(":DISPLAY:TYPE VECTORS"),
+            C(":DISPLAY:PERSIST OFF"),
+            C(":DISPLAY:GRID FULL")};
+}
+
+struct SettingsJobs : ::testing::TestWithParam<LinkKind> {
+    void SetUp() override {
+        savedLanguage = Lang::UILanguage;
+        Lang::LoadCtrlLabelTable(Lang::English);
+        Lang::LoadSettingWordTable(Lang::English);
+        Lang::UILanguage = Lang::English;
+        CtrlState::CtrlSettings = {};
+        // The fields an upload sends but a download never reads, as the instrument holds them.
+        auto& s = CtrlState::CtrlSettings;
+        s.SlopeWindow = "TA";
+        s.AltVideoHoldoff[1] = s.AltVideoHoldoff[2] = "100us";
+        s.AltSlopeHoldoff[1] = s.AltSlopeHoldoff[2] = "300us";
+    }
+    void TearDown() override { Lang::UILanguage = savedLanguage; }
+
+    static bool download() {
+        TransferProgress bar;
+        JobIO io;
+        return DownloadSettings(bar, io);
+    }
+    static bool upload() {
+        TransferProgress bar;
+        JobIO io;
+        return UploadSettings(bar, io);
+    }
+    int savedLanguage = 0;
+};
+
+TEST_P(SettingsJobs, DownloadSendsEveryQueryInOrderAndFillsTheRecord) {
+    TransferSim env(GetParam());
+    ASSERT_TRUE(env.ok());
+    env.clearLogs();
+    TransferProgress bar;
+    JobIO io;
+    ASSERT_TRUE(DownloadSettings(bar, io));
+    env.settle();
+    const auto script = downloadScript();
+    EXPECT_EQ(env.sim.log, expectedLines(script));
+    EXPECT_EQ(env.clock.pauses, expectedPauses(script, GetParam(), LinkState::BaudRate));
+    EXPECT_NEAR(bar.value(), 75 * 100.0 / 76.0, 1e-3); // 75 steps of 100/76
+
+    const auto& s = CtrlState::CtrlSettings;
+    const auto& w = Lang::DisplayText;
+    EXPECT_EQ(s.RunStop, w[86]);
+    EXPECT_EQ(s.AltTimeScale[1], "500.0us");
+    EXPECT_EQ(s.AltTimeOffset[2], "1.000us");
+    EXPECT_EQ(s.TimeFormat, "Y-T");
+    EXPECT_EQ(s.TimeScale, "1.000ms");
+    EXPECT_EQ(s.CH1Probe, "10X");
+    EXPECT_EQ(s.CH2Offset, "-200mV");
+    EXPECT_EQ(s.TrigHoldoff, "500ns");
+    EXPECT_EQ(s.EdgeLevel, "0.50div");   // 0.25 V at 0.5 V/div
+    EXPECT_EQ(s.PulseLevel, "-0.50div"); // -0.1 V at 0.2 V/div
+    EXPECT_EQ(s.EdgeSensitivity, "0.30div");
+    EXPECT_EQ(s.PulseMode, w[114]); // "+Greater Than"
+    EXPECT_EQ(s.VideoSync, w[120]); // "ALLlines"
+    EXPECT_EQ(s.VideoStandard, "PAL/SECAM");
+    EXPECT_EQ(s.AltType[1], w[93]);
+    EXPECT_EQ(s.AltType[2], w[94]);
+    EXPECT_EQ(s.AltVideoLevel[2], "1.25div"); // 0.25 V at CH2's 0.2 V/div
+    EXPECT_EQ(s.PatternCode[1], "H");
+    EXPECT_EQ(s.PatternCode[2], "L");
+    EXPECT_EQ(s.PatternCode[3], w[44]);
+    EXPECT_EQ(s.DurationCode[13], w[45]); // D3 rising
+    EXPECT_EQ(s.DurationCode[16], "H");
+    EXPECT_EQ(s.LAChannel[16], w[88]); // D0
+    EXPECT_EQ(s.LAChannel[1], w[89]);  // D15
+    EXPECT_EQ(s.LAGroup1, w[88]);
+    EXPECT_EQ(s.LAGroup2, w[89]);
+    EXPECT_EQ(s.LAPosition[16], "0");
+    EXPECT_EQ(s.LAPosition[1], "15");
+    EXPECT_EQ(s.LAThreshold, "TTL");
+    EXPECT_EQ(s.Averages, "16");
+    EXPECT_EQ(s.Grid, w[140]);
+    EXPECT_TRUE(env.model->rejected.isEmpty()) << env.model->rejected.join(" | ").toStdString();
+}
+
+TEST_P(SettingsJobs, UploadSendsTheCurrentMethodWithItsPauses) {
+    TransferSim env(GetParam());
+    ASSERT_TRUE(env.ok());
+    ASSERT_TRUE(download());
+    env.settle();
+    env.clearLogs();
+    TransferProgress bar;
+    JobIO io;
+    ASSERT_TRUE(UploadSettings(bar, io));
+    env.settle();
+    const auto script = uploadScript();
+    EXPECT_EQ(env.sim.log, expectedLines(script));
+    EXPECT_EQ(env.clock.pauses, expectedPauses(script, GetParam(), LinkState::BaudRate));
+    EXPECT_NEAR(bar.value(), 100, 1e-3); // 34 steps of 100/32, the last two refused
+    EXPECT_TRUE(env.model->rejected.isEmpty()) << env.model->rejected.join(" | ").toStdString();
+}
+
+// Download, upload, download again: the instrument and the record stay as they were, so a trigger
+// level neither drifts by the channel offset nor loses an edge of the pattern codes.
+TEST_P(SettingsJobs, DownloadThenUploadLeavesTheInstrumentUnchanged) {
+    struct Case {
+        const char* method;
+        const char* type1;
+        const char* type2;
+        const char* edgeSource;
+    } cases[] = {
+        {"EDGE", "EDGE", "EDGE", "CHANNEL1"},          {"EDGE", "EDGE", "EDGE", "EXT"},
+        {"EDGE", "EDGE", "EDGE", "DIGITAL5"},          {"EDGE", "EDGE", "EDGE", "ACLINE"},
+        {"PULSE", "EDGE", "EDGE", "CHANNEL2"},         {"VIDEO", "EDGE", "EDGE", "CHANNEL1"},
+        {"SLOPE", "EDGE", "EDGE", "CHANNEL1"},         {"ALTERNATION", "EDGE", "PULSE", "CHANNEL1"},
+        {"ALTERNATION", "VIDEO", "SLOPE", "CHANNEL1"}, {"ALTERNATION", "PULSE", "VIDEO", "CHANNEL1"},
+        {"ALTERNATION", "SLOPE", "EDGE", "CHANNEL1"},  {"PATTERN", "EDGE", "EDGE", "CHANNEL1"},
+        {"DURATION", "EDGE", "EDGE", "CHANNEL1"},
+    };
+    TransferSim env(GetParam());
+    ASSERT_TRUE(env.ok());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.method + std::string(" ") + c.type1 + "/" + c.type2 + " " + c.edgeSource);
+        env.settle();
+        ASSERT_TRUE(env.model->set("TRIGGER:MODE", c.method));
+        ASSERT_TRUE(env.model->set("TRIGGER:ALTERNATION:TYPE#1", c.type1));
+        ASSERT_TRUE(env.model->set("TRIGGER:ALTERNATION:TYPE#2", c.type2));
+        ASSERT_TRUE(env.model->set("TRIGGER:EDGE:SOURCE", c.edgeSource));
+        const auto before = env.model->snapshot();
+        env.clearLogs();
+        ASSERT_TRUE(download());
+        const auto record = CtrlState::CtrlSettings;
+        ASSERT_TRUE(upload());
+        ASSERT_TRUE(download());
+        env.settle();
+        EXPECT_EQ(env.model->snapshot(), before);
+        EXPECT_TRUE(env.model->rejected.isEmpty()) << env.model->rejected.join(" | ").toStdString();
+        EXPECT_TRUE(CtrlState::CtrlSettings == record);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLinks, SettingsJobs, ::testing::Values(LinkKind::Serial, LinkKind::Visa),
+                         [](const auto& info) { return std::string(linkName(info.param)); });
+
+} // namespace
