@@ -1,0 +1,368 @@
+// The command layer, connecting and the block readers against the simulated instrument on a
+// pseudo-terminal, over the serial link and over an ASRL resource of our VISA layer.
+#include "LinkFixture.h"
+
+#include "core/NativeLibs.h"
+
+#include <QCoreApplication>
+#include <vector>
+
+namespace {
+
+using LinkTest::LinkFixture;
+using Pauses = std::vector<int>;
+
+const QStringList ConnectLog{":KEY:LOCK ENABLE", ":WAVeform:POINts:MODE NORmal", "*IDN?", ":MATH:DISPLAY?"};
+
+class SerialLink : public LinkFixture {
+protected:
+    void SetUp() override {
+        LinkFixture::SetUp();
+        useSerialLink();
+    }
+};
+
+class VisaLink : public LinkFixture {
+protected:
+    void SetUp() override {
+        LinkFixture::SetUp();
+        useVisaLink();
+    }
+};
+
+TEST_F(SerialLink, ConnectLocksIdentifiesAndReadsTheMathDisplay) {
+    sim.mathDisplay = QStringLiteral("ON");
+    LinkState::ConnectDSO();
+    EXPECT_TRUE(LinkState::Connected);
+    EXPECT_FALSE(LinkState::Connecting);
+    EXPECT_TRUE(LinkState::LinkOpen);
+    EXPECT_EQ(sim.log, ConnectLog);
+    EXPECT_TRUE(sim.keysLocked);
+    EXPECT_EQ(LinkState::IdnModel, "QM7202CD");
+    EXPECT_EQ(LinkState::HasLA, 1);
+    EXPECT_EQ(LinkState::BandwidthClass, 4);
+    EXPECT_EQ(LinkState::ZeroRow, 25);
+    EXPECT_EQ(mathDisplay, Lang::DisplayText[88]);
+    EXPECT_EQ(lights, std::vector<bool>{true});
+    EXPECT_TRUE(prompts.shown.empty());
+    // 38400 baud paces 3 ms per character, line feed included.
+    EXPECT_EQ(clock.pauses, (Pauses{17 * 3, 100, 50, 29 * 3, 100, 6 * 3, 15 * 3}));
+    EXPECT_EQ(comm->Settings(), "38400,n,8,1");
+}
+
+TEST_F(VisaLink, ConnectLocksIdentifiesAndReadsTheMathDisplay) {
+    LinkState::ConnectDSO();
+    EXPECT_TRUE(LinkState::Connected);
+    EXPECT_EQ(received(), ConnectLog);
+    EXPECT_EQ(LinkState::VisaResourceName, "ASRL" + pty.slavePath() + "::INSTR");
+    EXPECT_EQ(LinkState::DeviceNumber, 1);
+    EXPECT_EQ(LinkState::VisaKind, 0);
+    EXPECT_EQ(mathDisplay, Lang::DisplayText[89]);
+    EXPECT_EQ(clock.pauses, (Pauses{100, 200, 50, 100, 200, 100, 100}));
+    EXPECT_TRUE(prompts.shown.empty());
+}
+
+TEST_F(SerialLink, QueryReturnsTheTextBeforeTheLineFeedAndSendPacesAtTheBaudRate) {
+    sim.mathDisplay = QStringLiteral("ON");
+    LinkState::Connected = true;
+    LinkState::BaudRate = QStringLiteral("9600");
+    LinkState::RS232Open();
+    EXPECT_EQ(LinkState::QueryCommand(QStringLiteral(":MATH:DISPLAY?")), "ON");
+    LinkState::SendCommand(QStringLiteral("*IDN?"));
+    EXPECT_EQ(clock.pauses, (Pauses{47, 19, 100}));
+}
+
+TEST_F(VisaLink, QueryKeepsTheLineFeedAndCommandsGoOutWithOne) {
+    openVisaConnected();
+    sim.mathDisplay = QStringLiteral("ON");
+    EXPECT_EQ(LinkState::QueryCommand(QStringLiteral(":MATH:DISPLAY?")), "ON\n");
+    LinkState::SendCommand(QStringLiteral("*IDN?"));
+    LinkState::SendCommand(
+        QStringLiteral(":KEY:RUN\r\n:KEY:STOP")); // a stray line break cannot add a command
+    EXPECT_EQ(received(), (QStringList{":MATH:DISPLAY?", "*IDN?", ":KEY:RUN:KEY:STOP"}));
+    EXPECT_EQ(clock.pauses, (Pauses{100, 100, 200, 100, 200}));
+}
+
+// With the link closed nothing is sent, the closing pauses stay, a query returns "" at once.
+TEST_F(SerialLink, ClosedLinkSendsNothing) {
+    LinkState::RS232Open();
+    LinkState::SendCommand(QStringLiteral(":KEY:RUN"));
+    EXPECT_EQ(LinkState::QueryCommand(QStringLiteral("*IDN?")), "");
+    EXPECT_EQ(clock.pauses, Pauses{100});
+    LinkState::Connected = true;
+    LinkState::QueryCommand(QStringLiteral("*IDN?"));
+    EXPECT_EQ(sim.log, QStringList{"*IDN?"});
+}
+
+TEST_F(VisaLink, ClosedLinkSendsNothing) {
+    openVisaConnected();
+    LinkState::Connected = false;
+    LinkState::SendCommand(QStringLiteral(":KEY:RUN"));
+    EXPECT_EQ(LinkState::QueryCommand(QStringLiteral("*IDN?")), "");
+    std::int32_t count = -7;
+    EXPECT_FALSE(LinkState::VisaReadWaveBlock(count, 611));
+    EXPECT_EQ(count, -7);
+    std::vector<std::uint8_t> image(LinkState::ScreenImageBytes, 0x33);
+    EXPECT_FALSE(LinkState::GetScreenImage(image));
+    EXPECT_EQ(image[0], 0x33);
+    EXPECT_EQ(clock.pauses, Pauses{200});
+    EXPECT_TRUE(received().isEmpty());
+    EXPECT_TRUE(prompts.shown.empty());
+}
+
+TEST_F(SerialLink, SilentInstrumentGivesEmptyAnswerAndStaysConnected) {
+    LinkState::Connected = true;
+    LinkState::RS232Open();
+    sim.misbehave.silent = true;
+    EXPECT_EQ(LinkState::QueryCommand(QStringLiteral("*IDN?")), "");
+    EXPECT_TRUE(LinkState::Connected);
+    EXPECT_GE(LinkState::TimeoutTicks, 40);
+    // An answer cut short before its line feed ends the same way.
+    sim.misbehave.silent = false;
+    sim.misbehave.stopAfterBytes = 10;
+    EXPECT_EQ(LinkState::QueryCommand(QStringLiteral("*IDN?")), "");
+    EXPECT_TRUE(prompts.shown.empty());
+}
+
+TEST_F(SerialLink, AnswerInPiecesIsGatheredAndALateAnswerIsDroppedAtTheNextSend) {
+    LinkState::Connected = true;
+    LinkState::RS232Open();
+    sim.misbehave.pieceSize = 3;
+    sim.misbehave.pieceDelayMs = 2;
+    EXPECT_EQ(LinkState::QueryCommand(QStringLiteral("*IDN?")), sim.identification);
+    sim.misbehave = {};
+    sim.mathDisplay = QStringLiteral("ON");
+    EXPECT_EQ(LinkState::QueryCommand(QStringLiteral(":MATH:DISPLAY?")), "ON");
+}
+
+TEST_F(SerialLink, ConnectRejectsForeignOrSilentInstrumentsAndUnlocksThem) {
+    struct Case {
+        const char* idn;
+        bool silent;
+        int hasLA;
+    } cases[] = {{"OTHER MAKER,QM7202D,1,1", false, 0},
+                 {"QUORL TECHNOLOGIES,QM7202,1,1", false, 0},
+                 {"QUORL TECHNOLOGIES,QM7202D", false, 0},
+                 {"", true, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.idn);
+        sim.log.clear();
+        prompts.shown.clear();
+        LinkState::HasLA = 7;
+        sim.misbehave.foreignIdentification = QString::fromLatin1(c.idn);
+        sim.misbehave.silent = c.silent;
+        LinkState::ConnectDSO();
+        EXPECT_FALSE(LinkState::Connected);
+        EXPECT_FALSE(LinkState::Connecting);
+        EXPECT_TRUE(LinkState::LinkOpen);
+        EXPECT_EQ(shownTexts(), std::vector<QString>{shown(3, 4)});
+        EXPECT_EQ(mathDisplay, Lang::DisplayText[89]);
+        EXPECT_EQ(lights.back(), false);
+        PumpUntilSimIdle();
+        EXPECT_EQ(sim.log.last(), ":KEY:LOCK DISABLE");
+        EXPECT_FALSE(sim.keysLocked);
+    }
+}
+
+TEST_F(VisaLink, NoResourceOrAFailedOpenShowsTheDeviceInitMessage) {
+    Sim::unlistFromVisaConfig(config, pty.slavePath());
+    LinkState::ConnectDSO();
+    EXPECT_FALSE(LinkState::LinkOpen);
+    EXPECT_FALSE(LinkState::Connected);
+    EXPECT_EQ(shownTexts(), std::vector<QString>{shown(18, 19)});
+    EXPECT_TRUE(clock.pauses.empty());
+
+    prompts.shown.clear();
+    QFile f(config);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("ASRL/nonexistent/tty::INSTR\n");
+    f.close();
+    LinkState::ConnectDSO();
+    EXPECT_FALSE(LinkState::LinkOpen);
+    EXPECT_EQ(shownTexts(), std::vector<QString>{shown(18, 19)});
+}
+
+TEST_F(VisaLink, SeveralResourcesGoToTheChooserInOrderAndCancelEndsSilently) {
+    QFile f(config);
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    f.write("ASRL/dev/null::INSTR\n");
+    f.close();
+    QStringList offered;
+    LinkState::ChooseResource = [&](const QStringList& names) {
+        offered = names;
+        return false;
+    };
+    LinkState::DeviceNumber = 2;
+    LinkState::ConnectDSO();
+    EXPECT_EQ(offered, (QStringList{"ASRL" + pty.slavePath() + "::INSTR", "ASRL/dev/null::INSTR"}));
+    EXPECT_EQ(LinkState::ResourceList[1], "ASRL/dev/null::INSTR");
+    EXPECT_FALSE(LinkState::LinkOpen);
+    EXPECT_TRUE(prompts.shown.empty());
+
+    LinkState::ChooseResource = [&](const QStringList& names) {
+        LinkState::VisaResourceName = names.first();
+        return true;
+    };
+    LinkState::ConnectDSO();
+    EXPECT_TRUE(LinkState::Connected);
+}
+
+TEST_F(VisaLink, ReadTimeOutShowsTheReadMessageAndDisconnects) {
+    openVisaConnected();
+    Visa::viSetAttribute(LinkState::VisaSession, Visa::VI_ATTR_TMO_VALUE, 50);
+    sim.misbehave.stopAfterBytes = 8; // falls silent mid-answer
+    EXPECT_EQ(LinkState::QueryCommand(QStringLiteral("*IDN?")), "");
+    EXPECT_FALSE(LinkState::Connected);
+    EXPECT_TRUE(LinkState::LinkOpen);
+    EXPECT_EQ(shownTexts(), std::vector<QString>{shown(23, -1)});
+    EXPECT_EQ(lights, std::vector<bool>{false});
+    // From now on everything is skipped silently.
+    LinkState::SendCommand(QStringLiteral(":KEY:RUN"));
+    EXPECT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(received(), QStringList{"*IDN?"});
+}
+
+TEST_F(VisaLink, HangUpGivesTheSendMessageOnTheNextWrite) {
+    openVisaConnected();
+    stopThread();
+    pty.hangUp();
+    LinkState::SendCommand(QStringLiteral(":KEY:RUN"));
+    EXPECT_FALSE(LinkState::Connected);
+    EXPECT_EQ(shownTexts(), std::vector<QString>{shown(18, 20)});
+}
+
+TEST_F(VisaLink, WaveBlockOverASerialResourceDropsHeaderAndLineFeed) {
+    openVisaConnected();
+    QByteArray samples(600, '\0');
+    for (int i = 0; i < 600; ++i)
+        samples[i] = static_cast<char>(i % 251); // includes the line-feed byte 10 inside the data
+    sim.registerHandler(QStringLiteral(":WAVEFORM:DATA"),
+                        [&](Sim::SimInstrument&, const Sim::Command&, Sim::Answer& a) {
+                            a = Sim::Answer::block(samples);
+                            return true;
+                        });
+    LinkState::SendCommand(QStringLiteral(":WAVeform:DATA? CHANNEL1"));
+    std::int32_t count = 0;
+    ASSERT_TRUE(LinkState::VisaReadWaveBlock(count, 611));
+    EXPECT_EQ(count, 600);
+    EXPECT_EQ(LinkState::WaveRaw[1], 0);
+    EXPECT_EQ(LinkState::WaveRaw[11], 10);
+    EXPECT_EQ(LinkState::WaveRaw[600], 599 % 251);
+
+    // A short block leaves the read waiting until the time-out: message, disconnect, nothing stored.
+    Visa::viSetAttribute(LinkState::VisaSession, Visa::VI_ATTR_TMO_VALUE, 50);
+    sim.misbehave.blockDelta = -5;
+    LinkState::WaveRaw[1] = 77;
+    LinkState::SendCommand(QStringLiteral(":WAVeform:DATA? CHANNEL1"));
+    count = -1;
+    EXPECT_FALSE(LinkState::VisaReadWaveBlock(count, 611));
+    EXPECT_EQ(count, -1);
+    EXPECT_EQ(LinkState::WaveRaw[1], 77);
+    EXPECT_EQ(shownTexts(), std::vector<QString>{shown(23, -1)});
+    EXPECT_FALSE(LinkState::Connected);
+}
+
+TEST_F(VisaLink, ScreenImageLosesItsHeaderInPlace) {
+    openVisaConnected();
+    std::vector<std::uint8_t> image(LinkState::ScreenImageBytes, 0xEE);
+    ASSERT_TRUE(LinkState::GetScreenImage(image));
+    const QByteArray expected = sim.screenImage();
+    EXPECT_TRUE(std::equal(image.begin(), image.begin() + LinkState::ScreenPixels,
+                           reinterpret_cast<const std::uint8_t*>(expected.constData())));
+    EXPECT_EQ(received(), QStringList{":LCD:DATA?"});
+    // The serial link carries no screen image.
+    LinkState::ScopeIOType = 2;
+    std::fill(image.begin(), image.end(), 0x11);
+    EXPECT_FALSE(LinkState::GetScreenImage(image));
+    EXPECT_EQ(image[0], 0x11);
+}
+
+TEST_F(VisaLink, ParameterBlockIsCopiedBehindItsHeader) {
+    NativeLibs::setLibraryFolder(QStringLiteral(TM_BIN));
+    openVisaConnected();
+    QByteArray para(116, '\0');
+    for (int i = 0; i < 116; ++i)
+        para[i] = static_cast<char>(200 - i);
+    sim.registerHandler(QStringLiteral(":SYSTEM:DATA"),
+                        [&](Sim::SimInstrument&, const Sim::Command&, Sim::Answer& a) {
+                            a = Sim::Answer::block(para);
+                            return true;
+                        });
+    LinkState::ParaBlockData.fill(0);
+    LinkState::SendCommand(QStringLiteral(":SYSTEM:DATA?"));
+    const bool ok = LinkState::ReadParaBlock();
+    if (!NativeLibs::resolve(NativeLibs::Library::Parmshim, "ParaConv"))
+        GTEST_SKIP() << "Parmshim is not built beside the tests";
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(LinkState::ParaBlockData[0], 200);
+    EXPECT_EQ(LinkState::ParaBlockData[115], 200 - 115);
+}
+
+TEST_F(SerialLink, BulkReadTakesOneLengthPrefixedBlock) {
+    LinkState::Connected = true;
+    LinkState::RS232Open();
+    QByteArray samples(600, '\x42');
+    sim.registerHandler(QStringLiteral(":WAVEFORM:DATA"),
+                        [&](Sim::SimInstrument&, const Sim::Command&, Sim::Answer& a) {
+                            a = Sim::Answer::block(samples);
+                            return true;
+                        });
+    sim.misbehave.pieceSize = 100;
+    LinkState::SendCommand(QStringLiteral(":WAVeform:DATA? CHANNEL1"));
+    int pumps = 0;
+    ASSERT_TRUE(LinkState::RS232ReadBlock(100, [&] { ++pumps; }));
+    EXPECT_EQ(LinkState::RxBlockLength, 600);
+    EXPECT_EQ(LinkState::RxBuf[599], 0x42);
+    EXPECT_GT(pumps, 0);
+
+    // An over-long block passes its mark and the wait runs out.
+    sim.misbehave.blockDelta = 1;
+    LinkState::SendCommand(QStringLiteral(":WAVeform:DATA? CHANNEL1"));
+    EXPECT_FALSE(LinkState::RS232ReadBlock());
+    EXPECT_GE(LinkState::TimeoutTicks, 100);
+}
+
+TEST_F(SerialLink, OpenFailureAndSendFailureShowTheirMessages) {
+    LinkState::COM_Port = 9; // no device behind it
+    LinkState::ConnectDSO();
+    EXPECT_FALSE(LinkState::LinkOpen);
+    EXPECT_EQ(shownTexts(), std::vector<QString>{shown(30, 29)});
+    EXPECT_TRUE(sim.log.isEmpty());
+
+    prompts.shown.clear();
+    LinkState::COM_Port = 1;
+    LinkState::ConnectDSO();
+    ASSERT_TRUE(LinkState::Connected);
+    comm->setPortOpen(false);
+    LinkState::SendCommand(QStringLiteral(":KEY:RUN"));
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].title, msg(31));
+    EXPECT_EQ(prompts.shown[0].text, comm->lastError());
+    EXPECT_FALSE(LinkState::Connected);
+}
+
+TEST_F(SerialLink, DisconnectUnlocksOnlyWhenConnected) {
+    LinkState::DisconnectDSO();
+    EXPECT_TRUE(sim.log.isEmpty());
+    EXPECT_EQ(lights, std::vector<bool>{false});
+    LinkState::ConnectDSO();
+    sim.log.clear();
+    LinkState::DisconnectDSO();
+    EXPECT_EQ(sim.log, QStringList{});
+    PumpUntilSimIdle();
+    EXPECT_EQ(sim.log, QStringList{":KEY:LOCK DISABLE"});
+    EXPECT_FALSE(LinkState::Connected);
+    EXPECT_TRUE(LinkState::LinkOpen);
+    EXPECT_FALSE(sim.keysLocked);
+}
+
+TEST_F(SerialLink, ColourDisplayFromTheSeventhModelCharacter) {
+    EXPECT_FALSE(LinkState::IsColorDisplay()); // link not open: nothing sent
+    EXPECT_TRUE(sim.log.isEmpty());
+    LinkState::ConnectDSO();
+    EXPECT_TRUE(LinkState::IsColorDisplay());
+    sim.colorDisplay = false;
+    EXPECT_FALSE(LinkState::IsColorDisplay());
+}
+
+} // namespace
