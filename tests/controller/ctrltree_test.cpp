@@ -85,7 +85,7 @@ const AltItems altItems[] = {
 QString altGroup(int n, int type) {
     QString s = QStringLiteral("    {40} [{AltType(%1)}] #8 (%2,5)\n").arg(n).arg(18 + n);
     for (const auto& a : altItems)
-        if (a.type == type) s += QString::fromLatin1(a.lines).arg(18 + n).arg(n);
+        if (a.type == type && *a.lines) s += QString::fromLatin1(a.lines).arg(18 + n).arg(n);
     return s;
 }
 

@@ -1,0 +1,165 @@
+#include "controller/CtrlCommands.h"
+
+#include "controller/CtrlFile.h"
+#include "controller/CtrlSettings.h"
+#include "controller/CtrlTree.h"
+#include "core/Prompts.h"
+#include "core/Texts.h"
+#include "sheet/RecentFileList.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace CtrlState {
+
+namespace {
+
+bool english() {
+    return Lang::UILanguage == Lang::English;
+}
+
+QString filterName() {
+    return english() ? QStringLiteral("Control Files ") : QStringLiteral("控制器文件 ");
+}
+QString rmtFilter() {
+    return filterName() + QStringLiteral("(*.rmt)");
+}
+QString saveAsFilter() {
+    return rmtFilter() + QStringLiteral(";;Text Files (*.txt);;All Files (*)");
+}
+
+void showError(const QString& text) {
+    MsgBox(text, Prompt::Ok, Prompt::Critical);
+}
+
+// Rebuilds the tree for a new record and shows it as New and Open leave it.
+void showNewTree() {
+    BuildCtrlTree();
+    ExpandCtrlNode(1, 0);
+    CtrlSelectedPath = CtrlNodePath(CtrlRootNode);
+}
+
+// Writes the record to path; on success it becomes the current file.
+void saveTo(const QString& path) {
+    if (!WriteControllerFile(path)) return;
+    CtrlFilePath = path;
+    CtrlFileModified = false;
+    AddRecentCtrlFile(path);
+}
+
+// Steps of Open after the question: a file that cannot be read does not become the current one.
+void openWithoutQuestion(const QString& fileName) {
+    if (ReadControllerFile(fileName)) {
+        CtrlFilePath = fileName;
+        CtrlFileModified = false;
+        AddRecentCtrlFile(fileName);
+    }
+    showNewTree();
+}
+
+} // namespace
+
+bool WriteControllerFile(const QString& path) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        showError(file.errorString());
+        return false;
+    }
+    const QByteArray bytes = CtrlFile::Encode(CtrlSettings, CtrlFile::HeaderText());
+    if (file.write(bytes) != bytes.size() || !file.commit()) {
+        showError(file.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool ReadControllerFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        showError(file.errorString());
+        return false;
+    }
+    // One byte past the limit is enough to know the file is too large.
+    const QByteArray bytes = file.read(CtrlFile::MaxFileBytes + 1);
+    if (file.error() != QFileDevice::NoError) {
+        showError(file.errorString());
+        return false;
+    }
+    const auto result = CtrlFile::Decode(bytes, CtrlFile::HeaderText(), CtrlSettings);
+    if (result.status != CtrlFile::DecodeStatus::Ok) {
+        showError(Lang::MessageText[15]);
+        return false;
+    }
+    return true;
+}
+
+RecentFileList& RecentCtrlFiles() {
+    static RecentFileList list(QStringLiteral("Recent Ctrl_QM7200D"));
+    return list;
+}
+
+void AddRecentCtrlEntry(const QString& path) {
+    RecentCtrlFiles().addEntry(path);
+}
+void RefreshRecentCtrlMenu() {
+    RecentCtrlFiles().refresh();
+}
+void AddRecentCtrlFile(const QString& path) {
+    AddRecentCtrlEntry(path);
+    RefreshRecentCtrlMenu();
+}
+
+bool CtrlSaveQuestion() {
+    if (!CtrlFileModified) return true;
+    const QString text =
+        CtrlFilePath.isEmpty() ? Lang::MessageText[33] : Lang::MessageText[33] + CtrlFilePath;
+    switch (MsgBox(text, Prompt::YesNoCancel)) {
+    case Prompt::AnswerCancel:
+        return false;
+    case Prompt::AnswerYes:
+        mnuSaveCtrl_Click();
+        return true;
+    default:
+        return true;
+    }
+}
+
+void mnuNewCtrl_Click() {
+    if (!CtrlSaveQuestion()) return;
+    ApplyCtrlDefaults(CtrlSettings);
+    CtrlFilePath.clear();
+    showNewTree();
+    CtrlFileModified = false;
+}
+
+void OpenCtrl(const QString& fileName) {
+    if (!CtrlSaveQuestion()) return;
+    openWithoutQuestion(fileName);
+}
+
+void mnuOpenCtrl_Click() {
+    const QString title = english() ? QStringLiteral("Open") : QStringLiteral("打开");
+    if (!CtrlSaveQuestion()) return;
+    const QString path = prompts().openFileName(title, QString(), rmtFilter());
+    if (path.isEmpty()) return;
+    openWithoutQuestion(path);
+}
+
+void mnuSaveCtrl_Click() {
+    QString path = CtrlFilePath;
+    if (path.isEmpty()) {
+        const QString title = english() ? QStringLiteral("Save") : QStringLiteral("保存");
+        path = prompts().saveFileName(title, QString(), rmtFilter());
+        if (path.isEmpty()) return;
+    }
+    saveTo(path);
+}
+
+void mnuSaveAsCtrl_Click() {
+    const QString title = english() ? QStringLiteral("Save As") : QStringLiteral("另存为");
+    const QString path = prompts().saveFileName(title, QString(), saveAsFilter());
+    if (path.isEmpty()) return;
+    saveTo(path);
+}
+
+} // namespace CtrlState
