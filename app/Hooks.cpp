@@ -13,12 +13,3 @@ std::function<void()> NewRecordDocument;
 std::function<void()> NewMemoryWaveDocument;
 
 } // namespace DataBrowserHooks
-
-namespace ControllerHooks {
-
-std::function<void()> mnuNewCtrl_Click;
-std::function<void()> mnuOpenCtrl_Click;
-std::function<void()> mnuSaveCtrl_Click;
-std::function<void(const QString& path)> OpenCtrl;
-
-} // namespace ControllerHooks

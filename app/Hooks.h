@@ -1,7 +1,6 @@
 #pragma once
-// What the main window needs of its two panes. The Data Browser is still an empty frame, so its
-// commands do nothing until it sets them; the main window's load points the Controller's at the
-// Controller pane.
+// What the main window needs of the Data Browser pane. The pane is still an empty frame, so its
+// commands do nothing until it is built and sets them.
 #include <QString>
 #include <functional>
 
@@ -18,15 +17,6 @@ extern std::function<void()> NewRecordDocument;
 extern std::function<void()> NewMemoryWaveDocument;
 
 } // namespace DataBrowserHooks
-
-namespace ControllerHooks {
-
-extern std::function<void()> mnuNewCtrl_Click;
-extern std::function<void()> mnuOpenCtrl_Click;
-extern std::function<void()> mnuSaveCtrl_Click;
-extern std::function<void(const QString& path)> OpenCtrl;
-
-} // namespace ControllerHooks
 
 // Calls a hook when it is set.
 template <typename F, typename... Args> void callHook(const F& f, Args&&... args) {

@@ -11,6 +11,7 @@
 #include "app/frmAbout.h"
 #include "app/frmNewDoc.h"
 #include "app/frmOptions.h"
+#include "controller/CtrlCommands.h"
 #include "controller/CtrlSettings.h"
 #include "controller/CtrlTree.h"
 #include "core/Prompts.h"
@@ -48,7 +49,6 @@
 
 // The subsystem objects the main window hosts.
 struct frmMain::Wiring {
-    RecentFileList recentCtrl{QStringLiteral("Recent Ctrl_QM7200D")};
     TimeoutTicker TimeOutTimer;
     SerialControl MSComm1;
 };
@@ -386,8 +386,8 @@ void frmMain::MDIForm_Load() {
     SheetState::RecentSheets().changed = [this] {
         showRecentList(mnuRecentSheetRoot, mnuFileRecentSheet, SheetState::RecentSheets());
     };
-    wiring->recentCtrl.changed = [this] {
-        showRecentList(mnuRecentCtrlRoot, mnuFileRecentCtrl, wiring->recentCtrl);
+    CtrlState::RecentCtrlFiles().changed = [this] {
+        showRecentList(mnuRecentCtrlRoot, mnuFileRecentCtrl, CtrlState::RecentCtrlFiles());
     };
     RefreshRecentSheetMenu();
     RefreshRecentCtrlMenu();
@@ -478,7 +478,7 @@ bool frmMain::MDIForm_QueryUnload() {
         {[] { return SheetState::DataSheetModified; }, 32, [] { return SheetState::DataSheetPath; },
          [] { callHook(DataBrowserHooks::mnuSaveDataSheet_Click); }},
         {[] { return CtrlState::CtrlFileModified; }, 33, [] { return CtrlState::CtrlFilePath; },
-         [] { callHook(ControllerHooks::mnuSaveCtrl_Click); }},
+         [] { CtrlState::mnuSaveCtrl_Click(); }},
     });
 }
 
@@ -569,7 +569,7 @@ void frmMain::RefreshRecentSheetMenu() {
 }
 
 void frmMain::RefreshRecentCtrlMenu() {
-    wiring->recentCtrl.refresh();
+    CtrlState::RefreshRecentCtrlMenu();
 }
 
 void frmMain::showRecentList(QMenu* root, std::array<QAction*, 4>& items, const RecentFileList& list) {
@@ -590,8 +590,7 @@ void frmMain::mnuFileRecentSheet_Click(int index) {
 }
 
 void frmMain::openCtrlFile(const QString& path) {
-    callHook(ControllerHooks::OpenCtrl, path);
-    RefreshRecentCtrlMenu();
+    CtrlState::OpenCtrl(path);
 }
 
 // ---- File menu ----
@@ -607,7 +606,7 @@ void frmMain::mnuFileNew_Click() {
         callHook(mnuNewDataSheet_Click);
         break;
     case 2:
-        callHook(ControllerHooks::mnuNewCtrl_Click);
+        CtrlState::mnuNewCtrl_Click();
         break;
     case 3:
         callHook(NewWaveDocument);
@@ -637,8 +636,7 @@ void frmMain::mnuFileOpen_Click() {
     if (AppState::DocKind == 1)
         callHook(DataBrowserHooks::mnuOpenDataSheet_Click);
     else if (AppState::DocKind == 2) {
-        callHook(ControllerHooks::mnuOpenCtrl_Click);
-        RefreshRecentCtrlMenu();
+        CtrlState::mnuOpenCtrl_Click();
     }
 }
 
@@ -647,8 +645,7 @@ void frmMain::mnuFileSaveDataSheet_Click() {
 }
 
 void frmMain::mnuFileSaveCtrlFile_Click() {
-    callHook(ControllerHooks::mnuSaveCtrl_Click);
-    RefreshRecentCtrlMenu();
+    CtrlState::mnuSaveCtrl_Click();
 }
 
 void frmMain::mnuFileSaveAll_Click() {

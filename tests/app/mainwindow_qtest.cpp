@@ -7,6 +7,8 @@
 #include "app/frmMain.h"
 #include "app/frmNewDoc.h"
 #include "app/frmOptions.h"
+#include "controller/CtrlCommands.h"
+#include "controller/CtrlSettings.h"
 #include "core/Clock.h"
 #include "core/Prompts.h"
 #include "core/SettingsStore.h"
@@ -156,19 +158,26 @@ private Q_SLOTS:
         QVERIFY(prompts.shown.empty());
     }
 
-    void startsOnAFilledStoreInChinese() {
+    void startsOnAFilledStoreInChineseAndReopensTheNewestFiles() {
+        const QString ctrlFile = dir.filePath(QStringLiteral("bench.rmt"));
+        QVERIFY(CtrlState::WriteControllerFile(ctrlFile));
+        CtrlState::CtrlFilePath.clear();
+        const QString general = QStringLiteral("General_QM7200D");
         Settings::SaveSetting(QStringLiteral("Tracemonde_Language"), QStringLiteral("Language"),
                               QStringLiteral("0"));
-        Settings::SaveSetting(QStringLiteral("Recent Ctrl_QM7200D"), QStringLiteral("RecentFile1"),
-                              dir.filePath(QStringLiteral("missing.rmt")));
+        Settings::SaveSetting(QStringLiteral("Recent Ctrl_QM7200D"), QStringLiteral("RecentFile1"), ctrlFile);
         Settings::SaveSetting(QStringLiteral("Recent Sheet_QM7200D"), QStringLiteral("RecentFile1"),
                               QStringLiteral("/x/s1.tmd"));
         Settings::SaveSetting(QStringLiteral("Recent Sheet_QM7200D"), QStringLiteral("RecentFile2"),
                               QStringLiteral("/x/s2.tmd"));
-        Settings::SaveSetting(QStringLiteral("General_QM7200D"), QStringLiteral("StartupLoadSheet"),
-                              QStringLiteral("True"));
+        Settings::SaveSetting(general, QStringLiteral("StartupLoadSheet"), QStringLiteral("True"));
+        Settings::SaveSetting(general, QStringLiteral("StartupLoadCtrl"), QStringLiteral("-1"));
         QStringList opened;
-        DataBrowserHooks::OpenDataSheet = [&](const QString& p) { opened << p; };
+        QString ctrlWhenSheetOpened;
+        DataBrowserHooks::OpenDataSheet = [&](const QString& p) {
+            opened << p;
+            ctrlWhenSheetOpened = CtrlState::CtrlFilePath;
+        };
         auto m = startMain();
         QCOMPARE(Lang::UILanguage, 0);
         QCOMPARE(m->mnuFile->title(), QStringLiteral("文件"));
@@ -176,8 +185,10 @@ private Q_SLOTS:
         QCOMPARE(m->mnuLanguageChinese->text(), QStringLiteral("Chinese"));
         QCOMPARE(m->mnuFileRecentSheet[1]->text(), QStringLiteral("/x/s2.tmd"));
         QVERIFY(m->mnuRecentSheetRoot->menuAction()->isEnabled());
-        // Only the data sheet is reopened: the control-file option is off.
+        // Nothing is reopened before the window is on screen; then the control file comes first.
+        QVERIFY(opened.isEmpty());
         QTRY_COMPARE(opened, QStringList{QStringLiteral("/x/s1.tmd")});
+        QCOMPARE(ctrlWhenSheetOpened, ctrlFile);
         QVERIFY(prompts.shown.empty());
         DataBrowserHooks::OpenDataSheet = nullptr;
     }
