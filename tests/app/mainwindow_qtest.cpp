@@ -439,6 +439,40 @@ private Q_SLOTS:
         QCOMPARE(bench.count(QStringLiteral(":KEY:LOCK DISABLE")), 2);
     }
 
+    void optionsDeviceListComesFromTheUsbScan() {
+        Visa::Environment env;
+        env.configFile = dir.filePath(QStringLiteral("visa-usb.conf"));
+        env.sysfsRoot = dir.filePath(QStringLiteral("sys"));
+        env.devRoot = dir.filePath(QStringLiteral("dev"));
+        env.scanSerial = false;
+        QFile conf(env.configFile);
+        QVERIFY(conf.open(QIODevice::WriteOnly));
+        conf.write("USB0::0x5345::0x1234::QM72A0001::INSTR = /dev/null\n"
+                   "ASRL/dev/ttyS9::INSTR\n"
+                   "USB0::0x5345::0x1234::QM72B0002::INSTR = /dev/null\n");
+        conf.close();
+        Visa::setEnvironment(env);
+        Lang::UILanguage = 1;
+        LinkState::OpenVisaRM();
+        LinkState::DeviceNumber = 5;
+        frmOptions o;
+        QCOMPARE(o.DeviceCombo->count(), 2);
+        QCOMPARE(o.DeviceCombo->itemText(1), QStringLiteral("QM72B0002"));
+        QCOMPARE(o.DeviceCombo->currentIndex(), 0);
+        QCOMPARE(LinkState::DeviceNumber, std::int16_t(1));
+        o.DeviceCombo->setCurrentIndex(1);
+        o.cmdOK->click();
+        QCOMPARE(LinkState::DeviceNumber, std::int16_t(2));
+        QCOMPARE(LinkState::VisaResourceName, QStringLiteral("USB0::0x5345::0x1234::QM72B0002::INSTR"));
+        // The current-device line of the next showing names the choice.
+        frmOptions again;
+        QCOMPARE(again.labCurDevice->text(),
+                 QStringLiteral("Current Device:USB0::0x5345::0x1234::QM72B0002::INSTR"));
+        LinkState::VisaCloseAll();
+        Visa::setEnvironment({});
+        LinkState::VisaResourceName.clear();
+    }
+
     void optionsTabKeysWrapAround() {
         Lang::UILanguage = 1;
         frmOptions o;
