@@ -416,7 +416,6 @@ void frmMain::MDIForm_Load() {
     CtrlState::transferBusy = [] { return TransferState::TransferBusy; };
     wiring->TimeOutTimer.start(100);
     LinkState::MSCommObj = &wiring->MSComm1;
-    DeliverReceived(wiring->MSComm1);
     connect(&wiring->MSComm1, &SerialControl::OnComm, this, &frmMain::MSComm1_OnComm);
 
     LoadSoftwareSetting();
@@ -833,6 +832,11 @@ void frmMain::tbToolBar_ButtonClick(const QString& key) {
 }
 
 void frmMain::MSComm1_OnComm(int code) {
+    if (code == SerialControl::comEvReceive) {
+        // Received bytes go to the line or block receiver of the serial link; no status text.
+        DeliverReceived(wiring->MSComm1);
+        return;
+    }
     if (const auto text = CommEventText(code)) {
         sbrStatusPanel->setText(QStringLiteral("Status: ") + *text);
         CommTimer->start();

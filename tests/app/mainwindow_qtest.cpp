@@ -439,6 +439,34 @@ private Q_SLOTS:
         QCOMPARE(bench.count(QStringLiteral(":KEY:LOCK DISABLE")), 2);
     }
 
+    void serialLinkAnswersThroughTheMainWindowsPort() {
+        Sim::SimInstrument sim;
+        sim.framing = Sim::Framing::Serial;
+        Sim::SimPty pty(sim);
+        QVERIFY(pty.open());
+        pty.attachToEventLoop();
+        Visa::Environment env;
+        env.configFile = dir.filePath(QStringLiteral("visa-serial.conf"));
+        env.sysfsRoot = dir.filePath(QStringLiteral("sys"));
+        env.devRoot = dir.filePath(QStringLiteral("dev"));
+        env.scanSerial = false;
+        QFile::remove(env.configFile);
+        Visa::setEnvironment(env);
+        QVERIFY(Sim::listInVisaConfig(env.configFile, pty.slavePath()));
+        auto m = startMain();
+        LinkState::ScopeIOType = 2;
+        LinkState::COM_Port = 1;
+        m->mnuToolsConnect_Click();
+        QVERIFY(LinkState::Connected);
+        QVERIFY(prompts.shown.empty());
+        QVERIFY(m->close());
+        QTRY_COMPARE(sim.log.count(QStringLiteral(":KEY:LOCK DISABLE")), 1);
+        QVERIFY(sim.log.contains(QStringLiteral("*IDN?")));
+        LinkState::Connected = false;
+        LinkState::ScopeIOType = 0;
+        Visa::setEnvironment({});
+    }
+
     void optionsDeviceListComesFromTheUsbScan() {
         Visa::Environment env;
         env.configFile = dir.filePath(QStringLiteral("visa-usb.conf"));
