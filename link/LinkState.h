@@ -127,6 +127,9 @@ void VisaCloseAll();
 // Where a header in a block of n requested bytes ends, given the count received: 10 when the
 // header is present (received > n - 10), else 0.
 int VisaBlockHeaderSkip(std::int64_t received, std::int64_t n);
+// Stores a waveform block read into buffer (received bytes of n requested) into WaveRaw from index 1
+// by the header rule; returns the count stored.
+std::int32_t StoreWaveBlock(std::span<const std::uint8_t> buffer, std::int64_t received, std::int32_t n);
 
 // --- serial transport ---
 void RS232Open();

@@ -189,14 +189,20 @@ bool VisaReadWaveBlock(std::int32_t& count, std::int32_t n) {
         readError(QString());
         return false;
     }
-    const int skip = VisaBlockHeaderSkip(received, n);
-    // WaveRaw holds 8192 values from index 1.
-    const auto stored =
-        std::clamp<std::int64_t>(received - skip, 0, static_cast<std::int64_t>(WaveRaw.size()) - 1);
-    for (std::int64_t i = 1; i <= stored; ++i)
-        WaveRaw[static_cast<size_t>(i)] = buf[static_cast<size_t>(i - 1 + skip)];
-    count = static_cast<std::int32_t>(stored);
+    count = StoreWaveBlock(buf, received, n);
     return true;
+}
+
+std::int32_t StoreWaveBlock(std::span<const std::uint8_t> buffer, std::int64_t received, std::int32_t n) {
+    const int skip = VisaBlockHeaderSkip(received, n);
+    // WaveRaw holds 8192 values from index 1, and no byte beyond the buffer is taken.
+    std::int64_t stored =
+        std::min<std::int64_t>(received - skip, static_cast<std::int64_t>(WaveRaw.size()) - 1);
+    stored = std::min<std::int64_t>(stored, static_cast<std::int64_t>(buffer.size()) - skip);
+    stored = std::max<std::int64_t>(stored, 0);
+    for (std::int64_t i = 1; i <= stored; ++i)
+        WaveRaw[static_cast<size_t>(i)] = buffer[static_cast<size_t>(i - 1 + skip)];
+    return static_cast<std::int32_t>(stored);
 }
 
 bool ReadParaBlock() {

@@ -100,3 +100,23 @@ TEST(VisaSearchPattern, MatchesWholeNamesRegardlessOfCase) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(VisaTransportRules, WaveBlockOverUsbWithOrWithoutHeader) {
+    std::vector<std::uint8_t> buf(10241, 0);
+    for (int i = 0; i < 611; ++i)
+        buf[static_cast<size_t>(i)] = static_cast<std::uint8_t>(i % 256);
+    LinkState::WaveRaw.fill(-1);
+    EXPECT_EQ(LinkState::StoreWaveBlock(buf, 601, 611), 601); // bare data
+    EXPECT_EQ(LinkState::WaveRaw[1], 0);
+    EXPECT_EQ(LinkState::WaveRaw[601], 600 % 256);
+    EXPECT_EQ(LinkState::WaveRaw[602], -1);
+    EXPECT_EQ(LinkState::StoreWaveBlock(buf, 611, 611), 601); // header dropped
+    EXPECT_EQ(LinkState::WaveRaw[1], 10);
+    // Never more than WaveRaw holds, never past the buffer.
+    EXPECT_EQ(LinkState::StoreWaveBlock(buf, 10241, 10241), 8192);
+    EXPECT_EQ(LinkState::StoreWaveBlock(std::span(buf).first(20), 611, 611), 10);
+}
+
+} // namespace
