@@ -125,7 +125,9 @@ bool DownloadMeasure(const QString& channel, TransferProgress& progress, JobIO& 
         progress.step(5.6);
         QString value;
         if (!answer.contains(QLatin1Char('*'))) {
-            if (!io.failed() && !Num::toNumber(answer)) io.markBad();
+            // A measurement is a bare number, or one marked as below or above the range.
+            const bool marked = answer.startsWith(QLatin1Char('<')) || answer.startsWith(QLatin1Char('>'));
+            if (!io.failed() && !Num::toNumber(marked ? answer.mid(1) : answer)) io.markBad();
             switch (row.format) {
             case Fmt::Volt:
                 value = FormatVolt(answer);
