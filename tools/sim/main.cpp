@@ -1,5 +1,6 @@
 // tracemonde-sim: a simulated instrument on a pseudo-terminal. It lists the terminal in the VISA
 // configuration file (so "Connect" over VISA finds it) and prints how to reach it as a serial port.
+#include "link/LinkState.h"
 #include "link/Visa.h"
 #include "tools/sim/SimInstrument.h"
 #include "tools/sim/SimPty.h"
@@ -81,13 +82,27 @@ int main(int argc, char** argv) {
 
     std::printf("Simulated QM7200D on %s (%s framing)\n", qPrintable(pty.slavePath()),
                 sim.framing == Sim::Framing::Visa ? "VISA" : "serial");
-    if (listed)
+    if (listed && sim.framing == Sim::Framing::Visa)
         std::printf("VISA: listed as ASRL%s::INSTR in %s\n"
                     "      In Tracemonde: Tools > Options, link VISA, then Tools > Connect.\n",
                     qPrintable(pty.slavePath()), qPrintable(configFile));
-    std::printf("Serial: start with --serial; the terminal is one of the port numbers of Tools > Options\n"
-                "        (the system's serial ports first, then those of the VISA configuration file).\n"
-                "Stop with Ctrl+C.\n");
+    if (sim.framing == Sim::Framing::Serial) {
+        // The port numbers of the serial link count the system's ports first, then the configured.
+        Visa::Environment env = Visa::environment();
+        env.configFile = configFile;
+        Visa::setEnvironment(env);
+        const auto port = LinkState::SerialPortDevices().indexOf(pty.slavePath()) + 1;
+        if (listed && port >= 1 && port <= 16)
+            std::printf(
+                "Serial: Tools > Options, link RS232, port %d (any baud rate), then Tools > Connect.\n",
+                static_cast<int>(port));
+        else
+            std::printf("Serial: the terminal is not among port numbers 1 to 16; list it in the VISA "
+                        "configuration.\n");
+    } else {
+        std::printf("Serial link instead: start tracemonde-sim with --serial.\n");
+    }
+    std::printf("Stop with Ctrl+C.\n");
     std::fflush(stdout);
 
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) == 0) {
