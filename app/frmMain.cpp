@@ -79,6 +79,22 @@ QPixmap ledPixmap(const QColor& c) {
     return pm;
 }
 
+// A plug and socket, joined for Connect and apart for Disconnect.
+QIcon plugIcon(bool joined) {
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const int gap = joined ? 0 : 3;
+    p.setPen(QPen(QColor(60, 60, 60), 1.5));
+    p.drawLine(0, 8, 4 - gap, 8);
+    p.drawLine(12 + gap, 8, 16, 8);
+    p.setBrush(joined ? QColor(0, 160, 0) : QColor(190, 40, 40));
+    p.drawRoundedRect(QRectF(4 - gap, 4, 4, 8), 1, 1);
+    p.drawRoundedRect(QRectF(8 + gap, 4, 4, 8), 1, 1);
+    return QIcon(pm);
+}
+
 // Twips are 1/1440 inch; the screen's logical dpi turns them into pixels.
 double pixelsPerTwip(const QWidget* w) {
     const QScreen* s = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
@@ -295,7 +311,10 @@ void frmMain::buildToolbar() {
             continue;
         }
         const QString key = QString::fromLatin1(b.key);
-        QAction* a = tbToolBar->addAction(style()->standardIcon(b.icon), QString());
+        const QIcon icon = key == QLatin1String("Connect")      ? plugIcon(true)
+                           : key == QLatin1String("Disconnect") ? plugIcon(false)
+                                                                : style()->standardIcon(b.icon);
+        QAction* a = tbToolBar->addAction(icon, QString());
         a->setObjectName(QStringLiteral("tbToolBar_") + key);
         a->setProperty("key", key);
         a->setProperty("position", position);
