@@ -182,7 +182,7 @@ bool ReadSystemData(TransferProgress& progress, JobIO& io) {
     progress.setTimer2Enabled(true);
     progress.setTimer2Interval(1);
     ProgressStep = 1;
-    const bool ok = LinkState::ReadParaBlock() && !io.failed();
+    const bool ok = !io.failed() && LinkState::ReadParaBlock();
     PumpEvents();
     progress.setTimer2Enabled(false);
     progress.setTimer2Interval(1);
