@@ -11,9 +11,11 @@
 #include "app/frmAbout.h"
 #include "app/frmNewDoc.h"
 #include "app/frmOptions.h"
+#include "controller/CtrlActions.h"
 #include "controller/CtrlCommands.h"
 #include "controller/CtrlSettings.h"
 #include "controller/CtrlTree.h"
+#include "controller/frmCtrlList.h"
 #include "core/Prompts.h"
 #include "core/SettingsStore.h"
 #include "core/Texts.h"
@@ -386,14 +388,8 @@ QWidget* frmMain::dataSheetPane() {
 }
 
 QWidget* frmMain::ctrlPane() {
-    if (!ctrlPaneWidget) {
-        auto* pane = new QFrame(this);
-        pane->setObjectName(QStringLiteral("frmCtrlList"));
-        pane->setWindowTitle(QStringLiteral("DSO Controller"));
-        pane->setFrameShape(QFrame::StyledPanel);
-        pane->setMinimumWidth(180);
-        ctrlPaneWidget = pane;
-    }
+    // Created on first use, which loads it and builds its tree.
+    if (!ctrlPaneWidget) ctrlPaneWidget = new frmCtrlList(this);
     return ctrlPaneWidget;
 }
 
@@ -441,6 +437,7 @@ void frmMain::MDIForm_Load() {
     OpenVisaRM();
     // The panes build their trees when they load, inside the language step.
     SheetState::DataSheetTreeReady = false;
+    CtrlState::CtrlTreeReady = false;
     int language = Lang::UILanguage;
     ApplyLanguage(language);
     LinkState::ZeroRow = 25;

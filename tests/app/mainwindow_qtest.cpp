@@ -36,6 +36,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
 
 #include <atomic>
 #include <chrono>
@@ -221,7 +223,16 @@ private Q_SLOTS:
         auto* refresh = new QPushButton(QStringLiteral(" Refresh"), doc);
         refresh->setObjectName(QStringLiteral("cmdRefresh"));
         m->mdiArea->addSubWindow(doc)->show();
+        CtrlState::CtrlSettings.RunStop = QStringLiteral("RUN");
         m->mnuLanguageChinese_Click();
+        // The Controller pane: its texts, its setting words and its rebuilt tree.
+        auto* pane = m->dockController->widget();
+        QCOMPARE(pane->objectName(), QStringLiteral("frmCtrlList"));
+        QCOMPARE(pane->findChild<QToolButton*>(QStringLiteral("cmdUpload"))->text(),
+                 QStringLiteral("      上传 ."));
+        QCOMPARE(CtrlState::CtrlSettings.RunStop, QStringLiteral("运行"));
+        auto* tree = pane->findChild<QTreeWidget*>(QStringLiteral("CtrlTreeView"));
+        QVERIFY(!tree->findItems(QStringLiteral("[运行]"), Qt::MatchContains | Qt::MatchRecursive).isEmpty());
         QCOMPARE(refresh->text(), QStringLiteral(" 更新 ."));
         QCOMPARE(refresh->toolTip(), QStringLiteral("更新数据(F5)"));
         QCOMPARE(Lang::UILanguage, 0);
@@ -252,6 +263,8 @@ private Q_SLOTS:
         m->mnuLanguageEnglish_Click();
         QCOMPARE(m->mnuFile->title(), QStringLiteral("File"));
         QCOMPARE(m->dockController->windowTitle(), QStringLiteral("DSO Controller"));
+        QCOMPARE(CtrlState::CtrlSettings.RunStop, QStringLiteral("RUN"));
+        QVERIFY(!tree->findItems(QStringLiteral("[RUN]"), Qt::MatchContains | Qt::MatchRecursive).isEmpty());
         QCOMPARE(m->toolButton(QStringLiteral("DataBrowser"))->toolTip(), QStringLiteral("Data Browser "));
         QVERIFY(AppState::HelpFile.endsWith(QStringLiteral("/QM7200help.chm")));
         QCOMPARE(Settings::GetSetting(QStringLiteral("Tracemonde_Language"), QStringLiteral("Language")),
