@@ -272,6 +272,61 @@ TEST_P(DownloadJobs, WaveWindowInXYReadsBothChannelsAndSwitchesThemOn) {
     EXPECT_EQ(got.CH2Data.size(), 8193u);
 }
 
+// The conversion of the raw bytes into screen rows: analog samples clamped to the 200 rows and
+// mirrored while an inverted channel runs; FFT bytes half a ZeroRow up in a split screen, the half
+// rounded to even.
+TEST_P(DownloadJobs, WaveWindowConvertsRawSamplesToRows) {
+    TransferSim env(GetParam());
+    ASSERT_TRUE(env.ok());
+    env.model->set("CHANNEL1:INVERT", "ON");
+    env.model->set("CHANNEL1:SCALE", "0.1"); // a trace taller than the screen, so the clamp shows
+    env.model->set("MATH:DISPLAY", "ON");
+    env.model->set("FFT:DISPLAY", "ON");
+    env.sim.mathDisplay = "ON";
+    env.model->fftFullScreen = 0;
+    struct Case {
+        bool running;
+        bool mirrored;
+    } cases[] = {{true, true}, {false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.running ? "RUN" : "STOP");
+        env.settle();
+        Sim::TransferReply none;
+        env.model->handle(c.running ? ":RUN" : ":STOP", none);
+        ::WaveDoc& doc = SheetState::WaveDoc[1];
+        doc = ::WaveDoc{};
+        doc.ShowCH1 = doc.ShowMath = true;
+        TransferDocIndex = 1;
+        env.clearLogs();
+        TransferProgress bar;
+        JobIO io;
+        ASSERT_TRUE(DownloadWaveWindow(bar, io));
+        env.settle();
+        EXPECT_TRUE(env.sim.log.contains(":WAVEFORM:DATA? FFT"));
+        EXPECT_FALSE(env.sim.log.contains(":WAVEFORM:DATA? MATH"));
+        const ::WaveDoc& got = SheetState::WaveDoc[1];
+        EXPECT_TRUE(got.SplitScreen);
+        const QByteArray ch1 = env.model->samples("CHANNEL1");
+        bool clamped = false;
+        for (int i = 1; i <= 600; ++i) {
+            const int raw = static_cast<std::uint8_t>(ch1[i - 1]);
+            clamped = clamped || raw < 25 || raw > 224;
+            const int row = std::clamp(raw, 25, 224) - 25;
+            ASSERT_EQ(got.CH1Data[i], c.mirrored ? 200 - row : row) << i << " raw " << raw;
+        }
+        EXPECT_TRUE(clamped);
+        const QByteArray fft = env.model->samples("FFT");
+        ASSERT_EQ(fft.size(), 512);
+        for (int i = 1; i <= 512; ++i) {
+            const int raw = static_cast<std::uint8_t>(fft[i - 1]);
+            // raw - 12.5 to the even neighbour: 37 gives 24, 38 gives 26.
+            const int half = raw - 13 + ((raw - 13) % 2 == 0 ? 0 : 1);
+            ASSERT_EQ(got.FFTData[i], std::clamp(half, 0, 199)) << i << " raw " << raw;
+        }
+        EXPECT_EQ(got.FFTData[513], 0);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothLinks, DownloadJobs, ::testing::Values(LinkKind::Serial, LinkKind::Visa),
                          [](const auto& info) { return std::string(linkName(info.param)); });
 
