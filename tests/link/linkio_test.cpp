@@ -294,8 +294,14 @@ TEST_F(VisaLink, ParameterBlockIsCopiedBehindItsHeader) {
     if (!NativeLibs::resolve(NativeLibs::Library::Parmshim, "ParaConv"))
         GTEST_SKIP() << "Parmshim is not built beside the tests";
     ASSERT_TRUE(ok);
+    // 123 bytes are read: the header, 113 data bytes; the last three come from the zeroed buffer.
     EXPECT_EQ(LinkState::ParaBlockData[0], 200);
-    EXPECT_EQ(LinkState::ParaBlockData[115], 200 - 115);
+    EXPECT_EQ(LinkState::ParaBlockData[112], 200 - 112);
+    EXPECT_EQ(LinkState::ParaBlockData[113], 0);
+    EXPECT_EQ(LinkState::ParaBlockData[115], 0);
+    // The unread rest of the block goes with the next command.
+    sim.mathDisplay = QStringLiteral("ON");
+    EXPECT_EQ(LinkState::QueryCommand(QStringLiteral(":MATH:DISPLAY?")), "ON\n");
 }
 
 TEST_F(SerialLink, BulkReadTakesOneLengthPrefixedBlock) {
