@@ -99,6 +99,9 @@ RecentFileList& RecentCtrlFiles() {
 }
 
 void AddRecentCtrlEntry(const QString& path) {
+    // The entry is looked up among the captions; read them first so a path the store already holds
+    // moves up instead of being stored twice when no menu has shown the list yet in this run.
+    RecentCtrlFiles().refresh();
     RecentCtrlFiles().addEntry(path);
 }
 void RefreshRecentCtrlMenu() {

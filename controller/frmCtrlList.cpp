@@ -69,8 +69,15 @@ frmCtrlList::frmCtrlList(QWidget* parent) : QWidget(parent) {
                              QStringLiteral("Download To Software"), false);
     cmdUpload->installEventFilter(this);
     cmdDownload->installEventFilter(this);
-    connect(cmdUpload, &QToolButton::clicked, this, [] { CtrlState::cmdUpload_Click(); });
-    connect(cmdDownload, &QToolButton::clicked, this, [] { CtrlState::cmdDownload_Click(); });
+    // After a transfer the buttons take the pointer the screen shows by then.
+    connect(cmdUpload, &QToolButton::clicked, this, [this] {
+        CtrlState::cmdUpload_Click();
+        showButtonPointer(cmdUpload);
+    });
+    connect(cmdDownload, &QToolButton::clicked, this, [this] {
+        CtrlState::cmdDownload_Click();
+        showButtonPointer(cmdDownload);
+    });
 
     popmenu1 = new QMenu(this);
     popmenu1->setObjectName(QStringLiteral("popmenu1"));

@@ -278,4 +278,10 @@ TEST_F(CtrlFileTest, RecentListMovesRepeatsUpAndHoldsFour) {
               (QStringList{path("e.rmt"), path("E.rmt"), path("b.rmt"), path("d.rmt")}));
     EXPECT_EQ(Settings::GetSetting(QStringLiteral("Recent Ctrl_QM7200D"), QStringLiteral("RecentFile4")),
               path("d.rmt"));
+
+    // In a new run, before any menu has shown the list, a stored path still moves up.
+    RecentCtrlFiles() = RecentFileList(QStringLiteral("Recent Ctrl_QM7200D"));
+    OpenCtrl(path("b.rmt"));
+    EXPECT_EQ(RecentCtrlFiles().files(),
+              (QStringList{path("b.rmt"), path("e.rmt"), path("E.rmt"), path("d.rmt")}));
 }
