@@ -479,7 +479,8 @@ void frmMain::TimerInit_Timer() {
     // The pane area is 3000 twips wide; the two panes share its height.
     const int paneHeight = std::max(1, centralWidget()->height() / 2);
     resizeDocks({dockDataSheet, dockController}, {paneHeight, paneHeight}, Qt::Vertical);
-    resizeDocks({dockDataSheet}, {static_cast<int>(std::lround(3000 * pixelsPerTwip(this)))}, Qt::Horizontal);
+    const int paneWidth = static_cast<int>(std::lround(3000 * pixelsPerTwip(this)));
+    resizeDocks({dockDataSheet}, {paneWidth}, Qt::Horizontal);
     // The control file first, then the data sheet; each list holds the newest file first.
     if (Settings::StartupLoadCtrl && !mnuFileRecentCtrl[0]->text().isEmpty())
         openCtrlFile(mnuFileRecentCtrl[0]->text());
