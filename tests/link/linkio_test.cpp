@@ -372,3 +372,75 @@ TEST_F(SerialLink, ColourDisplayFromTheSeventhModelCharacter) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SerialLink, HangUpMidAnswerEndsTheWaitAndTheNextSendReportsTheLostPort) {
+    LinkState::ConnectDSO();
+    ASSERT_TRUE(LinkState::Connected);
+    sim.misbehave.hangUp = true;
+    EXPECT_EQ(LinkState::QueryCommand(QStringLiteral("*IDN?")), "");
+    EXPECT_TRUE(prompts.shown.empty()); // a time-out on the serial link never disconnects
+    LinkState::SendCommand(QStringLiteral(":KEY:RUN"));
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].title, msg(31));
+    EXPECT_FALSE(LinkState::Connected);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(VisaLink, BlockReadFailuresShowTheirMessagesAndKeepWhatWasStored) {
+    struct Case {
+        const char* what;
+        int title; // -1: the application title
+        std::function<bool()> read;
+    };
+    std::vector<std::uint8_t> image(LinkState::ScreenImageBytes, 0x5A);
+    const Case cases[] = {
+        {"parameter block", -1,
+         [] {
+             LinkState::SendCommand(QStringLiteral(":SYSTEM:DATA?"));
+             return LinkState::ReadParaBlock();
+         }},
+        {"screen image", 21, [&] { return LinkState::GetScreenImage(image); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        prompts.shown.clear();
+        openVisaConnected();
+        Visa::viSetAttribute(LinkState::VisaSession, Visa::VI_ATTR_TMO_VALUE, 30);
+        sim.misbehave.silent = true;
+        LinkState::ParaBlockData.fill(9);
+        EXPECT_FALSE(c.read());
+        EXPECT_EQ(shownTexts(), std::vector<QString>{shown(23, c.title)});
+        EXPECT_FALSE(LinkState::Connected);
+        EXPECT_EQ(LinkState::ParaBlockData[0], 9);
+    }
+}
+
+TEST(TimeOutTimer, CountsTicksAndStopsAtTheLargestValue) {
+    LinkState::TimeoutTicks = 5;
+    TimeoutTicker::tick();
+    EXPECT_EQ(LinkState::TimeoutTicks, 6);
+    LinkState::TimeoutTicks = 2147483647;
+    TimeoutTicker::tick();
+    EXPECT_EQ(LinkState::TimeoutTicks, 2147483647);
+    LinkState::TimeoutTicks = 0;
+}
+
+TEST(SerialPortControl, RefusesSettingsItCannotApply) {
+    SerialControl c;
+    EXPECT_TRUE(c.setSettings(QStringLiteral("9600,n,8,1")));
+    for (const char* bad : {"", "9600", "abc,n,8,1", "9600,e,8,1", "0,n,8,1", " 9600,n,8,1"})
+        EXPECT_FALSE(c.setSettings(QString::fromLatin1(bad))) << bad;
+    EXPECT_EQ(c.Settings(), "9600,n,8,1");
+    EXPECT_FALSE(c.setCommPort(0));
+    EXPECT_FALSE(c.setCommPort(17));
+    EXPECT_TRUE(c.setCommPort(16));
+    EXPECT_FALSE(c.setOutput(QStringLiteral("*IDN?\n"))); // not open
+    EXPECT_FALSE(c.lastError().isEmpty());
+}
+
+} // namespace
