@@ -338,6 +338,16 @@ private Q_SLOTS:
         QVERIFY(m->paneShown(QStringLiteral("Controller")));
     }
 
+    void helpContentsSaysWhenTheHelpFileIsMissing() {
+        auto m = startMain();
+        QVERIFY(!QFile::exists(AppState::HelpFile));
+        m->mnuHelpContents_Click();
+        QCOMPARE(prompts.shown.size(), std::size_t(1));
+        QVERIFY(prompts.shown[0].text.endsWith(QStringLiteral("/QM7200help.chm")));
+        QCOMPARE(prompts.shown[0].buttons, Prompt::Ok);
+        QCOMPARE(prompts.shown[0].title, AppTitle());
+    }
+
     void serialEventsShowInTheStatusPanelForTwoSeconds() {
         auto m = startMain();
         m->MSComm1_OnComm(3);
