@@ -1,11 +1,11 @@
 #include "core/Clock.h"
+#include "core/Numbers.h"
 #include "core/Prompts.h"
 #include "core/Texts.h"
 #include "link/Keywords.h"
 #include "link/LinkInternal.h"
 #include "link/LinkState.h"
-
-#include <cmath>
+#include "link/ReplyParse.h"
 
 namespace LinkState {
 
@@ -17,45 +17,6 @@ void showLights(bool connected) {
     if (ShowConnectionLights) ShowConnectionLights(connected);
 }
 
-QString cutAtLF(const QString& text) {
-    const auto at = text.indexOf(QLatin1Char('\n'));
-    return at < 0 ? text : text.left(at);
-}
-
-// The leading number of a short text: blanks skipped, then sign, digits, point, digits, exponent.
-double leadingNumber(const QString& text) {
-    QString t;
-    for (QChar c : text)
-        if (c != QLatin1Char(' ') && c != QLatin1Char('\t') && c != QLatin1Char('\n')) t += c;
-    int i = 0;
-    QString n;
-    if (i < t.size() && (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-'))) n += t[i++];
-    bool digits = false;
-    while (i < t.size() && t[i].isDigit()) {
-        n += t[i++];
-        digits = true;
-    }
-    if (i < t.size() && t[i] == QLatin1Char('.')) {
-        n += t[i++];
-        while (i < t.size() && t[i].isDigit()) {
-            n += t[i++];
-            digits = true;
-        }
-    }
-    if (!digits) return 0;
-    if (i < t.size() && (t[i] == QLatin1Char('e') || t[i] == QLatin1Char('E'))) {
-        QString e = QStringLiteral("e");
-        int j = i + 1;
-        if (j < t.size() && (t[j] == QLatin1Char('+') || t[j] == QLatin1Char('-'))) e += t[j++];
-        bool ed = false;
-        while (j < t.size() && t[j].isDigit()) {
-            e += t[j++];
-            ed = true;
-        }
-        if (ed) n += e;
-    }
-    return n.toDouble();
-}
 } // namespace
 
 void noteLinkError() {
@@ -102,13 +63,9 @@ void SetDisconnectedNow() {
 }
 
 std::uint8_t BandwidthFromModel(const QString& model) {
-    const double v = leadingNumber(model.mid(3, 2));
     // Whole number 0..255, halves to the even neighbour; outside counts as 0.
-    int n = 0;
-    if (std::isfinite(v) && v >= -0.5 && v <= 255.5) {
-        const double r = std::nearbyint(v); // default rounding mode: half to even
-        if (r >= 0 && r <= 255) n = static_cast<int>(r);
-    }
+    const auto r = Num::roundToInt32(Num::leadingNumber(model.mid(3, 2)));
+    const int n = r && *r >= 0 && *r <= 255 ? *r : 0;
     switch (n) {
     case 2:
         return 0;
@@ -178,7 +135,7 @@ void ConnectDSO() {
     if (result) {
         showLights(true);
         Connected = true;
-        const QString math = Keywords::OnOffToText(cutAtLF(QueryCommand(QStringLiteral(":MATH:DISPLAY?"))));
+        const QString math = Keywords::OnOffToText(CutAtLF(QueryCommand(QStringLiteral(":MATH:DISPLAY?"))));
         if (SetMathDisplay) SetMathDisplay(math);
     } else {
         showLights(false);
