@@ -132,12 +132,12 @@ private:
         group(5, 20);
         if (s.TrigMethod == T(97)) {
             labelOnly(5, 0, 5, 13, 6, PicItem);
-            // CH2's sub-group owns row 14 only as second owner: its parent is looked up by index.
-            const int ch2 = add(node(5, 0), T(7), PicItem, 5, 14);
+            labelOnly(5, 0, 5, 14, 7, PicItem);
             setting(5, 13, 13, 15, 21, s.AltTimeScale[1], PicBall);
             setting(5, 13, 13, 16, 22, s.AltTimeOffset[1], PicBall);
-            add(ch2, ItemText(T(21), s.AltTimeScale[2]), PicBall, 14, 15, true);
-            add(ch2, ItemText(T(22), s.AltTimeOffset[2]), PicBall, 14, 16, true);
+            // Row 14 belongs to the LA channels as well; these two are its second owner.
+            setting(5, 14, 14, 15, 21, s.AltTimeScale[2], PicBall, true);
+            setting(5, 14, 14, 16, 22, s.AltTimeOffset[2], PicBall, true);
         } else {
             setting(5, 0, 5, 15, 21, s.TimeScale);
             setting(5, 0, 5, 16, 22, s.TimeOffset);

@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -46,9 +47,16 @@ QToolButton* flatButton(QWidget* parent, const char* name, const QString& text, 
     return b;
 }
 
+QPointer<frmCtrlList> currentPane;
+
 } // namespace
 
+frmCtrlList* frmCtrlList::instance() {
+    return currentPane;
+}
+
 frmCtrlList::frmCtrlList(QWidget* parent) : QWidget(parent) {
+    currentPane = this;
     setObjectName(QStringLiteral("frmCtrlList"));
     setWindowTitle(QStringLiteral("DSO Controller"));
 

@@ -17,6 +17,8 @@ public:
     // Loads the pane: the first load of the run makes New, a later one rebuilds from CtrlSettings.
     explicit frmCtrlList(QWidget* parent = nullptr);
     ~frmCtrlList() override;
+    // The pane of this run while it exists, else nullptr.
+    static frmCtrlList* instance();
 
     QTreeWidget* CtrlTreeView = nullptr;
     QToolButton* cmdUpload = nullptr;
