@@ -58,16 +58,8 @@ int main(int argc, char** argv) {
     sim.misbehave.pieceSize = parser.value(pieces).toInt();
     sim.misbehave.pieceDelayMs = sim.misbehave.pieceSize > 0 ? 20 : 0;
 
-    Sim::SimTransfer transfer;
-    sim.registerFallback([&transfer](Sim::SimInstrument&, const Sim::Command& c, Sim::Answer& a) {
-        Sim::TransferReply r;
-        if (!transfer.handle(c.line.trimmed(), r)) return false;
-        if (r.kind == Sim::TransferReply::Text)
-            a = {Sim::Answer::Text, r.data};
-        else if (r.kind == Sim::TransferReply::Block)
-            a = {Sim::Answer::Block, r.data};
-        return true;
-    });
+    // Settings, measurements and blocks of the transfer jobs.
+    const auto transfer = Sim::installTransfer(sim);
     const bool verboseOn = parser.isSet(verbose);
 
     Sim::SimPty pty(sim);
