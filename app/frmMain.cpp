@@ -129,7 +129,14 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent), wiring(std::make_unique
 }
 
 frmMain::~frmMain() {
-    if (AppState::fMainForm == this) AppState::fMainForm = nullptr;
+    // Nothing may reach this window or its serial control once it is gone.
+    if (AppState::fMainForm == this) {
+        AppState::fMainForm = nullptr;
+        LinkState::ShowConnectionLights = nullptr;
+        LinkState::MSCommObj = nullptr;
+        SheetState::RecentSheets().changed = nullptr;
+        CtrlState::RecentCtrlFiles().changed = nullptr;
+    }
 }
 
 void frmMain::buildMenus() {
