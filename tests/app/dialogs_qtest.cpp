@@ -1,0 +1,110 @@
+// The Options and About dialogs on their own: the USB scan behind the device list, the tab keys,
+// the engineering version key and the system-information program.
+#include "app/frmAbout.h"
+#include "app/frmOptions.h"
+#include "core/Prompts.h"
+#include "core/Texts.h"
+#include "link/LinkState.h"
+#include "link/Visa.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+class DialogsTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    ScriptedPrompts prompts;
+
+private Q_SLOTS:
+    void init() {
+        prompts = ScriptedPrompts();
+        setPrompts(&prompts);
+        Lang::UILanguage = 1;
+        Lang::LoadMessageText(1);
+    }
+    void cleanup() { setPrompts(nullptr); }
+
+    void optionsDeviceListComesFromTheUsbScan() {
+        Visa::Environment env;
+        env.configFile = dir.filePath(QStringLiteral("visa-usb.conf"));
+        env.sysfsRoot = dir.filePath(QStringLiteral("sys"));
+        env.devRoot = dir.filePath(QStringLiteral("dev"));
+        env.scanSerial = false;
+        QFile conf(env.configFile);
+        QVERIFY(conf.open(QIODevice::WriteOnly));
+        conf.write("USB0::0x5345::0x1234::QM72A0001::INSTR = /dev/null\n"
+                   "ASRL/dev/ttyS9::INSTR\n"
+                   "USB0::0x5345::0x1234::QM72B0002::INSTR = /dev/null\n");
+        conf.close();
+        Visa::setEnvironment(env);
+        LinkState::OpenVisaRM();
+        LinkState::DeviceNumber = 5;
+        frmOptions o;
+        QCOMPARE(o.DeviceCombo->count(), 2);
+        QCOMPARE(o.DeviceCombo->itemText(1), QStringLiteral("QM72B0002"));
+        QCOMPARE(o.DeviceCombo->currentIndex(), 0);
+        QCOMPARE(LinkState::DeviceNumber, std::int16_t(1));
+        o.DeviceCombo->setCurrentIndex(1);
+        o.cmdOK->click();
+        QCOMPARE(LinkState::DeviceNumber, std::int16_t(2));
+        QCOMPARE(LinkState::VisaResourceName, QStringLiteral("USB0::0x5345::0x1234::QM72B0002::INSTR"));
+        // The current-device line of the next showing names the choice.
+        frmOptions again;
+        QCOMPARE(again.labCurDevice->text(),
+                 QStringLiteral("Current Device:USB0::0x5345::0x1234::QM72B0002::INSTR"));
+        LinkState::VisaCloseAll();
+        Visa::setEnvironment({});
+        LinkState::VisaResourceName.clear();
+    }
+
+    void optionsTabKeysWrapAround() {
+        frmOptions o;
+        o.show();
+        QTest::keyClick(o.cmdOK, Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(o.tbsOptions->currentIndex(), 1);
+        QVERIFY(o.picOptions[1]->isVisible());
+        QVERIFY(!o.picOptions[0]->isVisible());
+        QTest::keyClick(o.cmdOK, Qt::Key_Tab, Qt::ControlModifier);
+        QTest::keyClick(o.cmdOK, Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(o.tbsOptions->currentIndex(), 0);
+        QTest::keyClick(o.cmdOK, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(o.tbsOptions->currentIndex(), 2);
+        QVERIFY(o.picOptions[2]->isEnabled());
+        QVERIFY(!o.picOptions[0]->isEnabled());
+    }
+
+    void aboutBoxF2AndSystemInformation() {
+        frmAbout a;
+        a.show();
+        QTest::keyClick(a.cmdSysInfo, Qt::Key_F2, Qt::ShiftModifier);
+        QCOMPARE(prompts.shown.back().text, QStringLiteral("当前工程模式版本号为：00.01.06.00.00"));
+        // With no system-information program on the search path the message of entry 6 shows.
+        const QByteArray path = qgetenv("PATH");
+        QTemporaryDir bin;
+        qputenv("PATH", bin.path().toLocal8Bit());
+        QVERIFY(!frmAbout::StartSysInfo());
+        QCOMPARE(prompts.shown.back().text,
+                 QStringLiteral("System Information Is Unavailable At This Time!"));
+        // One found on the path is started.
+        const QString marker = bin.filePath(QStringLiteral("started"));
+        QFile tool(bin.filePath(frmAbout::SysInfoCandidates().last()));
+        QVERIFY(tool.open(QIODevice::WriteOnly));
+        tool.write(QStringLiteral("#!/bin/sh\n/usr/bin/touch '%1'\n").arg(marker).toLocal8Bit());
+        tool.close();
+        tool.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const auto before = prompts.shown.size();
+        QVERIFY(frmAbout::StartSysInfo());
+        QCOMPARE(prompts.shown.size(), before);
+        QTRY_VERIFY(QFile::exists(marker));
+        qputenv("PATH", path);
+    }
+};
+
+QTEST_MAIN(DialogsTest)
+#include "dialogs_qtest.moc"
