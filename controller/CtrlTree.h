@@ -30,7 +30,8 @@ using CtrlOutline = std::vector<OutlineItem>;
 
 // The whole tree for a record, the LA switch and the root text, with the current DisplayText.
 CtrlOutline BuildCtrlOutline(const CtrlSettingsRecord& s, bool laShown, const QString& rootText);
-// An outline as indented text, one item per line: "<indent>text #picture (row,cell)"; shared
+// An outline as indented text in tree order, one item per line: "<indent>text #picture
+// (row,cell)"; shared
 // second items end in "(row,cell)b". For tests and diagnostics.
 QString OutlineDump(const CtrlOutline& outline);
 
@@ -72,7 +73,8 @@ QString ItemLabel(const QString& text);
 // The pane's tree control; the build renders into it and cell writes reach its items.
 void AttachCtrlTreeView(QTreeWidget* view);
 QTreeWidget* CtrlTreeView();
-// The widget item of a current-tree item (nullptr without a view), and back (-1 when unknown).
+// The widget item of a current-tree item (nullptr without a view), and back (an invalid ref when
+// the widget item is not one of the current tree).
 QTreeWidgetItem* CtrlTreeWidgetItem(CtrlNodeRef ref);
 CtrlNodeRef CtrlTreeRefOf(const QTreeWidgetItem* item);
 
