@@ -31,8 +31,7 @@ using CtrlOutline = std::vector<OutlineItem>;
 // The whole tree for a record, the LA switch and the root text, with the current DisplayText.
 CtrlOutline BuildCtrlOutline(const CtrlSettingsRecord& s, bool laShown, const QString& rootText);
 // An outline as indented text in tree order, one item per line: "<indent>text #picture
-// (row,cell)"; shared
-// second items end in "(row,cell)b". For tests and diagnostics.
+// (row,cell)"; the shared cells' second items end in "(row,cell)b". For tests and diagnostics.
 QString OutlineDump(const CtrlOutline& outline);
 
 // A checked reference into the current tree: valid only while its generation is the tree's.
