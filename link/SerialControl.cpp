@@ -10,6 +10,11 @@ SerialControl::SerialControl(QObject* parent) : QObject(parent), serial(this) {
     connect(&serial, &QSerialPort::errorOccurred, this, &SerialControl::errorOccurred);
 }
 
+SerialControl::~SerialControl() {
+    // The link must not reach a control that is gone.
+    if (LinkState::MSCommObj == this) LinkState::MSCommObj = nullptr;
+}
+
 bool SerialControl::PortOpen() const {
     return serial.isOpen();
 }

@@ -28,6 +28,7 @@ public:
     };
 
     explicit SerialControl(QObject* parent = nullptr);
+    ~SerialControl() override;
 
     bool PortOpen() const;
     // Opening fails for a port number without a device, or a device that cannot be opened.

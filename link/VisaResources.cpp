@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
+#include <linux/usb/tmc.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -19,9 +20,6 @@
 namespace Visa {
 
 namespace {
-
-// The usbtmc driver's time-out request: ioctl group '[' number 10, a 32-bit millisecond value.
-constexpr unsigned long UsbtmcSetTimeout = _IOW('[', 10, std::uint32_t);
 
 using SteadyClock = std::chrono::steady_clock;
 
@@ -120,12 +118,16 @@ public:
         }
     }
 
-    ViStatus clear() override { return VI_SUCCESS; }
+    ViStatus clear() override {
+        // The driver's device clear drops what the instrument still holds of an answer.
+        if (driverTimeout && ::ioctl(fd, USBTMC_IOCTL_CLEAR) != 0) return VI_ERROR_IO;
+        return VI_SUCCESS;
+    }
 
     void probe() {
         // Only the real driver takes its time-out request; a stand-in file is non-blocking and polled.
         std::uint32_t ms = static_cast<std::uint32_t>(DefaultTimeoutMs);
-        driverTimeout = ::ioctl(fd, UsbtmcSetTimeout, &ms) == 0;
+        driverTimeout = ::ioctl(fd, USBTMC_IOCTL_SET_TIMEOUT, &ms) == 0;
         if (!driverTimeout)
             ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
         else
@@ -136,7 +138,7 @@ private:
     void applyTimeout(int ms) {
         if (!driverTimeout || ms == lastTimeout) return;
         std::uint32_t v = static_cast<std::uint32_t>(std::max(ms, 1));
-        if (::ioctl(fd, UsbtmcSetTimeout, &v) == 0) lastTimeout = ms;
+        if (::ioctl(fd, USBTMC_IOCTL_SET_TIMEOUT, &v) == 0) lastTimeout = ms;
     }
     bool driverTimeout = false;
     int lastTimeout = -1;
