@@ -18,6 +18,12 @@ bool english() {
     return Lang::UILanguage == Lang::English;
 }
 
+// A transfer job reads or fills CtrlSettings while it runs; a command that replaced the record then
+// would mix two sets of settings, so it does nothing.
+bool transferRunning() {
+    return transferBusy && transferBusy();
+}
+
 QString filterName() {
     return english() ? QStringLiteral("Control Files ") : QStringLiteral("控制器文件 ");
 }
@@ -128,7 +134,7 @@ bool CtrlSaveQuestion() {
 }
 
 void mnuNewCtrl_Click() {
-    if (!CtrlSaveQuestion()) return;
+    if (transferRunning() || !CtrlSaveQuestion()) return;
     ApplyCtrlDefaults(CtrlSettings);
     CtrlFilePath.clear();
     showNewTree();
@@ -136,13 +142,13 @@ void mnuNewCtrl_Click() {
 }
 
 void OpenCtrl(const QString& fileName) {
-    if (!CtrlSaveQuestion()) return;
+    if (transferRunning() || !CtrlSaveQuestion()) return;
     openWithoutQuestion(fileName);
 }
 
 void mnuOpenCtrl_Click() {
     const QString title = english() ? QStringLiteral("Open") : QStringLiteral("打开");
-    if (!CtrlSaveQuestion()) return;
+    if (transferRunning() || !CtrlSaveQuestion()) return;
     const QString path = prompts().openFileName(title, QString(), rmtFilter());
     if (path.isEmpty()) return;
     openWithoutQuestion(path);

@@ -27,6 +27,7 @@ bool CtrlSaveQuestion();
 
 // The commands. Open and OpenCtrl leave the current file and the recent list alone when the file
 // cannot be read; Save and Save As keep CtrlFileModified set and the old path when writing fails.
+// New and the two Opens do nothing while a transfer job runs.
 void mnuNewCtrl_Click();
 void OpenCtrl(const QString& fileName);
 void mnuOpenCtrl_Click();

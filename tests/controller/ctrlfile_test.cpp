@@ -255,6 +255,23 @@ TEST_F(CtrlFileTest, SaveQuestionBeforeNewAndOpen) {
     EXPECT_FALSE(CtrlFileModified);
 }
 
+TEST_F(CtrlFileTest, NewAndOpenWaitForNoTransferJob) {
+    ApplyCtrlDefaults(CtrlSettings);
+    ASSERT_TRUE(WriteControllerFile(path("f.rmt")));
+    CtrlSettings.RunStop = QStringLiteral("being uploaded");
+    CtrlFileModified = true;
+    transferBusy = [] { return true; };
+    prompts.fileNames = {path("f.rmt")};
+    mnuNewCtrl_Click();
+    OpenCtrl(path("f.rmt"));
+    mnuOpenCtrl_Click();
+    transferBusy = nullptr;
+    EXPECT_TRUE(prompts.shown.empty());
+    EXPECT_TRUE(prompts.fileCaptions.isEmpty());
+    EXPECT_EQ(CtrlSettings.RunStop, QStringLiteral("being uploaded"));
+    EXPECT_TRUE(CtrlFileModified);
+}
+
 TEST_F(CtrlFileTest, RecentListMovesRepeatsUpAndHoldsFour) {
     ApplyCtrlDefaults(CtrlSettings);
     const auto save = [&](const char* name) {
