@@ -323,6 +323,22 @@ private Q_SLOTS:
         DataBrowserHooks::NewWaveDocument = nullptr;
     }
 
+    void saveAllSavesTheControlFileFirstAndTheRecentMenuFollows() {
+        auto m = startMain();
+        const QString file = dir.filePath(QStringLiteral("saved.rmt"));
+        QFile::remove(file);
+        prompts.fileNames = {file};
+        CtrlState::CtrlFilePath.clear();
+        QString ctrlPathWhenSheetSaved = QStringLiteral("not saved");
+        DataBrowserHooks::mnuSaveDataSheet_Click = [&] { ctrlPathWhenSheetSaved = CtrlState::CtrlFilePath; };
+        m->tbToolBar_ButtonClick(QStringLiteral("Save")); // the toolbar's Save is Save All
+        QCOMPARE(ctrlPathWhenSheetSaved, file);
+        QVERIFY(QFile::exists(file));
+        QCOMPARE(m->mnuFileRecentCtrl[0]->text(), file);
+        QVERIFY(m->mnuRecentCtrlRoot->menuAction()->isEnabled());
+        DataBrowserHooks::mnuSaveDataSheet_Click = nullptr;
+    }
+
     void viewItemsAndToolbarButtonsToggleThePanes() {
         auto m = startMain();
         QTRY_VERIFY(m->paneShown(QStringLiteral("Controller")));
