@@ -343,6 +343,16 @@ QTreeWidgetItem* widgetItem(CtrlNodeRef ref) {
     return i < t.widgetItems.size() ? t.widgetItems[i] : nullptr;
 }
 
+// The image list: the pictures are made once, at the first build that shows them.
+const QIcon& pictureIcon(int index) {
+    static std::array<QIcon, 9> icons;
+    static const QIcon none;
+    if (index < 1 || index > 8) return none;
+    QIcon& icon = icons[static_cast<std::size_t>(index)];
+    if (icon.isNull()) icon = QIcon(QPixmap::fromImage(CtrlTreePicture(index)));
+    return icon;
+}
+
 void render() {
     LiveTree& t = live();
     t.widgetItems.clear();
@@ -362,7 +372,7 @@ void render() {
             item = new QTreeWidgetItem(t.widgetItems[static_cast<std::size_t>(o.parent)]);
         }
         item->setText(0, o.text);
-        item->setIcon(0, QIcon(QPixmap::fromImage(CtrlTreePicture(o.picture))));
+        item->setIcon(0, pictureIcon(o.picture));
         item->setData(0, PictureRole, o.picture);
         item->setData(0, IndexRole, static_cast<int>(i));
         t.widgetItems.push_back(item);
