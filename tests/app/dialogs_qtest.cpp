@@ -1,7 +1,11 @@
 // The Options and About dialogs on their own: the USB scan behind the device list, the tab keys,
 // the engineering version key and the system-information program.
+#include "app/TextTables.h"
 #include "app/frmAbout.h"
+#include "app/frmMain.h"
+#include "app/frmNewDoc.h"
 #include "app/frmOptions.h"
+#include "app/frmSplash.h"
 #include "core/Prompts.h"
 #include "core/Texts.h"
 #include "link/LinkState.h"
@@ -29,6 +33,27 @@ private Q_SLOTS:
         Lang::LoadMessageText(1);
     }
     void cleanup() { setPrompts(nullptr); }
+
+    // Every text of each shell window's table finds its control, so no caption is left behind.
+    void everyTextOfTheShellWindowsFindsItsControl() {
+        frmMain m;
+        frmNewDoc newDoc;
+        frmOpenDoc openDoc;
+        frmOptions options;
+        frmAbout about;
+        frmSplash splash;
+        using L = TextTables::Loader;
+        const std::pair<QWidget*, L> windows[] = {
+            {&m, L::MainMenu},      {&m, L::MainToolbar}, {&newDoc, L::NewDoc}, {&openDoc, L::OpenDoc},
+            {&options, L::Options}, {&about, L::About},   {&splash, L::Splash},
+        };
+        for (const auto& [window, loader] : windows) {
+            QVERIFY(!TextTables::Table(loader).empty());
+            for (const TextTables::TextEntry& e : TextTables::Table(loader))
+                QVERIFY2(TextTables::ApplyTexts(window, std::span(&e, 1), 0) >= 1,
+                         qPrintable(window->objectName() + QLatin1Char(' ') + QString::fromUtf8(e.control)));
+        }
+    }
 
     void optionsDeviceListComesFromTheUsbScan() {
         Visa::Environment env;
