@@ -166,6 +166,13 @@ void ResetLinkState() {
     ZeroRow = 0;
     IdnModel.clear();
     TimeoutTicks = 0;
+    COM_Port = 0;
+    BaudRate.clear();
+    GPIB_Addr = 0;
+    VisaResourceName.clear();
+    DeviceNumber = 0;
+    for (auto& name : ResourceList)
+        name.clear();
     ReplyPending = BinaryRx = RxStarted = RxOverflow = false;
     RxCount = RxTotal = 0;
     RxBlockLength = 0;

@@ -150,7 +150,7 @@ QStringList SerialPortDevices();
 // The device of a port number, "" when there is none.
 QString SerialDeviceForPort(int number);
 
-// Back to the start state (tests).
+// Back to the start state, link settings included (tests). Open VISA sessions are left alone.
 void ResetLinkState();
 
 } // namespace LinkState
