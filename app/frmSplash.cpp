@@ -40,7 +40,9 @@ QPixmap logoPixmap() {
 
 } // namespace
 
-frmSplash::frmSplash(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint) {
+// A plain frameless window rather than a splash-screen type, so that a message box of the start
+// (a failed connect) is not kept behind it.
+frmSplash::frmSplash(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("frmSplash"));
     setFixedSize(460, 220);
     setAutoFillBackground(true);
