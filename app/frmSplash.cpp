@@ -44,7 +44,7 @@ QPixmap logoPixmap() {
 // (a failed connect) is not kept behind it.
 frmSplash::frmSplash(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("frmSplash"));
-    setFixedSize(460, 220);
+    setFixedSize(560, 230);
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
@@ -56,7 +56,7 @@ frmSplash::frmSplash(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Framele
     lblProductName = new QLabel(QStringLiteral("Tracemonde for QM7200D Series"), this);
     lblProductName->setObjectName(QStringLiteral("lblProductName"));
     QFont big = lblProductName->font();
-    big.setPointSizeF(big.pointSizeF() * 1.6);
+    big.setPointSizeF(big.pointSizeF() * 1.5);
     big.setBold(true);
     lblProductName->setFont(big);
     lblVersion = new QLabel(QStringLiteral("Version ") + AppVersionText(), this);
