@@ -36,7 +36,7 @@ protected:
         config = dir.filePath(QStringLiteral("visa.conf"));
         Visa::setEnvironment(
             {config, dir.filePath(QStringLiteral("sys")), dir.filePath(QStringLiteral("dev")), false});
-        TimeoutTicker::setFallbackInterval(1);
+        TimeoutTicker::setFallbackInterval(5); // 40 ticks of silence: 200 ms
         LinkState::ResetLinkState();
         LinkState::BaudRate = QStringLiteral("38400");
         LinkState::DeviceNumber = 0;
