@@ -7,9 +7,20 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include <vector>
+
 namespace ShellTexts {
 
-std::function<void(int language)> documentWordsLoader;
+namespace {
+std::vector<std::function<void(int)>>& wordsLoaders() {
+    static std::vector<std::function<void(int)>> loaders;
+    return loaders;
+}
+} // namespace
+
+void addDocumentWordsLoader(std::function<void(int language)> loader) {
+    if (loader) wordsLoaders().push_back(std::move(loader));
+}
 
 QString arrayName(const QString& base, int index) {
     return base + QLatin1Char('_') + QString::number(index);
@@ -32,7 +43,8 @@ void LoadAllDocumentTexts(int language) {
             if (loader != L::MainMenu) TextTables::ApplyTexts(w, loader, language);
         }
     }
-    if (documentWordsLoader) documentWordsLoader(language);
+    for (const auto& loader : wordsLoaders())
+        loader(language);
 }
 
 } // namespace ShellTexts

@@ -12,8 +12,8 @@ QString arrayName(const QString& base, int index);
 // kind (found by its objectName: frmWave, frmData, frmMeasure, frmRecordPlay, frmOpenWaveform).
 void LoadAllDocumentTexts(int language);
 
-// Set by the document windows that renew more than their control texts on a switch (the words of
-// the measurement table, the replay status line).
-extern std::function<void(int language)> documentWordsLoader;
+// Registered by the document kinds that renew more than their control texts on a switch (the words
+// of the measurement table, the replay status line); each runs after the control texts.
+void addDocumentWordsLoader(std::function<void(int language)> loader);
 
 } // namespace ShellTexts
