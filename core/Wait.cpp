@@ -10,14 +10,19 @@ bool PumpUntil(const std::function<bool()>& done, int boundMs) {
         return true;
     QElapsedTimer elapsed;
     elapsed.start();
-    // The timer only wakes the blocked queue at the bound; events wake it earlier.
+    // The timer only wakes the blocked queue at the bound; events wake it earlier. It is re-armed
+    // with what is left, since a timer may fire a little before its time.
     QTimer wake;
     wake.setSingleShot(true);
-    if (boundMs >= 0)
-        wake.start(boundMs);
+    wake.setTimerType(Qt::PreciseTimer);
     while (!done()) {
-        if (boundMs >= 0 && elapsed.elapsed() >= boundMs)
-            return done();
+        if (boundMs >= 0) {
+            const qint64 left = boundMs - elapsed.elapsed();
+            if (left <= 0)
+                return done();
+            if (!wake.isActive())
+                wake.start(static_cast<int>(left));
+        }
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     return true;
