@@ -289,29 +289,40 @@ bool DownloadSettings(TransferProgress& progress, JobIO& io) {
         if (!v) return std::nullopt;
         return Num::formatNumber(*v, u"#0.00") + QStringLiteral("div");
     });
-    QString scale;
-    const Conv divisions = number([&scale](const QString& a) { return FormatDivisions(a, scale); });
+    // The levels come in volts; a level of V volts sits at (V + offset) / scale divisions on the
+    // screen, the relation the upload's DivToSourceVolts inverts.
+    QString scale, offset;
+    const Conv divisions = number([&scale, &offset](const QString& a) {
+        return FormatDivisions(Num::numberText(Num::leadingNumber(a) + Num::leadingNumber(offset)), scale);
+    });
     const Conv probe = number([](const QString& a) { return std::optional(ProbeToText(a)); });
     auto q = [&](const QString& query, QString& field, const Conv& conv) {
         read(query, field, conv);
         stepBar();
     };
-    auto channelScale = [&](int n) {
-        return io.query(n == 1 ? QStringLiteral(":CHANNEL1:SCALE?") : QStringLiteral(":CHANNEL2:SCALE?"));
+    // Scale, then offset, of channel n as the source of the levels.
+    auto setChannelScale = [&](int n) {
+        scale = io.query(n == 1 ? QStringLiteral(":CHANNEL1:SCALE?") : QStringLiteral(":CHANNEL2:SCALE?"));
+        offset = io.query(n == 1 ? QStringLiteral(":CHANNEL1:OFFSET?") : QStringLiteral(":CHANNEL2:OFFSET?"));
     };
-    // Sets the source scale from a stored source text; returns whether the source is digital.
+    auto setFixedScale = [&](const char* volts) {
+        scale = QString::fromLatin1(volts);
+        offset = QStringLiteral("0");
+    };
+    // Sets the source scale and offset from a stored source text; returns whether the source is
+    // digital. Where the scale stays unchanged, so does the offset.
     enum class Rule { Edge, Pulse, VideoSlope };
     auto setScale = [&](const QString& source, Rule rule) {
         if (source == QLatin1String("CH1"))
-            scale = channelScale(1);
+            setChannelScale(1);
         else if (source == QLatin1String("CH2"))
-            scale = channelScale(2);
+            setChannelScale(2);
         else if (source == QLatin1String("EXT"))
-            scale = QStringLiteral("0.2");
+            setFixedScale("0.2");
         else if (source == QLatin1String("EXT5"))
-            scale = QStringLiteral("1");
+            setFixedScale("1");
         else if (source == word(100)) {
-            if (rule == Rule::Edge) scale = QStringLiteral("0");
+            if (rule == Rule::Edge) setFixedScale("0");
             return rule == Rule::Pulse;
         } else
             return rule != Rule::VideoSlope;
@@ -424,7 +435,7 @@ bool DownloadSettings(TransferProgress& progress, JobIO& io) {
 
     // K: alternation trigger of both channels.
     for (int n = 1; n <= 2; ++n) {
-        scale = channelScale(n);
+        setChannelScale(n);
         io.send(n == 1 ? QStringLiteral(":TRIGGER:ALTERNATION:SOURCE CHANNEL1")
                        : QStringLiteral(":TRIGGER:ALTERNATION:SOURCE CHANNEL2"));
         const QString a = QStringLiteral(":TRIGGER:ALTERNATION:");

@@ -7,6 +7,8 @@
 #include "link/ReplyParse.h"
 #include "transfer/JobIO.h"
 
+#include <functional>
+
 namespace StringFunc {
 
 namespace {
@@ -27,20 +29,20 @@ bool isEdge(const QString& c) {
     return isRising(c) || isFalling(c);
 }
 
-using QueryFn = QString (*)(void*, const QString&);
-
 QString volts(const QString& level, const QString& source,
               const std::function<QString(const QString&)>& query) {
-    QString scale;
-    if (source == QLatin1String("CH1"))
+    QString scale, offset;
+    if (source == QLatin1String("CH1")) {
         scale = query(QStringLiteral(":CHANNEL1:SCALE?"));
-    else if (source == QLatin1String("CH2"))
+        offset = query(QStringLiteral(":CHANNEL1:OFFSET?"));
+    } else if (source == QLatin1String("CH2")) {
         scale = query(QStringLiteral(":CHANNEL2:SCALE?"));
-    else if (source == QLatin1String("EXT"))
+        offset = query(QStringLiteral(":CHANNEL2:OFFSET?"));
+    } else if (source == QLatin1String("EXT"))
         scale = QStringLiteral("0.2");
     else if (source == QLatin1String("EXT5"))
         scale = QStringLiteral("1");
-    const double v = Num::leadingNumber(level) * Num::leadingNumber(scale);
+    const double v = Num::leadingNumber(level) * Num::leadingNumber(scale) - Num::leadingNumber(offset);
     // No negative zero on the wire.
     return Num::numberText(v == 0 ? 0.0 : v).trimmed();
 }

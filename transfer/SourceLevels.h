@@ -12,10 +12,10 @@ class JobIO;
 
 namespace StringFunc {
 
-// A level kept in divisions of its source, as the volts the level commands take: the shortest text
-// of level x scale. The level is kept relative to the source's ground, as the download reads it
-// back (answer / scale), so a download and an upload leave the instrument's level where it was.
-// "CH1" and "CH2" ask the instrument for their scale; "EXT" is 0.2 V, "EXT5" 1 V, anything else 0.
+// A level kept in divisions of its source's screen, as the volts the level commands take: the
+// shortest text of level x scale - offset (a signal of V volts sits at (V + offset) / scale
+// divisions). "CH1" and "CH2" ask the instrument for their scale and offset; "EXT" is 0.2 V,
+// "EXT5" 1 V, anything else 0, all without offset.
 QString DivToSourceVolts(const QString& level, const QString& source);
 QString DivToSourceVolts(const QString& level, const QString& source, TransferJobs::JobIO& io);
 

@@ -7,6 +7,7 @@
 #include "core/SettingsStore.h"
 #include "core/Texts.h"
 #include "transfer/JobIO.h"
+#include "transfer/SourceLevels.h"
 #include "transfer/Transfer.h"
 #include "transfer/TransferJobs.h"
 #include "transfer/TransferProgress.h"
@@ -22,6 +23,20 @@ std::vector<Step> queries(const QString& prefix, std::initializer_list<const cha
     std::vector<Step> out;
     for (const char* n : names)
         out.push_back(Q(prefix + QString::fromLatin1(n) + QLatin1Char('?')));
+    return out;
+}
+
+// The slots in which two records differ, by name, for the failure message.
+QStringList differingSlots(const CtrlState::CtrlSettingsRecord& a, const CtrlState::CtrlSettingsRecord& b) {
+    QStringList out;
+    const auto table = CtrlState::Slots();
+    for (int pos = 0; pos < CtrlState::SlotCount; ++pos) {
+        if (CtrlState::SlotText(a, pos) != CtrlState::SlotText(b, pos))
+            out << QStringLiteral("%1(%2): %3 / %4")
+                       .arg(QLatin1String(table[pos].name))
+                       .arg(table[pos].element)
+                       .arg(CtrlState::SlotText(a, pos), CtrlState::SlotText(b, pos));
+    }
     return out;
 }
 
@@ -44,19 +59,20 @@ std::vector<Step> downloadScript() {
     append(s, queries(":CHANNEL1:", {"PROBE", "SCALE", "COUPLING", "BWLIMIT", "DISPLAY", "OFFSET"}));
     append(s, queries(":CHANNEL2:", {"PROBE", "SCALE", "COUPLING", "BWLIMIT", "DISPLAY", "OFFSET"}));
     append(s, queries(":TRIGGER:", {"MODE", "HOLDOFF"}));
-    append(s, {Q(":TRIGGER:EDGE:SOURCE?"), Q(":CHANNEL1:SCALE?")});
+    append(s, {Q(":TRIGGER:EDGE:SOURCE?"), Q(":CHANNEL1:SCALE?"), Q(":CHANNEL1:OFFSET?")});
     append(s, queries(":TRIGGER:EDGE:", {"SLOPE", "SWEEP", "COUPLING", "LEVEL", "SENSITIVITY"}));
-    append(s, {Q(":TRIGGER:PULSE:SOURCE?"), Q(":CHANNEL2:SCALE?")});
+    append(s, {Q(":TRIGGER:PULSE:SOURCE?"), Q(":CHANNEL2:SCALE?"), Q(":CHANNEL2:OFFSET?")});
     append(s, queries(":TRIGGER:PULSE:", {"MODE", "WIDTH", "SWEEP", "COUPLING", "LEVEL", "SENSITIVITY"}));
-    append(s, {Q(":TRIGGER:VIDEO:SOURCE?"), Q(":CHANNEL1:SCALE?")});
+    append(s, {Q(":TRIGGER:VIDEO:SOURCE?"), Q(":CHANNEL1:SCALE?"), Q(":CHANNEL1:OFFSET?")});
     append(s, queries(":TRIGGER:VIDEO:", {"POLARITY", "MODE", "LINE", "STANDARD", "LEVEL", "SENSITIVITY"}));
-    append(s, {Q(":TRIGGER:SLOPE:SOURCE?"), Q(":CHANNEL2:SCALE?")});
+    append(s, {Q(":TRIGGER:SLOPE:SOURCE?"), Q(":CHANNEL2:SCALE?"), Q(":CHANNEL2:OFFSET?")});
     append(s, queries(":TRIGGER:SLOPE:",
                       {"COUPLING", "SWEEP", "MODE", "TIME", "LEVELA", "LEVELB", "SENSITIVITY"}));
     append(s, queries(":TRIGGER:PATTERN:", {"PATTERN", "SWEEP"}));
     append(s, queries(":TRIGGER:DURATION:", {"PATTERN", "QUALIFIER", "TIME", "SWEEP"}));
     for (const char* n : {"1", "2"}) {
         s.push_back(Q(QStringLiteral(":CHANNEL%1:SCALE?").arg(n)));
+        s.push_back(Q(QStringLiteral(":CHANNEL%1:OFFSET?").arg(n)));
         s.push_back(C(QStringLiteral(":TRIGGER:ALTERNATION:SOURCE CHANNEL%1").arg(n)));
         append(s, queries(":TRIGGER:ALTERNATION:",
                           {"TYPE",           "EDGE:SLOPE",        "EDGE:COUPLING",  "EDGE:LEVEL",
@@ -108,6 +124,7 @@ std::vector<Step> uploadScript() {
             C(":TRIGGER:EDGE:SENSITIVITY 0.30div"),
             Q(":TRIGGER:EDGE:SOURCE?"),
             Q(":CHANNEL1:SCALE?"),
+            Q(":CHANNEL1:OFFSET?"),
             C(":TRIGGER:EDGE:LEVEL 0.25"),
             C(":LA:DISPLAY ON"),
             C(":LA:STATUS 255"),
@@ -174,15 +191,16 @@ TEST_P(SettingsJobs, DownloadSendsEveryQueryInOrderAndFillsTheRecord) {
     EXPECT_EQ(s.CH1Probe, "10X");
     EXPECT_EQ(s.CH2Offset, "-200mV");
     EXPECT_EQ(s.TrigHoldoff, "500ns");
-    EXPECT_EQ(s.EdgeLevel, "0.50div");   // 0.25 V at 0.5 V/div
-    EXPECT_EQ(s.PulseLevel, "-0.50div"); // -0.1 V at 0.2 V/div
+    EXPECT_EQ(s.EdgeLevel, "0.70div");   // 0.25 V at 0.5 V/div, offset 0.1 V
+    EXPECT_EQ(s.PulseLevel, "-1.50div"); // -0.1 V at 0.2 V/div, offset -0.2 V
     EXPECT_EQ(s.EdgeSensitivity, "0.30div");
     EXPECT_EQ(s.PulseMode, w[114]); // "+Greater Than"
     EXPECT_EQ(s.VideoSync, w[120]); // "ALLlines"
     EXPECT_EQ(s.VideoStandard, "PAL/SECAM");
     EXPECT_EQ(s.AltType[1], w[93]);
     EXPECT_EQ(s.AltType[2], w[94]);
-    EXPECT_EQ(s.AltVideoLevel[2], "1.25div"); // 0.25 V at CH2's 0.2 V/div
+    EXPECT_EQ(s.AltEdgeLevel[1], "1.20div");  // 0.5 V at CH1's 0.5 V/div, offset 0.1 V
+    EXPECT_EQ(s.AltVideoLevel[2], "0.25div"); // 0.25 V at CH2's 0.2 V/div, offset -0.2 V
     EXPECT_EQ(s.PatternCode[1], "H");
     EXPECT_EQ(s.PatternCode[2], "L");
     EXPECT_EQ(s.PatternCode[3], w[44]);
@@ -253,6 +271,79 @@ TEST_P(SettingsJobs, DownloadThenUploadLeavesTheInstrumentUnchanged) {
         EXPECT_EQ(env.model->snapshot(), before);
         EXPECT_TRUE(env.model->rejected.isEmpty()) << env.model->rejected.join(" | ").toStdString();
         EXPECT_TRUE(CtrlState::CtrlSettings == record);
+    }
+}
+
+// A level in divisions goes out as level x scale - offset of its source; only the channels are
+// asked for scale and offset.
+TEST_P(SettingsJobs, LevelVoltsUseTheSourceScaleAndOffset) {
+    struct Case {
+        const char* level;
+        const char* source;
+        const char* volts;
+        QStringList asked;
+    } cases[] = {
+        {"2", "CH1", "0.9", {":CHANNEL1:SCALE?", ":CHANNEL1:OFFSET?"}},         // 0.5 V/div, offset 0.1 V
+        {"-1.50div", "CH2", "-0.1", {":CHANNEL2:SCALE?", ":CHANNEL2:OFFSET?"}}, // 0.2 V/div, -0.2 V
+        {"2", "EXT", "0.4", {}},
+        {"2", "EXT5", "2", {}},
+        {"2", "ACLINE", "0", {}},
+        {"2", "D3", "0", {}},
+    };
+    TransferSim env(GetParam());
+    ASSERT_TRUE(env.ok());
+    for (const Case& c : cases) {
+        env.settle();
+        env.clearLogs();
+        EXPECT_EQ(StringFunc::DivToSourceVolts(c.level, c.source), c.volts) << c.source;
+        env.settle();
+        EXPECT_EQ(env.sim.log, c.asked) << c.source;
+    }
+}
+
+// Levels on channels with an offset: an upload, a download and a second upload keep the stored
+// level text and the instrument's level where they were, for the edge trigger and both
+// alternation channels.
+TEST_P(SettingsJobs, UploadDownloadUploadKeepsLevelsOnAnOffsetChannel) {
+    const auto& w = Lang::DisplayText;
+    struct Case {
+        int alt; // the alternation channel whose edge level is set; 0: the edge trigger on CH1
+        const char* text;
+        const char* key;
+        double volts;
+    } cases[] = {
+        {0, "2.00div", "TRIGGER:EDGE:LEVEL", 0.9},                 // 0.5 V/div, offset 0.1 V
+        {1, "2.00div", "TRIGGER:ALTERNATION:EDGE:LEVEL#1", 0.9},   // the same channel
+        {2, "-1.50div", "TRIGGER:ALTERNATION:EDGE:LEVEL#2", -0.1}, // 0.2 V/div, offset -0.2 V
+    };
+    TransferSim env(GetParam());
+    ASSERT_TRUE(env.ok());
+    ASSERT_EQ(env.model->answer("CHANNEL1:SCALE").toDouble(), 0.5);
+    ASSERT_EQ(env.model->answer("CHANNEL1:OFFSET").toDouble(), 0.1);
+    ASSERT_TRUE(env.model->set("TRIGGER:EDGE:SOURCE", "CHANNEL1"));
+    ASSERT_TRUE(download());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        auto& s = CtrlState::CtrlSettings;
+        s.TrigMethod = w[c.alt ? 97 : 93];
+        if (c.alt) s.AltType[1] = s.AltType[2] = w[93]; // only the alternation method sends them
+        QString& level = c.alt ? s.AltEdgeLevel[c.alt] : s.EdgeLevel;
+        level = c.text;
+        const auto record = s;
+        ASSERT_TRUE(upload());
+        env.settle();
+        EXPECT_NEAR(env.model->answer(c.key).toDouble(), c.volts, 1e-9);
+        const auto instrument = env.model->snapshot();
+        env.resume();
+        ASSERT_TRUE(download());
+        EXPECT_EQ(level, c.text);
+        const QStringList changed = differingSlots(CtrlState::CtrlSettings, record);
+        EXPECT_TRUE(changed.isEmpty()) << changed.join(" | ").toStdString();
+        ASSERT_TRUE(upload());
+        env.settle();
+        EXPECT_EQ(env.model->snapshot(), instrument);
+        EXPECT_TRUE(env.model->rejected.isEmpty()) << env.model->rejected.join(" | ").toStdString();
+        env.resume();
     }
 }
 
