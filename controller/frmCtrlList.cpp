@@ -13,6 +13,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -33,13 +35,30 @@ QIcon arrowIcon(bool up) {
     return QIcon(QPixmap::fromImage(image));
 }
 
+// The captions start with blanks that kept room for the picture on the old flat buttons. Here the
+// icon takes its own place beside the text, so the blanks are left out when drawing (the caption
+// itself keeps them).
+class FlatButton : public QToolButton {
+public:
+    using QToolButton::QToolButton;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QStylePainter painter(this);
+        QStyleOptionToolButton option;
+        initStyleOption(&option);
+        option.text = option.text.trimmed();
+        painter.drawComplexControl(QStyle::CC_ToolButton, option);
+    }
+};
+
 QToolButton* flatButton(QWidget* parent, const char* name, const QString& text, const QString& tip, bool up) {
-    auto* b = new QToolButton(parent);
+    auto* b = new FlatButton(parent);
     b->setObjectName(QString::fromLatin1(name));
     b->setAutoRaise(true);
     b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     b->setIcon(arrowIcon(up));
-    b->setIconSize(QSize(21, 20));
+    b->setIconSize(QSize(16, 16));
     b->setText(text);
     b->setToolTip(tip);
     b->setCursor(Qt::ArrowCursor);
