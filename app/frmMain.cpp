@@ -344,6 +344,8 @@ void frmMain::buildToolbar() {
     ledOnAction = tbToolBar->addWidget(picLED_ON);
     ledOffAction = tbToolBar->addWidget(picLED_OFF);
     showConnectionLight(false);
+    // Moves without a pressed button reach the toolbar only while it tracks the mouse.
+    tbToolBar->setMouseTracking(true);
     tbToolBar->installEventFilter(this);
 }
 
