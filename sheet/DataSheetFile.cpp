@@ -792,11 +792,10 @@ bool readDataSheet(QByteArrayView bytes, DataSheet& sheet) {
         recordHead(in, r);
         recordTail(in, r);
         if (in.ok() && r.ReplayStarted) {
-            const auto n = replaySampleCount(r);
-            if (n <= 0 || !in.canHold(n)) {
-                in.fail();
-                break;
-            }
+            // A recording whose last frame number lies before its first is accepted when it is
+            // opened, and its record is saved without samples; such a file must read back.
+            const auto n = std::max<std::int64_t>(replaySampleCount(r), 0);
+            if (!in.canHold(n)) break;
             std::vector<std::int16_t> samples(std::size_t(n) + 1, 0);
             for (std::int64_t k = 0; k < n; ++k)
                 in.i16(samples[k]);

@@ -206,6 +206,24 @@ TEST_F(SheetFileTest, ArraysShorterThanTheirBlockAreWrittenAsZeros) {
     EXPECT_EQ(back->MemWaveDoc[0].CH2Data, std::vector<std::int16_t>(6, 0));
 }
 
+TEST_F(SheetFileTest, ReplayWithoutFramesIsSavedAndReadBackWithoutSamples) {
+    // A recording whose last frame number lies before its first gives a frame count below 1.
+    auto s = std::make_unique<DataSheet>();
+    s->RecordCount = 1;
+    fillRecord(s->RecordDoc[0], 0, 2);
+    s->RecordDoc[0].FirstFrame = 5;
+    s->RecordDoc[0].FrameCount = 3;
+    s->MemWaveCount = 1;
+    fillMemWaveEdge(s->MemWaveDoc[0], 0, 10, true, false, false);
+    const auto bytes = SheetFile::dataSheetBytes(*s, false);
+    EXPECT_EQ(lineCount(bytes), 7 + 17 + 104 + 10);
+    auto back = std::make_unique<DataSheet>();
+    ASSERT_TRUE(SheetFile::readDataSheet(bytes, *back));
+    EXPECT_EQ(back->RecordDoc[0].FrameCount, 3);
+    EXPECT_EQ(back->RecordDoc[0].Samples, std::vector<std::int16_t>{0});
+    EXPECT_EQ(back->MemWaveDoc[0].CH1Data, s->MemWaveDoc[0].CH1Data);
+}
+
 TEST_F(SheetFileTest, SampleBlocksKeepTheirOrder) {
     auto s = std::make_unique<DataSheet>();
     s->MemWaveCount = 2;
@@ -350,12 +368,6 @@ TEST_F(SheetFileTest, BrokenFilesGiveTheFormatMessageAndChangeNothing) {
          })},
         {"data count patched to 20000", patched(data + 3, "20000")},
         {"negative data count", patched(data + 3, "-1")},
-        {"last frame before first frame", written([](DataSheet& s) {
-             s.RecordCount = 1;
-             fillRecord(s.RecordDoc[0], 0, 2);
-             s.RecordDoc[0].FirstFrame = 5;
-             s.RecordDoc[0].FrameCount = 3;
-         })},
         {"frame count past the file", patched(replay + 8, "32767")},
         {"huge memory point count", patched(mem + 66, "2000000000")},
         {"negative memory point count", patched(mem + 66, "-5")},
