@@ -117,6 +117,172 @@ TEST_F(SheetFileTest, ReadKeepsFieldsTheFileDoesNotHold) {
     EXPECT_EQ(target->MemWaveDoc[0].CH2Data, (std::vector<std::int16_t>{1, 2, 3}));
 }
 
+TEST_F(SheetFileTest, EveryFieldStandsOnItsOwnLineInTheFileOrder) {
+    // Each numeric field holds its own line number within its record (floats with ".5"), so a
+    // field written in the wrong place shows as a wrong number; texts and flags are told apart
+    // by their values.
+    auto s = std::make_unique<DataSheet>();
+    s->DataSheetName = QStringLiteral("Bench");
+    s->WaveCount = s->MeasureCount = s->DataCount = s->RecordCount = s->MemWaveCount = 1;
+
+    auto& w = s->WaveDoc[0];
+    w.Name = QStringLiteral("W");
+    w.TriggerMode = QStringLiteral("EDGE");
+    w.PointCount = 4;
+    w.SpareFlag = true;
+    w.FormatFlag = true;
+    w.SpareInt1 = 8;
+    w.SpareInt2 = -9;
+    const QString texts[] = {"o1", "o2", "s1", "s2", "ts", "td", "a1t", "a2t", "a1d", "a2d", "date"};
+    QString* textFields[] = {&w.CH1OffsetText,
+                             &w.CH2OffsetText,
+                             &w.CH1ScaleText,
+                             &w.CH2ScaleText,
+                             &w.TimeScaleText,
+                             &w.TimeDelayText,
+                             &w.AltCH1TimeScaleText,
+                             &w.AltCH2TimeScaleText,
+                             &w.AltCH1DelayText,
+                             &w.AltCH2DelayText,
+                             &w.DateText};
+    for (int i = 0; i < 11; ++i)
+        *textFields[i] = texts[i];
+    w.LastChannel = 21;
+    w.ColorDisplay = true;
+    w.SplitScreen = true;
+    w.ShowCH1 = w.ShowLA = true;
+    w.HasCH2 = w.HasMath = true; // no data loaded: no sample block
+    auto& p = w.Para;
+    p.PointFirst = 1, p.PointLast = 2, p.AltCH1PointFirst = 3, p.AltCH1PointLast = 4;
+    p.AltCH2PointFirst = 5, p.AltCH2PointLast = 6, p.Byte12 = 7, p.CH1On = 8, p.CH2On = 9;
+    p.MathOn = 10, p.MathOperator = 11, p.Float20 = 12.5f, p.MathPosition = 13, p.MathScale = 14.5f;
+    p.Int32 = 15, p.FFTOn = 16, p.FFTSource = 17, p.Byte36 = 18, p.FFTFullScreen = 19, p.FFTUnit = 20;
+    p.FFTScaleVrms = 21.5f, p.Int44 = 22, p.FFTScaleDB = 23, p.Float48 = 24.5f, p.FFTPosition = 25;
+    p.FFTHzPerDiv = 26.5f, p.FFTHSpan = 27, p.Float64 = 28.5f, p.FFTHPosition = 29, p.LAOn = 30;
+    p.LAChannelMask = 31;
+    for (int i = 0; i < 16; ++i)
+        p.LAChannelPos[i] = std::int16_t(32 + i);
+    p.LACurrentChannel = 48, p.LAGroup1Height = 49, p.LAGroup2Height = 50;
+    p.Gap17 = {1, 1, 1}; // not stored
+    w.MathDisplay = QStringLiteral("md");
+    w.FFTDisplay = QStringLiteral("fd");
+
+    auto& m = s->MeasureDoc[0];
+    m.Name = QStringLiteral("M");
+    m.DataLoaded = true;
+    m.Label = QStringLiteral("ML");
+    for (int k = 0; k < 18; ++k)
+        m.Items[k] = {QStringLiteral("v%1").arg(k), k == 0, k + 0.5, -k - 0.25, QStringLiteral("not saved")};
+
+    auto& d = s->DataDoc[0];
+    d.Name = QStringLiteral("D");
+    d.DataLoaded = true;
+    d.Label = QStringLiteral("DL");
+    d.Count = 1;
+    d.Volt = {QStringLiteral("v0"), QStringLiteral("v1")};
+    d.Time = {QStringLiteral("t0"), QStringLiteral("t1")};
+
+    auto& r = s->RecordDoc[0];
+    r.Name = QStringLiteral("R");
+    r.FileLoaded = true;
+    r.FilePath = QStringLiteral("/r.rcd");
+    r.Channel = QStringLiteral("CH2");
+    r.ReservedFlag = true;
+    r.FirstFrame = 8, r.FrameCount = 9, r.ReplayStatus = 2, r.CurrentFrame = 11;
+    r.LoopReplay = true;
+    r.TimeDiv = QStringLiteral("td"), r.Delay = QStringLiteral("dl");
+    r.VoltDiv = QStringLiteral("vd"), r.Offset = QStringLiteral("of");
+    r.ReplayInterval = 17.5;
+
+    auto& mw = s->MemWaveDoc[0];
+    mw.Name = QStringLiteral("MW");
+    mw.FilePath = QStringLiteral("/m.wfm");
+    mw.TriggerMode = QStringLiteral("EDGE");
+    mw.ScreenPoints = 5;
+    mw.HeaderRead = true;
+    float* f1[] = {&mw.CH1Offset,  &mw.CH2Offset,     &mw.CH1VoltDiv,
+                   &mw.CH2VoltDiv, &mw.CH1AcqVoltDiv, &mw.CH2AcqVoltDiv};
+    for (int i = 0; i < 6; ++i)
+        *f1[i] = 7.5f + i;
+    mw.CH1AcqPos = 13, mw.CH2AcqPos = 14;
+    mw.SampleRate = 15.5f, mw.CH1SampleRate = 16.5f, mw.CH2SampleRate = 17.5f;
+    double* d1[] = {&mw.AcqTimeDiv, &mw.AcqDelay,   &mw.CH1AcqDelay, &mw.CH2AcqDelay, &mw.TimeDiv,
+                    &mw.Delay,      &mw.CH1TimeDiv, &mw.CH2TimeDiv,  &mw.CH1Delay,    &mw.CH2Delay};
+    for (int i = 0; i < 10; ++i)
+        *d1[i] = 18.5 + i;
+    mw.ColorDisplay = true, mw.SplitScreen = true;
+    mw.CH1Present = true, mw.LAPresent = true;
+    mw.SpareFlags = {false, true, false, false, true};
+    mw.Para.CH1On = 41, mw.Para.CH2On = 42, mw.Para.LAOn = 43, mw.Para.LAChannelMask = 44;
+    for (int i = 0; i < 16; ++i)
+        mw.Para.LAChannelPos[i] = std::int16_t(45 + i);
+    mw.Para.LACurrentChannel = 61, mw.Para.LAGroup1Height = 62, mw.Para.LAGroup2Height = 63;
+    mw.MathDisplay = QStringLiteral("md"), mw.FFTDisplay = QStringLiteral("fd");
+    mw.Points = 67, mw.CH1Points = 68, mw.CH2Points = 69;
+    auto& snap = mw.Snapshot;
+    float* f2[] = {&snap.CH1Offset,  &snap.CH2Offset,     &snap.CH1VoltDiv,
+                   &snap.CH2VoltDiv, &snap.CH1AcqVoltDiv, &snap.CH2AcqVoltDiv};
+    for (int i = 0; i < 6; ++i)
+        *f2[i] = 70.5f + i;
+    snap.CH1AcqPos = 76, snap.CH2AcqPos = 77;
+    double* d2[] = {&snap.AcqTimeDiv, &snap.AcqDelay,   &snap.CH1AcqDelay, &snap.CH2AcqDelay, &snap.TimeDiv,
+                    &snap.Delay,      &snap.CH1TimeDiv, &snap.CH2TimeDiv,  &snap.CH1Delay,    &snap.CH2Delay};
+    for (int i = 0; i < 10; ++i)
+        *d2[i] = 78.5 + i;
+    for (int i = 0; i < 16; ++i)
+        snap.LAChannelPos[i] = std::int16_t(88 + i);
+    snap.LASelected = 104;
+
+    QList<QByteArray> want = {
+        "\"Quorl Technologies,Inc. QM7200D Data Sheet\"", "\"Bench\"", "1", "1", "1", "1", "1"};
+    auto n = [](double v) { return QByteArray::number(v); };
+    auto q = [](const char* t) { return QByteArray("\"") + t + "\""; };
+    const QByteArray T = "#TRUE#", F = "#FALSE#";
+    want << q("W") << F << q("EDGE") << "4" << T << F << T << "8"
+         << "-9";
+    for (const auto& t : texts)
+        want << q(t.toLatin1().constData());
+    want << "21" << T << F << T << F << T /* LAShown */ << T << F << F << T << F << T << T << F;
+    for (int k = 1; k <= 50; ++k)
+        want << (k == 12 || k == 14 || k == 21 || k == 24 || k == 26 || k == 28 ? n(k + 0.5) : n(k));
+    want << F << q("md") << q("fd");
+    want << q("M") << T << q("ML");
+    for (int k = 0; k < 18; ++k)
+        want << q(QByteArray("v" + QByteArray::number(k)).constData()) << (k == 0 ? T : F) << n(k + 0.5)
+             << n(-k - 0.25);
+    want << q("D") << T << q("DL") << "1" << q("v0") << q("t0") << q("v1") << q("t1");
+    want << q("R") << F << T << F << q("/r.rcd") << q("CH2") << T << "8"
+         << "9"
+         << "2"
+         << "11" << T << q("td") << q("dl") << q("vd") << q("of") << "17.5";
+    want << q("MW") << q("/m.wfm") << F << q("EDGE") << "5" << T;
+    for (int k = 7; k <= 12; ++k)
+        want << n(k + 0.5);
+    want << "13"
+         << "14";
+    for (int k = 15; k <= 27; ++k)
+        want << n(k + 0.5);
+    want << T << F << T << F << T << F << F << T << F << T << F << F << T;
+    for (int k = 41; k <= 63; ++k)
+        want << n(k);
+    want << T << q("md") << q("fd") << "67"
+         << "68"
+         << "69";
+    for (int k = 70; k <= 75; ++k)
+        want << n(k + 0.5);
+    want << "76"
+         << "77";
+    for (int k = 78; k <= 87; ++k)
+        want << n(k + 0.5);
+    for (int k = 88; k <= 104; ++k)
+        want << n(k);
+
+    const auto lines = splitLines(SheetFile::dataSheetBytes(*s, true));
+    ASSERT_EQ(lines.size(), want.size());
+    for (int i = 0; i < int(want.size()); ++i)
+        EXPECT_EQ(lines[i], want[i]) << "line " << i + 1;
+}
+
 TEST_F(SheetFileTest, EachRecordKindTakesItsExactNumberOfLines) {
     struct Case {
         const char* what;
