@@ -109,6 +109,10 @@ public:
     // The toolbar button of a key, or null.
     QAction* toolButton(const QString& key) const;
 
+    // No framework pop-up on the toolbar: it is shown and hidden only through View Toolbar, whose
+    // check mark would otherwise be left behind.
+    QMenu* createPopupMenu() override { return nullptr; }
+
 protected:
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
