@@ -212,8 +212,13 @@ public:
                 deliver(buf, static_cast<ViUInt32>(pending.size()), received, VI_SUCCESS);
                 return VI_ERROR_TMO;
             }
+            if (r < 0) {
+                // Hung up or the device went away; errno is not the reason here, so no retry.
+                deliver(buf, static_cast<ViUInt32>(pending.size()), received, VI_SUCCESS);
+                return VI_ERROR_CONN_LOST;
+            }
             std::uint8_t chunk[4096];
-            const ssize_t n = r > 0 ? ::read(fd, chunk, sizeof chunk) : -1;
+            const ssize_t n = ::read(fd, chunk, sizeof chunk);
             if (n > 0) {
                 pending.append(reinterpret_cast<const char*>(chunk), n);
                 continue;
