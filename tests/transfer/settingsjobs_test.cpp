@@ -235,6 +235,108 @@ TEST_P(SettingsJobs, UploadSendsTheCurrentMethodWithItsPauses) {
     EXPECT_TRUE(env.model->rejected.isEmpty()) << env.model->rejected.join(" | ").toStdString();
 }
 
+// Of the trigger settings only the current method's list goes out, in its order, each level after
+// the source query its method needs; the alternation method sends per channel the list of that
+// channel's type, and nothing more for a type that has none.
+TEST_P(SettingsJobs, UploadSendsTheListOfTheCurrentMethodOnly) {
+    const auto& w = Lang::DisplayText;
+    const QStringList ch1Level{":CHANNEL1:SCALE?", ":CHANNEL1:OFFSET?"};
+    const QStringList ch2Level{":CHANNEL2:SCALE?", ":CHANNEL2:OFFSET?"};
+    struct Case {
+        int method, type1, type2; // DisplayText entries; 0: the record's types
+        QStringList lines;
+    } cases[] = {
+        {94, 0, 0,
+         QStringList{":TRIGGER:PULSE:SOURCE CHANNEL2", ":TRIGGER:PULSE:MODE +GREATERTHAN",
+                     ":TRIGGER:PULSE:WIDTH 2.00US", ":TRIGGER:PULSE:SWEEP NORMAL",
+                     ":TRIGGER:PULSE:COUPLING AC", ":TRIGGER:PULSE:SENSITIVITY 0.50div",
+                     ":TRIGGER:PULSE:SOURCE?"} +
+             ch2Level + QStringList{":TRIGGER:PULSE:LEVEL -0.1"}},
+        {95, 0, 0,
+         QStringList{":TRIGGER:VIDEO:SOURCE CHANNEL1", ":TRIGGER:VIDEO:POLARITY POSITIVE",
+                     ":TRIGGER:VIDEO:MODE ALLLINES", ":TRIGGER:VIDEO:STANDARD PALSECAM",
+                     ":TRIGGER:VIDEO:LINE 1", ":TRIGGER:VIDEO:SENSITIVITY 0.20div",
+                     ":TRIGGER:VIDEO:SOURCE?"} +
+             ch1Level + QStringList{":TRIGGER:VIDEO:LEVEL 0.5"}},
+        {96, 0, 0,
+         QStringList{":TRIGGER:SLOPE:SOURCE CHANNEL2", ":TRIGGER:SLOPE:MODE -LESSTHAN",
+                     ":TRIGGER:SLOPE:TIME 10.0US", ":TRIGGER:SLOPE:WINDOW TA", ":TRIGGER:SLOPE:SWEEP SINGLE",
+                     ":TRIGGER:SLOPE:COUPLING HF", ":TRIGGER:SLOPE:SENSITIVITY 0.40div",
+                     ":TRIGGER:SLOPE:SOURCE?"} +
+             ch2Level + QStringList{":TRIGGER:SLOPE:LEVELA 0.2", ":TRIGGER:SLOPE:SOURCE?"} + ch2Level +
+             QStringList{":TRIGGER:SLOPE:LEVELB -0.2"}},
+        {97, 93, 94,
+         QStringList{":TRIGGER:ALTERNATION:SOURCE CHANNEL1", ":TRIGGER:ALTERNATION:TYPE EDGE",
+                     ":TRIGGER:ALTERNATION:EDGE:SLOPE NEGATIVE", ":TRIGGER:ALTERNATION:EDGE:COUPLING DC"} +
+             ch1Level +
+             QStringList{":TRIGGER:ALTERNATION:EDGE:LEVEL 0.5",
+                         ":TRIGGER:ALTERNATION:EDGE:SENSITIVITY 0.30div",
+                         ":TRIGGER:ALTERNATION:EDGE:HOLDOFF 1.00US", ":TRIGGER:ALTERNATION:SOURCE CHANNEL2",
+                         ":TRIGGER:ALTERNATION:TYPE PULSE", ":TRIGGER:ALTERNATION:PULSE:MODE +EQUAL",
+                         ":TRIGGER:ALTERNATION:PULSE:TIME 3.00US", ":TRIGGER:ALTERNATION:PULSE:COUPLING AC"} +
+             ch2Level +
+             QStringList{":TRIGGER:ALTERNATION:PULSE:LEVEL 0.2",
+                         ":TRIGGER:ALTERNATION:PULSE:SENSITIVITY 0.60div",
+                         ":TRIGGER:ALTERNATION:PULSE:HOLDOFF 2.00US"}},
+        {97, 95, 96,
+         QStringList{":TRIGGER:ALTERNATION:SOURCE CHANNEL1", ":TRIGGER:ALTERNATION:TYPE VIDEO",
+                     ":TRIGGER:ALTERNATION:VIDEO:POLARITY NEGATIVE",
+                     ":TRIGGER:ALTERNATION:VIDEO:MODE ODDFIELD", ":TRIGGER:ALTERNATION:VIDEO:STANDARD NTSC",
+                     ":TRIGGER:ALTERNATION:VIDEO:LINE 10", ":TRIGGER:ALTERNATION:VIDEO:SENSITIVITY 0.30div",
+                     ":TRIGGER:ALTERNATION:VIDEO:HOLDOFF 100US"} +
+             ch1Level +
+             QStringList{":TRIGGER:ALTERNATION:VIDEO:LEVEL 0.25", ":TRIGGER:ALTERNATION:SOURCE CHANNEL2",
+                         ":TRIGGER:ALTERNATION:TYPE SLOPE", ":TRIGGER:ALTERNATION:SLOPE:MODE -GREATERTHAN",
+                         ":TRIGGER:ALTERNATION:SLOPE:TIME 50.0US"} +
+             ch2Level + QStringList{":TRIGGER:ALTERNATION:SLOPE:LEVELA 0.5"} + ch2Level +
+             QStringList{
+                 ":TRIGGER:ALTERNATION:SLOPE:LEVELB -0.5", ":TRIGGER:ALTERNATION:SLOPE:SENSITIVITY 0.20div",
+                 ":TRIGGER:ALTERNATION:SLOPE:HOLDOFF 300US", ":TRIGGER:ALTERNATION:SLOPE:COUPLING LF"}},
+        // A type without a list of its own: its channel gets the source and the type only.
+        {97, 98, 93,
+         QStringList{":TRIGGER:ALTERNATION:SOURCE CHANNEL1", ":TRIGGER:ALTERNATION:TYPE PATTERN",
+                     ":TRIGGER:ALTERNATION:SOURCE CHANNEL2", ":TRIGGER:ALTERNATION:TYPE EDGE",
+                     ":TRIGGER:ALTERNATION:EDGE:SLOPE NEGATIVE", ":TRIGGER:ALTERNATION:EDGE:COUPLING DC"} +
+             ch2Level +
+             QStringList{":TRIGGER:ALTERNATION:EDGE:LEVEL 0.1",
+                         ":TRIGGER:ALTERNATION:EDGE:SENSITIVITY 0.30div",
+                         ":TRIGGER:ALTERNATION:EDGE:HOLDOFF 1.00US"}},
+        {98, 0, 0, {":TRIGGER:PATTERN:PATTERN 32768,49152", ":TRIGGER:PATTERN:SWEEP AUTO"}},
+        {99,
+         0,
+         0,
+         {":TRIGGER:DURATION:PATTERN 247,65535,3,1", ":TRIGGER:DURATION:QUALIFIER GREATERTHAN",
+          ":TRIGGER:DURATION:TIME 20.0US", ":TRIGGER:DURATION:SWEEP NORMAL"}},
+    };
+    TransferSim env(GetParam());
+    ASSERT_TRUE(env.ok());
+    ASSERT_TRUE(download());
+    const auto record = CtrlState::CtrlSettings;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(w[c.method].toStdString() + " " + std::to_string(c.type1) + "/" +
+                     std::to_string(c.type2));
+        CtrlState::CtrlSettings = record;
+        auto& s = CtrlState::CtrlSettings;
+        s.TrigMethod = w[c.method];
+        if (c.type1) {
+            s.AltType[1] = w[c.type1];
+            s.AltType[2] = w[c.type2];
+        }
+        env.settle();
+        env.clearLogs();
+        ASSERT_TRUE(upload());
+        env.settle();
+        const QStringList& log = env.sim.log;
+        const qsizetype from = log.indexOf(QStringLiteral(":TRIGGER:HOLDOFF 500NS"));
+        const qsizetype to = log.indexOf(QStringLiteral(":LA:DISPLAY ON"));
+        ASSERT_TRUE(from >= 0 && to > from);
+        EXPECT_EQ(log.mid(from + 1, to - from - 1).join(" | ").toStdString(),
+                  c.lines.join(" | ").toStdString());
+        EXPECT_EQ(log.first(), ":RUN");
+        EXPECT_EQ(log.last(), ":DISPLAY:GRID FULL");
+    }
+}
+
 // Download, upload, download again: the instrument and the record stay as they were, so a trigger
 // level neither drifts by the channel offset nor loses an edge of the pattern codes.
 TEST_P(SettingsJobs, DownloadThenUploadLeavesTheInstrumentUnchanged) {
