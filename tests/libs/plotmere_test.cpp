@@ -78,6 +78,8 @@ TEST(PlotmereRescale, WaveZoomV) {
         {"held at 255", 255, 0, 200, 0.1f, 0, 1.0f, 0, 255},
         {"inverted about the zero level", 150, 1, 200, 1.0f, 0, 1.0f, 0, 100},
         {"offset shown moves the rows", 125, 0, 200, 1.0f, 1.0f, 1.0f, 0, 100},
+        {"inverted before the shown offset", 150, 1, 200, 1.0f, 1.0f, 1.0f, 0, 75},
+        {"acquisition offset counts before the inversion", 125, 1, 200, 1.0f, 0, 1.0f, 1.0f, 100},
         {"other heights scale the rows", 125, 0, 100, 1.0f, 0, 1.0f, 0, 62},
         {"other heights hold at their top", 255, 0, 100, 0.1f, 0, 1.0f, 0, 127},
     };

@@ -111,6 +111,8 @@ TEST(ZoomletWaveZoom, CopyRejectConstantAndInterpolation) {
         {"two samples over two columns", {10, 20}, 0, 1, 0, 1, 2, 1, {10, 12, 15, 17, 20}},
         {"a zero sample makes its segments flat", {10, 0, 30}, 0, 2, 0, 1, 2, 1, {10, 10, 0, 0, 30}},
         {"start 0: no lead-in, output from dst[0]", {10, 20}, 0, 1, 40, 41, 42, 1, {10, 12, 15, 17, 20}},
+        // W = 8 over m = 3 intervals: segments of 2, 3 and 3 outputs; the steps truncate.
+        {"uneven segments", {10, 40, 100, 71}, 0, 3, 0, 3, 4, 1, {10, 25, 40, 60, 80, 100, 90, 80, 71}},
         {"lead-in continues the line to the left", {4, 10, 20}, 1, 2, 1, 2, 3, 1, {7, 8, 10, 12, 15, 17, 20}},
         {"lead-in below zero is held at 0",
          {0, 250, 251},
