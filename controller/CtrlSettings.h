@@ -93,7 +93,8 @@ void RestoreCtrlTreeExpandState();
 // Rewrites the text of the item in cell (row, cell) of CtrlNodes. A cell whose item is not in the
 // current tree is left alone. The two shared cells (14,15) and (14,16) send the text to the item
 // whose label it starts with (D5/D4 to the logic-analyser channel, Time/Div and Delay to the
-// alternation time base); the overload with an owner picks one explicitly. Readers given ByLabel
+// alternation time base), and change nothing when that item is not in the tree; the overload
+// with an owner picks one explicitly. Readers given ByLabel
 // take the first item when it is in the tree, else the second.
 enum class CellOwner { ByLabel, First, Second };
 void SetCtrlNodeText(int row, int cell, const QString& text);

@@ -453,6 +453,14 @@ CtrlNodeRef ResolveCtrlNode(int row, int cell, CellOwner owner, const QString* t
     case CellOwner::ByLabel:
         break;
     }
+    // A write to a shared cell names its item by label; when that item is not in this tree the
+    // write must not land on the other one.
+    if (textForLabel && row == 14 && (cell == 15 || cell == 16)) {
+        const QString label = ItemLabel(*textForLabel);
+        if (label == QStringLiteral("D") + QString::number(20 - cell))
+            return firstOk ? c.first : CtrlNodeRef{};
+        if (label == T(cell == 15 ? 21 : 22)) return secondOk ? c.second : CtrlNodeRef{};
+    }
     if (firstOk && secondOk && textForLabel) {
         const QString label = ItemLabel(*textForLabel);
         const auto labelOf = [](CtrlNodeRef r) {

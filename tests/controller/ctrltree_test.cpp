@@ -265,11 +265,23 @@ TEST_F(CtrlTreeLive, SharedCellsKeepBothItemsApart) {
     EXPECT_EQ(CtrlNodeText(14, 15, CellOwner::Second), QStringLiteral("anything"));
     EXPECT_EQ(CtrlNodeText(14, 15, CellOwner::First), QStringLiteral("D5 [ON]"));
 
-    // Without the LA the time-base item is the only one and takes every write.
+    // Without the LA the time-base item is the only one: it takes its own writes, and a write
+    // meant for the missing channel item changes nothing.
     LinkState::LAShown = false;
     BuildCtrlTree();
     SetCtrlNodeText(14, 15, QStringLiteral("Time/Div [2.000ms]"));
     EXPECT_EQ(CtrlNodeText(14, 15), QStringLiteral("Time/Div [2.000ms]"));
+    SetCtrlNodeText(14, 15, QStringLiteral("D5 [ON]"));
+    EXPECT_EQ(CtrlNodeText(14, 15), QStringLiteral("Time/Div [2.000ms]"));
+
+    // Without the alternation sub-groups a time-base write leaves channel D4 alone.
+    LinkState::LAShown = true;
+    CtrlSettings.TrigMethod = word(93);
+    BuildCtrlTree();
+    SetCtrlNodeText(14, 16, QStringLiteral("Delay [1.000ms]"));
+    EXPECT_EQ(CtrlNodeText(14, 16), QStringLiteral("D4 [OFF]"));
+    SetCtrlNodeText(14, 16, QStringLiteral("D4 [ON]"));
+    EXPECT_EQ(CtrlNodeText(14, 16), QStringLiteral("D4 [ON]"));
 }
 
 TEST_F(CtrlTreeLive, ExpandStateSurvivesARebuildAndKeepsMissingEntries) {
