@@ -390,6 +390,49 @@ TEST_F(SheetFileTest, ReplayWithoutFramesIsSavedAndReadBackWithoutSamples) {
     EXPECT_EQ(back->MemWaveDoc[0].CH1Data, s->MemWaveDoc[0].CH1Data);
 }
 
+TEST_F(SheetFileTest, WaveSampleBlockOrderFollowsTheChannelsPresent) {
+    auto ramp = [](int base, int size) {
+        std::vector<std::int32_t> v(std::size_t(size) + 1, 0);
+        for (int k = 1; k <= size; ++k)
+            v[k] = base + k;
+        return v;
+    };
+    const struct {
+        const char* what;
+        bool ch1, ch2, la, math;
+        const char* fft;
+        QList<int> blocks; // the base of each block in order; CH1 and CH2 together interleave
+    } cases[] = {
+        {"all four, MATH", true, true, true, true, "OFF", {-1, 30000, 50000}},
+        {"CH2 and LA", false, true, true, false, "OFF", {20000, 30000}},
+        {"CH1 and FFT", true, false, false, true, "ON", {10000, 60000}},
+        {"nothing present", false, false, false, false, "OFF", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto s = std::make_unique<DataSheet>();
+        s->WaveCount = 1;
+        auto& w = s->WaveDoc[0];
+        w.DataLoaded = true;
+        w.HasCH1 = c.ch1, w.HasCH2 = c.ch2, w.HasLA = c.la, w.HasMath = c.math;
+        w.FFTDisplay = QString::fromLatin1(c.fft);
+        w.CH1Data = ramp(10000, 1024), w.CH2Data = ramp(20000, 1024), w.LAData = ramp(30000, 2048);
+        w.MathData = ramp(50000, 1024), w.FFTData = ramp(60000, 1024);
+        QList<QByteArray> want;
+        for (int base : c.blocks) {
+            if (base == -1) {
+                for (int k = 1; k <= 1024; ++k)
+                    want << QByteArray::number(10000 + k) << QByteArray::number(20000 + k);
+            } else {
+                for (int k = 1; k <= (base == 30000 ? 2048 : 1024); ++k)
+                    want << QByteArray::number(base + k);
+            }
+        }
+        const auto lines = splitLines(SheetFile::dataSheetBytes(*s, false));
+        EXPECT_EQ(lines.mid(7 + 87), want);
+    }
+}
+
 TEST_F(SheetFileTest, SampleBlocksKeepTheirOrder) {
     auto s = std::make_unique<DataSheet>();
     s->MemWaveCount = 2;
