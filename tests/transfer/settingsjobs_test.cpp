@@ -337,6 +337,47 @@ TEST_P(SettingsJobs, UploadSendsTheListOfTheCurrentMethodOnly) {
     }
 }
 
+// A logic-analyser source takes its level from the threshold instead of the level query; the mains
+// source has no scale, so its level keeps the text it had.
+TEST_P(SettingsJobs, DownloadLevelsOfDigitalAndMainsSources) {
+    TransferSim env(GetParam());
+    ASSERT_TRUE(env.ok());
+    ASSERT_TRUE(env.model->set("TRIGGER:EDGE:SOURCE", "DIGITAL5"));
+    ASSERT_TRUE(env.model->set("TRIGGER:PULSE:SOURCE", "DIGITAL3"));
+    auto& s = CtrlState::CtrlSettings;
+    env.settle();
+    env.clearLogs();
+    ASSERT_TRUE(download());
+    env.settle();
+    const QStringList& log = env.sim.log;
+    const auto slice = [&log](const char* from, int count) {
+        return log.mid(log.indexOf(QString::fromLatin1(from)), count);
+    };
+    EXPECT_EQ(slice(":TRIGGER:EDGE:SOURCE?", 6),
+              (QStringList{":TRIGGER:EDGE:SOURCE?", ":TRIGGER:EDGE:SLOPE?", ":TRIGGER:EDGE:SWEEP?",
+                           ":TRIGGER:EDGE:COUPLING?", ":LA:THRESHOLD?", ":TRIGGER:EDGE:SENSITIVITY?"}));
+    EXPECT_EQ(slice(":TRIGGER:PULSE:SOURCE?", 7),
+              (QStringList{":TRIGGER:PULSE:SOURCE?", ":TRIGGER:PULSE:MODE?", ":TRIGGER:PULSE:WIDTH?",
+                           ":TRIGGER:PULSE:SWEEP?", ":TRIGGER:PULSE:COUPLING?", ":LA:THRESHOLD?",
+                           ":TRIGGER:PULSE:SENSITIVITY?"}));
+    EXPECT_EQ(s.EdgeSource, "D5");
+    EXPECT_EQ(s.EdgeLevel, "TTL");
+    EXPECT_EQ(s.PulseSource, "D3");
+    EXPECT_EQ(s.PulseLevel, "TTL");
+
+    ASSERT_TRUE(env.model->set("TRIGGER:EDGE:SOURCE", "ACLINE"));
+    s.EdgeLevel = "1.23div";
+    env.settle();
+    env.clearLogs();
+    ASSERT_TRUE(download());
+    env.settle();
+    EXPECT_EQ(slice(":TRIGGER:EDGE:SOURCE?", 6),
+              (QStringList{":TRIGGER:EDGE:SOURCE?", ":TRIGGER:EDGE:SLOPE?", ":TRIGGER:EDGE:SWEEP?",
+                           ":TRIGGER:EDGE:COUPLING?", ":TRIGGER:EDGE:LEVEL?", ":TRIGGER:EDGE:SENSITIVITY?"}));
+    EXPECT_EQ(s.EdgeSource, Lang::DisplayText[100]);
+    EXPECT_EQ(s.EdgeLevel, "1.23div");
+}
+
 // Download, upload, download again: the instrument and the record stay as they were, so a trigger
 // level neither drifts by the channel offset nor loses an edge of the pattern codes.
 TEST_P(SettingsJobs, DownloadThenUploadLeavesTheInstrumentUnchanged) {
