@@ -67,6 +67,9 @@ void SimPty::attachToEventLoop() {
     if (master < 0 || notifier) return;
     notifier = new QSocketNotifier(master, QSocketNotifier::Read, this);
     connect(notifier, &QSocketNotifier::activated, this, &SimPty::readAvailable);
+    writeNotifier = new QSocketNotifier(master, QSocketNotifier::Write, this);
+    writeNotifier->setEnabled(false);
+    connect(writeNotifier, &QSocketNotifier::activated, this, [this] { flushDue(false); });
     sendTimer = new QTimer(this);
     sendTimer->setSingleShot(true);
     connect(sendTimer, &QTimer::timeout, this, [this] { flushDue(false); });
@@ -108,23 +111,31 @@ void SimPty::flushDue(bool blocking) {
             if (sendTimer) sendTimer->start(static_cast<int>(due - now));
             return;
         }
-        const char* p = c.bytes.constData();
-        qsizetype left = c.bytes.size();
-        while (left > 0) {
-            const ssize_t w = ::write(master, p, static_cast<size_t>(left));
+        nextDue = due;
+        c.delayMs = 0; // the rest of a chunk that did not fit goes on without a new delay
+        while (!c.bytes.isEmpty()) {
+            const ssize_t w = ::write(master, c.bytes.constData(), static_cast<size_t>(c.bytes.size()));
             if (w > 0) {
-                p += w;
-                left -= w;
-            } else if (w < 0 && (errno == EAGAIN || errno == EINTR)) {
-                pollfd pf{master, POLLOUT, 0};
-                ::poll(&pf, 1, 100);
+                c.bytes.remove(0, w);
+            } else if (w < 0 && errno == EINTR) {
+                continue;
+            } else if (w < 0 && errno == EAGAIN) {
+                // The terminal is full until the program reads: go on when it has room, and never
+                // hold up the loop (the reader may be on this same thread) or a stop request.
+                if (blocking) {
+                    pollfd pf{master, POLLOUT, 0};
+                    ::poll(&pf, 1, 20);
+                } else if (writeNotifier) {
+                    writeNotifier->setEnabled(true);
+                }
+                return;
             } else {
-                break;
+                c.bytes.clear(); // the line is gone
             }
         }
-        nextDue = due;
         out.pop_front();
     }
+    if (writeNotifier) writeNotifier->setEnabled(false);
 }
 
 void SimPty::serviceFor(int ms) {
@@ -147,6 +158,11 @@ void SimPty::hangUp() {
         notifier->setEnabled(false);
         notifier->deleteLater();
         notifier = nullptr;
+    }
+    if (writeNotifier) {
+        writeNotifier->setEnabled(false);
+        writeNotifier->deleteLater();
+        writeNotifier = nullptr;
     }
     if (master >= 0) {
         ::close(master);

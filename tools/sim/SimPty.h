@@ -45,6 +45,7 @@ private:
     QString slave;
     QString err;
     QSocketNotifier* notifier = nullptr;
+    QSocketNotifier* writeNotifier = nullptr; // armed while the terminal is full
     QTimer* sendTimer = nullptr;
     std::deque<Chunk> out;
     qint64 nextDue = 0;
