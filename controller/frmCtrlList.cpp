@@ -127,8 +127,14 @@ frmCtrlList::frmCtrlList(QWidget* parent) : QWidget(parent) {
     mnuConnect = item("mnuConnect", "&Connect To DSO", [] { LinkState::ConnectDSO(); });
     mnuDisconnect = item("mnuDisconnect", "D&isconnect", [] { LinkState::DisconnectDSO(); });
     bar("mnuBar2");
-    mnuUpload = item("mnuUpload", "&Upload", [] { CtrlState::cmdUpload_Click(); });
-    mnuDownLoad = item("mnuDownLoad", "&Download", [] { CtrlState::cmdDownload_Click(); });
+    mnuUpload = item("mnuUpload", "&Upload", [this] {
+        CtrlState::cmdUpload_Click();
+        showButtonPointer(cmdUpload);
+    });
+    mnuDownLoad = item("mnuDownLoad", "&Download", [this] {
+        CtrlState::cmdDownload_Click();
+        showButtonPointer(cmdDownload);
+    });
     bar("mnuBar3");
     mnuExpand = item("mnuExpand", "&Expand All", [] { CtrlState::mnuExpand_Click(); });
 
