@@ -157,6 +157,60 @@ TEST_P(DownloadJobs, DataTableOfASource) {
     }
 }
 
+// In the alternation trigger mode a channel's table takes that channel's point range and time base;
+// the logic analyser keeps the normal ones.
+TEST_P(DownloadJobs, DataTableInTheAlternationMode) {
+    TransferSim env(GetParam());
+    ASSERT_TRUE(env.ok());
+    env.model->set("TRIGGER:MODE", "ALTERNATION");
+    env.model->altCh2First = 10;
+    env.model->altCh2Last = 19;
+    {
+        env.clearLogs();
+        TransferProgress bar;
+        JobIO io;
+        ASSERT_TRUE(DownloadWaveData("CH2", bar, io));
+        env.settle();
+        const std::vector<Step> script{Q(":TRIGGER:STATUS?"),
+                                       C(":SYSTEM:DATA?"),
+                                       Q(":TRIGGER:MODE?"),
+                                       Q(":CHANNEL2:SCALE?"),
+                                       Q(":CHANNEL2:OFFSET?"),
+                                       Q(":CHANNEL2:INVERT?"),
+                                       C(":TRIGGER:ALTERNATION:SOURCE CHANNEL2"),
+                                       Q(":TRIGGER:ALTERNATION:TIMESCALE?"),
+                                       Q(":TRIGGER:ALTERNATION:TIMEOFFSET?"),
+                                       Q(":CHANNEL2:SCALE?"),
+                                       Q(":ACQUIRE:SAMP? CHANNEL2"),
+                                       C(":WAVEFORM:DATA? CHANNEL2")};
+        EXPECT_EQ(env.sim.log, expectedLines(script));
+        EXPECT_EQ(DataPointCount, 20);
+        // 2 us/div and 1 us delay: the first point at j = 20 - 300 + 20 = -260, 21 time texts.
+        EXPECT_EQ(TimeStr[1], "-9.40E-06");
+        EXPECT_EQ(TimeStr[21], "-8.60E-06");
+        EXPECT_TRUE(TransferLabel.startsWith("CH2 200mV  2.000us ")) << TransferLabel.toStdString();
+        // 0.2 V/div, offset -0.2 V: -25.5 rows round to the even -26, so the base row is 126; the
+        // table's samples follow sample 2 x first.
+        const QByteArray raw = env.model->samples("CHANNEL2");
+        for (int i : {1, 20}) {
+            const int r = static_cast<std::uint8_t>(raw[20 + i - 1]);
+            EXPECT_EQ(VoltStr[i], DataNumberText(static_cast<float>(126 - (r - 25)) * 0.2f / 25.0f)) << i;
+        }
+    }
+    {
+        env.settle();
+        env.clearLogs();
+        TransferProgress bar;
+        JobIO io;
+        ASSERT_TRUE(DownloadWaveData("LA", bar, io));
+        env.settle();
+        EXPECT_TRUE(env.sim.log.contains(":TIMEBASE:SCALE?"));
+        EXPECT_TRUE(env.sim.log.contains(":TIMEBASE:OFFSET?"));
+        EXPECT_FALSE(env.sim.log.contains(":TRIGGER:ALTERNATION:SOURCE CHANNEL2"));
+        EXPECT_EQ(DataPointCount, 600);
+    }
+}
+
 TEST_P(DownloadJobs, DataTableOfAChannelThatIsOffIsEmpty) {
     TransferSim env(GetParam());
     ASSERT_TRUE(env.ok());
