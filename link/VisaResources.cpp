@@ -91,6 +91,9 @@ public:
 
     ViStatus write(const std::uint8_t* buf, ViUInt32 count, ViUInt32* written, int timeoutMs) override {
         applyTimeout(timeoutMs);
+        // A new command abandons the rest of the previous answer; the instrument behind the real
+        // driver does that itself, a stand-in file is flushed here.
+        if (!driverTimeout) ::tcflush(fd, TCIFLUSH);
         return writeAll(fd, buf, count, written, timeoutMs);
     }
 

@@ -172,6 +172,13 @@ TEST_F(VisaLayer, UsbtmcReadIsOneTransferAndMaxCountWhenItFills) {
     EXPECT_EQ(st, VI_SUCCESS_MAX_CNT);
     EXPECT_EQ(readOnce(vi, 4, st), "EFG");
     EXPECT_EQ(st, VI_SUCCESS);
+    // The unread rest of an answer goes with the next write, as the instrument drops it.
+    dev.send("LEFTOVER");
+    EXPECT_EQ(readOnce(vi, 4, st), "LEFT");
+    write(vi, ":MATH:DISPLAY?\n");
+    EXPECT_EQ(dev.take(), ":MATH:DISPLAY?\n");
+    dev.send("OFF\n");
+    EXPECT_EQ(readOnce(vi, 256, st), "OFF\n");
     // Nothing comes: the read gives up at the time-out.
     readOnce(vi, 4, st);
     EXPECT_EQ(st, VI_ERROR_TMO);
