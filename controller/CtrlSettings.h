@@ -103,7 +103,8 @@ void SetCtrlNodeText(int row, int cell, const QString& text, CellOwner owner);
 QString CtrlNodeText(int row, int cell, CellOwner owner = CellOwner::ByLabel);
 // Whether the cell names an item of the current tree.
 bool CtrlNodeAlive(int row, int cell, CellOwner owner = CellOwner::ByLabel);
-// Selects the item of a cell in the pane's tree (after an editor's rebuild).
+// Selects the item of a cell in the pane's tree (after an editor's rebuild); as no click, it
+// leaves CtrlSelectedPath alone.
 void SelectCtrlNode(int row, int cell, CellOwner owner = CellOwner::ByLabel);
 
 // Item text rule: a setting item shows label + " [" + value + "]".

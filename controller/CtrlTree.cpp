@@ -575,6 +575,8 @@ bool CtrlNodeAlive(int row, int cell, CellOwner owner) {
 
 void SelectCtrlNode(int row, int cell, CellOwner owner) {
     if (QTreeWidgetItem* item = widgetItem(ResolveCtrlNode(row, cell, owner))) {
+        // Only the user's clicks set CtrlSelectedPath; a selection made here reports none.
+        const QSignalBlocker block(item->treeWidget());
         item->treeWidget()->setCurrentItem(item);
         item->setSelected(true);
     }

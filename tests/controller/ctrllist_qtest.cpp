@@ -85,6 +85,15 @@ private Q_SLOTS:
         QCOMPARE(itemOf(2, 3)->text(0), QStringLiteral("Volt/Div [1.00V]"));
     }
 
+    void selectingAnItemFromCodeIsNoClick() {
+        frmCtrlList pane;
+        CtrlSelectedPath = QStringLiteral("QM7200D\\CH1\\Probe [1X]");
+        SelectCtrlNode(2, 3);
+        QCOMPARE(pane.CtrlTreeView->currentItem(), itemOf(2, 3));
+        QVERIFY(itemOf(2, 3)->isSelected());
+        QCOMPARE(CtrlSelectedPath, QStringLiteral("QM7200D\\CH1\\Probe [1X]"));
+    }
+
     void clicksEnterAndThePopup() {
         frmCtrlList pane;
         pane.resize(300, 500);
