@@ -307,6 +307,7 @@ TEST_P(SettingsJobs, UploadSendsTheListOfTheCurrentMethodOnly) {
          0,
          {":TRIGGER:DURATION:PATTERN 247,65535,3,1", ":TRIGGER:DURATION:QUALIFIER GREATERTHAN",
           ":TRIGGER:DURATION:TIME 20.0US", ":TRIGGER:DURATION:SWEEP NORMAL"}},
+        {88, 0, 0, {}}, // a word that names no method: no trigger list at all
     };
     TransferSim env(GetParam());
     ASSERT_TRUE(env.ok());
