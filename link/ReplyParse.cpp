@@ -16,9 +16,12 @@ bool holdsNoValue(const QString& text) {
            text.contains(QLatin1Char('<'));
 }
 
+// A prefix either multiplies or divides the number; dividing by 1e9 rather than multiplying by 1e-9
+// keeps "0.1ns" the same double as 1e-10.
 struct Prefix {
     char c;
-    double factor;
+    double times = 1;
+    double dividedBy = 1;
 };
 
 struct Split {
@@ -50,13 +53,15 @@ double parseWithUnit(const QString& text, QChar unit, std::initializer_list<Pref
     LinkValues::ValueValid = false;
     if (holdsNoValue(text)) return 0;
     const Split s = splitUnit(CutAtLF(text), unit, prefixes);
-    double factor = 0;
-    if (isDigit(s.prefix)) factor = 1;
+    bool known = isDigit(s.prefix);
+    double v = s.number;
     for (const Prefix& p : prefixes)
-        if (s.prefix == QLatin1Char(p.c)) factor = p.factor;
-    const double v = s.number * factor;
+        if (s.prefix == QLatin1Char(p.c)) {
+            known = true;
+            v = s.number * p.times / p.dividedBy;
+        }
     // An unknown prefix, or a number too large for its prefix, is no value.
-    if (factor == 0 || !std::isfinite(v)) return 0;
+    if (!known || !std::isfinite(v)) return 0;
     LinkValues::ValueValid = true;
     return v;
 }
@@ -96,20 +101,21 @@ double ParsePercent(const QString& text) {
 }
 
 double ParseFreq(const QString& text) {
-    return parseWithUnit(text, QLatin1Char('H'), {{'G', 1e9}, {'M', 1e6}, {'k', 1e3}, {'m', 1e-3}});
+    return parseWithUnit(text, QLatin1Char('H'), {{'G', 1e9}, {'M', 1e6}, {'k', 1e3}, {'m', 1, 1e3}});
 }
 
 double ParseVolt(const QString& text) {
     return parseWithUnit(text, QLatin1Char('V'),
-                         {{'p', 1e-12}, {'n', 1e-9}, {'u', 1e-6}, {'m', 1e-3}, {'k', 1e3}});
+                         {{'p', 1, 1e12}, {'n', 1, 1e9}, {'u', 1, 1e6}, {'m', 1, 1e3}, {'k', 1e3}});
 }
 
 double ParseTime(const QString& text) {
-    return parseWithUnit(text, QLatin1Char('s'), {{'p', 1e-12}, {'n', 1e-9}, {'u', 1e-6}, {'m', 1e-3}});
+    return parseWithUnit(text, QLatin1Char('s'),
+                         {{'p', 1, 1e12}, {'n', 1, 1e9}, {'u', 1, 1e6}, {'m', 1, 1e3}});
 }
 
 double ParseVoltM(const QString& text) {
-    return parseWithUnit(text, QLatin1Char('V'), {{'u', 1e-6}, {'m', 1e-3}, {'k', 1e3}, {'M', 1e6}});
+    return parseWithUnit(text, QLatin1Char('V'), {{'u', 1, 1e6}, {'m', 1, 1e3}, {'k', 1e3}, {'M', 1e6}});
 }
 
 QString TimeToSciText(const QString& text) {
@@ -120,7 +126,7 @@ QString TimeToSciText(const QString& text) {
         const char* text;
     };
     static const Exp exps[] = {{'p', "E-12"}, {'n', "E-9"}, {'u', "E-6"}, {'m', "E-3"}};
-    const Split s = splitUnit(CutAtLF(text), QLatin1Char('s'), {{'p', 0}, {'n', 0}, {'u', 0}, {'m', 0}});
+    const Split s = splitUnit(CutAtLF(text), QLatin1Char('s'), {{'p'}, {'n'}, {'u'}, {'m'}});
     QString exponent;
     bool known = isDigit(s.prefix);
     for (const Exp& e : exps)

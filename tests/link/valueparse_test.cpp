@@ -96,6 +96,25 @@ TEST(ParseUnits, PrefixesAndInvalidAnswers) {
                 "ParsePercent");
 }
 
+// A small prefix divides the number, as its unit does; multiplying by 1e-9 instead lands a step off
+// now and then (0.1 * 1e-9 is 1.0000000000000002e-10, 0.1 / 1e9 is 1e-10).
+TEST(ParseUnits, SmallPrefixesDivide) {
+    struct Case {
+        double (*parse)(const QString&);
+        const char* text;
+        double value;
+    } cases[] = {
+        {ParseTime, "0.1ns", 0.1 / 1e9},    {ParseTime, "0.05us", 0.05 / 1e6},
+        {ParseVolt, "0.03mV", 0.03 / 1e3},  {ParseVolt, "0.11nV", 0.11 / 1e9},
+        {ParseVoltM, "0.06mV", 0.06 / 1e3}, {ParseFreq, "0.03mHz", 0.03 / 1e3},
+        {ParseVoltM, "0.05uV", 0.05 / 1e6},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.parse(QString::fromLatin1(c.text)), c.value) << c.text;
+        EXPECT_TRUE(ValueValid) << c.text;
+    }
+}
+
 TEST(TimeToSciText, ExponentPerPrefix) {
     struct Case {
         const char* in;
