@@ -80,6 +80,8 @@ TEST(PlotmereRescale, WaveZoomV) {
         {"offset shown moves the rows", 125, 0, 200, 1.0f, 1.0f, 1.0f, 0, 100},
         {"inverted before the shown offset", 150, 1, 200, 1.0f, 1.0f, 1.0f, 0, 75},
         {"acquisition offset counts before the inversion", 125, 1, 200, 1.0f, 0, 1.0f, 1.0f, 100},
+        // 5 mV and 10 mV per division are 5 and 10 whole millivolts, not 4 and 9.
+        {"small scales in whole millivolts", 150, 0, 200, 0.005f, 0, 0.01f, 0, 175},
         {"other heights scale the rows", 125, 0, 100, 1.0f, 0, 1.0f, 0, 62},
         {"other heights hold at their top", 255, 0, 100, 0.1f, 0, 1.0f, 0, 127},
     };
