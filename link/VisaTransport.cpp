@@ -6,6 +6,7 @@
 #include "link/DlgResource.h"
 #include "link/LinkState.h"
 
+#include <QApplication>
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -91,7 +92,9 @@ void VisaOpenInstrument() {
         QStringList names;
         for (int i = 0; i < stored; ++i)
             names << ResourceList[static_cast<size_t>(i)];
-        const bool ok = ChooseResource ? ChooseResource(names) : RunResourceChooser(names);
+        // Over the window the user is working in.
+        const bool ok =
+            ChooseResource ? ChooseResource(names) : RunResourceChooser(names, QApplication::activeWindow());
         if (!ok) {
             LinkOpen = false;
             return;
