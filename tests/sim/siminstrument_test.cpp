@@ -105,6 +105,14 @@ TEST(SimInstrument, MisbehaviourSwitches) {
     EXPECT_TRUE(sim.handleLine("*IDN?").empty());
     EXPECT_TRUE(sim.hungUp);
     EXPECT_TRUE(sim.handleLine("*IDN?").empty());
+    // Hang-up after a number of answers: plain commands do not count.
+    Sim::SimInstrument later;
+    later.misbehave.hangUpAfter = 1;
+    EXPECT_FALSE(later.handleLine("*IDN?").empty());
+    EXPECT_TRUE(later.handleLine(":KEY:LOCK ENABLE").empty());
+    EXPECT_FALSE(later.hungUp);
+    EXPECT_TRUE(later.handleLine(":MATH:DISPLAY?").empty());
+    EXPECT_TRUE(later.hungUp);
 }
 
 TEST(SimInstrument, ScreenImageIsTheFullPixelBlock) {

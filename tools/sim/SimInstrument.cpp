@@ -76,6 +76,7 @@ std::vector<Chunk> SimInstrument::handleLine(const QString& line) {
     Answer answer;
     dispatch(cmd, answer);
     if (answer.kind == Answer::None || misbehave.silent) return out;
+    if (misbehave.hangUpAfter >= 0 && misbehave.hangUpAfter-- == 0) misbehave.hangUp = true;
     if (misbehave.hangUp) {
         hungUp = true;
         return out;

@@ -84,6 +84,7 @@ public:
         int blockDelta = 0;            // < 0 short, > 0 over-long blocks (bytes added or dropped)
         int stopAfterBytes = -1;       // >= 0: an answer is cut after this many bytes (falls silent)
         bool hangUp = false;           // the link goes away at the next answer
+        int hangUpAfter = -1;          // >= 0: that many answers go out, then hangUp
         QString foreignIdentification; // non-empty: the *IDN? answer
     } misbehave;
     // Set when a hang-up happened; the carrier (SimPty) closes its side.

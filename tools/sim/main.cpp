@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <sys/socket.h>
@@ -46,8 +47,15 @@ int main(int argc, char** argv) {
     QCommandLineOption pieces(QStringLiteral("pieces"),
                               QStringLiteral("Send answers in pieces of this size."),
                               QStringLiteral("bytes"));
+    QCommandLineOption blockDelta(
+        QStringLiteral("block-delta"),
+        QStringLiteral("Send blocks this many bytes longer (or, negative, shorter) than they announce."),
+        QStringLiteral("bytes"));
+    QCommandLineOption hangUpAfter(QStringLiteral("hang-up-after"),
+                                   QStringLiteral("Hang up instead of the answer after this many answers."),
+                                   QStringLiteral("answers"));
     QCommandLineOption verbose(QStringLiteral("verbose"), QStringLiteral("Print every command received."));
-    parser.addOptions({config, serial, noList, idn, silent, delay, pieces, verbose});
+    parser.addOptions({config, serial, noList, idn, silent, delay, pieces, blockDelta, hangUpAfter, verbose});
     parser.process(app);
 
     Sim::SimInstrument sim;
@@ -57,6 +65,8 @@ int main(int argc, char** argv) {
     sim.misbehave.delayMs = parser.value(delay).toInt();
     sim.misbehave.pieceSize = parser.value(pieces).toInt();
     sim.misbehave.pieceDelayMs = sim.misbehave.pieceSize > 0 ? 20 : 0;
+    sim.misbehave.blockDelta = parser.value(blockDelta).toInt();
+    if (parser.isSet(hangUpAfter)) sim.misbehave.hangUpAfter = std::max(0, parser.value(hangUpAfter).toInt());
 
     // Settings, measurements and blocks of the transfer jobs.
     const auto transfer = Sim::installTransfer(sim);
