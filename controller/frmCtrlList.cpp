@@ -206,8 +206,12 @@ bool frmCtrlList::eventFilter(QObject* watched, QEvent* event) {
                 popmenu1->popup(mouse->globalPosition().toPoint());
                 return true;
             }
-            if (mouse->button() == Qt::LeftButton)
-                CtrlTreeView_NodeClick(CtrlTreeView->itemAt(mouse->position().toPoint()));
+            if (mouse->button() == Qt::LeftButton) {
+                // A click on an item's expand arrow opens or closes it and is no click on the item.
+                const QPoint at = mouse->position().toPoint();
+                QTreeWidgetItem* hit = CtrlTreeView->itemAt(at);
+                if (hit && CtrlTreeView->visualItemRect(hit).contains(at)) CtrlTreeView_NodeClick(hit);
+            }
             break;
         }
         case QEvent::MouseButtonDblClick:

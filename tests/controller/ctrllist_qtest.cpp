@@ -106,6 +106,15 @@ private Q_SLOTS:
         QTest::mouseClick(viewport, Qt::LeftButton, {}, pane.CtrlTreeView->visualItemRect(probe).center());
         QCOMPARE(CtrlSelectedPath, QStringLiteral("QM7200D\\CH1\\Probe [1X]"));
 
+        // A click on a group's expand arrow opens it and is no click on the group.
+        QTreeWidgetItem* ch2 = itemOf(3, 0);
+        const QRect ch2Rect = pane.CtrlTreeView->visualItemRect(ch2);
+        QTest::mouseClick(
+            viewport, Qt::LeftButton, {},
+            QPoint(ch2Rect.left() - pane.CtrlTreeView->indentation() / 2, ch2Rect.center().y()));
+        QVERIFY(ch2->isExpanded());
+        QCOMPARE(CtrlSelectedPath, QStringLiteral("QM7200D\\CH1\\Probe [1X]"));
+
         // The right button opens the menu on its press and leaves the clicked path alone.
         QTest::mousePress(viewport, Qt::RightButton, {}, pane.CtrlTreeView->visualItemRect(ch1).center());
         QTRY_VERIFY(pane.popmenu1->isVisible());
