@@ -96,8 +96,10 @@ double ParsePercent(const QString& text) {
     const QString cut = CutAtLF(text);
     const qsizetype at = cut.indexOf(QLatin1Char('%'));
     if (at < 0) return 0;
+    const double v = Num::leadingNumber(QStringView(cut).left(at)) / 100;
+    if (!std::isfinite(v)) return 0; // a number beyond the double range is no value
     LinkValues::ValueValid = true;
-    return Num::leadingNumber(QStringView(cut).left(at)) / 100;
+    return v;
 }
 
 double ParseFreq(const QString& text) {
@@ -134,7 +136,8 @@ QString TimeToSciText(const QString& text) {
             exponent = QString::fromLatin1(e.text);
             known = true;
         }
-    if (!known) return {};
+    // A number beyond the double range would put "inf" into the command.
+    if (!known || !std::isfinite(s.number)) return {};
     LinkValues::ValueValid = true;
     return Num::formatNumber(s.number, u"0.000###########") + exponent;
 }

@@ -92,7 +92,8 @@ TEST(ParseUnits, PrefixesAndInvalidAnswers) {
                  {"x%", 0, true},
                  {"50", 0, false},
                  {"5.00%\n", 0.05, true},
-                 {"<5%", 0, false}},
+                 {"<5%", 0, false},
+                 {"1e999%", 0, false}}, // beyond the double range
                 "ParsePercent");
 }
 
@@ -130,6 +131,7 @@ TEST(TimeToSciText, ExponentPerPrefix) {
         {"1.5ks", "", false},
         {"<1s", "", false},
         {"1.23456789s", "1.23456789", true},
+        {"1e999us", "", false}, // no "inf" in a command argument
     };
     for (const auto& c : cases) {
         ValueValid = !c.valid;
