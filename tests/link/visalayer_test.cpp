@@ -1,5 +1,6 @@
 // Our VISA layer: resources from a stand-in sysfs and the configuration file, and the read, time-out
 // and end-of-message rules of usbtmc and serial resources, on pseudo-terminals.
+#include "core/NativeLibs.h"
 #include "link/LinkState.h"
 #include "link/Visa.h"
 #include "link/VisaResources.h"
@@ -238,6 +239,39 @@ TEST_F(VisaLayer, SerialPortNumbersMapToTheConfiguredDevices) {
     EXPECT_EQ(LinkState::SerialDeviceForPort(3), "");
     EXPECT_EQ(LinkState::SerialDeviceForPort(0), "");
     EXPECT_EQ(LinkState::SerialDeviceForPort(17), "");
+}
+
+// Over USB one read takes the parameter block; whether it carries its header is told by its size.
+TEST_F(VisaLayer, UsbParameterBlockIsCopiedWithOrWithoutItsHeader) {
+    NativeLibs::setLibraryFolder(QStringLiteral(TM_BIN));
+    if (!NativeLibs::resolve(NativeLibs::Library::Parmshim, "ParaConv"))
+        GTEST_SKIP() << "Parmshim is not built beside the tests";
+    Pty dev;
+    addUsbtmc(0, "5345", "1234", "SN1", dev.slave);
+    LinkState::VisaSession = open("USB0::0x5345::0x1234::SN1::INSTR");
+    LinkState::VisaKind = 1;
+    LinkState::Connected = true;
+    struct Case {
+        int size, first; // bytes that arrive; the offset the copy starts at
+    } cases[] = {{113, 0}, {114, 10}, {123, 10}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        QByteArray reply(c.size, '\0');
+        for (int i = 0; i < c.size; ++i)
+            reply[i] = static_cast<char>(i + 1);
+        dev.send(reply);
+        LinkState::ParaBlockData.fill(0xEE);
+        ASSERT_TRUE(LinkState::ReadParaBlock());
+        EXPECT_EQ(LinkState::ParaBlockData[0], c.first + 1);
+        // Past what arrived the zeroed buffer is copied.
+        const int last = c.size - c.first - 1;
+        EXPECT_EQ(LinkState::ParaBlockData[static_cast<size_t>(last)], c.size);
+        if (last < 115) EXPECT_EQ(LinkState::ParaBlockData[static_cast<size_t>(last + 1)], 0);
+    }
+    LinkState::Connected = false;
+    viClose(LinkState::VisaSession);
+    LinkState::VisaSession = 0;
+    LinkState::VisaKind = 0;
 }
 
 } // namespace
