@@ -8,6 +8,7 @@
 #include "link/ValueFormat.h"
 
 #include <QString>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
