@@ -212,6 +212,13 @@ private Q_SLOTS:
         QCOMPARE(Settings::RefreshType, QStringLiteral("Auto"));
         QCOMPARE(m->pos(), QPoint(150, 120));
         QCOMPARE(m->size(), QSize(700, 500));
+        // Closing while minimised keeps the bounds of the run before.
+        const QString left =
+            Settings::GetSetting(QStringLiteral("Settings_QM7200D"), QStringLiteral("MainLeft"));
+        m->move(400, 300);
+        m->showMinimized();
+        QVERIFY(m->close());
+        QCOMPARE(Settings::GetSetting(QStringLiteral("Settings_QM7200D"), QStringLiteral("MainLeft")), left);
     }
 
     void languageSwitchRewritesEveryTextBothWays() {
