@@ -137,6 +137,14 @@ void RS232Send(const QString& command) {
     Pause(SendPauseMs(line, BaudRate));
 }
 
+namespace {
+// The waits end on the tick count; this real-time bound, a second past the ticks' own time, only
+// matters should the ticks ever stop advancing, so a wait can never block for good.
+int tickBackstopMs(int ticks) {
+    return ticks * 100 + 1000;
+}
+} // namespace
+
 QString RS232WaitReply() {
     if (!IoAllowed()) return {};
     TimeoutTicks = 0;
@@ -147,9 +155,9 @@ QString RS232WaitReply() {
             local = TimeoutTicks;
             return !ReplyPending || local >= 40;
         },
-        -1);
+        tickBackstopMs(40));
     if (own) own->stop();
-    return local >= 40 ? QString() : RxText;
+    return local >= 40 || ReplyPending ? QString() : RxText;
 }
 
 void RS232ReceiveLine(std::span<const std::uint8_t> chunk) {
@@ -205,7 +213,7 @@ bool RS232ReadBlock(int tickLimit, const std::function<void()>& eachPump) {
             if (eachPump) eachPump();
             return !ReplyPending || TimeoutTicks >= tickLimit;
         },
-        -1);
+        tickBackstopMs(tickLimit));
     if (own) own->stop();
     return TimeoutTicks < tickLimit && !ReplyPending && !RxOverflow;
 }
