@@ -1,7 +1,7 @@
 #include "app/frmMain.h"
 
 #include "app/AppState.h"
-#include "app/CloseQuestions.h"
+#include "core/SaveQuestion.h"
 #include "app/CommStatus.h"
 #include "app/Hooks.h"
 #include "app/LanguageSwitch.h"
@@ -10,6 +10,8 @@
 #include "app/TranslateSettings.h"
 #include "app/frmAbout.h"
 #include "app/frmNewDoc.h"
+#include "app/WindowKinds.h"
+#include "sheet/DocWindows.h"
 #include "app/frmOptions.h"
 #include "controller/CtrlActions.h"
 #include "controller/CtrlCommands.h"
@@ -465,6 +467,9 @@ void frmMain::MDIForm_Load() {
         SheetState::MeasureDoc[static_cast<std::size_t>(i)].AutoRefreshOn = false;
     }
     LinkState::Connecting = false;
+
+    DocWindows::setMdiArea(mdiArea);
+    RegisterDocumentWindowKinds();
 
     dockDataSheet = new QDockWidget(dataSheetPane()->windowTitle(), this);
     dockDataSheet->setObjectName(QStringLiteral("DataSheet"));

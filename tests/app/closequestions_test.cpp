@@ -1,5 +1,5 @@
 // The save questions before the program closes, and the status texts of serial events.
-#include "app/CloseQuestions.h"
+#include "core/SaveQuestion.h"
 #include "app/CommStatus.h"
 #include "core/Prompts.h"
 #include "core/Texts.h"

@@ -1,0 +1,3 @@
+#pragma once
+// Puts each document window kind into the Data Browser's registry, with its language texts.
+void RegisterDocumentWindowKinds();

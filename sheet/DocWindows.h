@@ -1,0 +1,52 @@
+#pragma once
+// The document windows as the Data Browser and the sheet commands see them. sheet/ knows no window
+// class: each window kind registers its operations here when the program starts (app/ wires them),
+// and a kind that is not registered yet has documents whose nodes open nothing.
+#include <functional>
+
+class QMdiArea;
+class QString;
+class QMdiSubWindow;
+class QWidget;
+
+enum class DocKind { Wave = 0, Measure, Data, Record, MemWave };
+constexpr int DocKindCount = 5;
+
+struct DocWindowKind {
+    // The window of slot index, created (loaded and shown as a document window) when the slot has
+    // none; applies the kind's language texts. fresh is true when a constructor has just made the
+    // document, so the kind sets the controls a new document starts with.
+    std::function<QWidget*(int index, bool fresh)> open;
+    // The window of slot index when one is open, else null; never creates one.
+    std::function<QWidget*(int index)> find;
+    // After a removal moved the record of slot from down to slot to: the window that showed from
+    // now shows to (tag, caption). Windows never move between slots in the kind's own array.
+    std::function<void(int from, int to)> retag;
+    // Closes the window of slot index; false when it refuses (for example while its refresh runs).
+    std::function<bool(int index)> close;
+    // Writes the current language's texts into the open window of slot index.
+    std::function<void(int index)> retranslate;
+    // True while a window of this kind runs a refresh, replay or other loop that holds its record.
+    std::function<bool()> busy;
+};
+
+namespace DocWindows {
+
+void registerKind(DocKind kind, DocWindowKind ops);
+// The operations of a kind; all empty when the kind is not registered.
+const DocWindowKind& kind(DocKind kind);
+bool registered(DocKind kind);
+
+// The main window's document area; null in tests that give none (then windows are top-level).
+void setMdiArea(QMdiArea* area);
+QMdiArea* mdiArea();
+
+// Adds w as a document window of the main window (or shows it top-level without an area) and shows
+// it. Returns the frame it got, or null when there is no area.
+QMdiSubWindow* addChild(QWidget* w);
+// Brings the document window w to the front of the document windows.
+void activate(QWidget* w);
+// The caption of a document window (its frame's title when it has one).
+void setCaption(QWidget* w, const QString& caption);
+
+} // namespace DocWindows
