@@ -1,0 +1,60 @@
+#pragma once
+// Bitmap export, print preview and printing of a window's drawing picture, written once for every
+// window that prints (waveform, memory waveform, record replay, the virtual panel). The caller draws
+// the picture; print and preview take a picture drawn for them (700 x 500 for the 7 : 5 windows) and
+// place it on a US Letter page.
+#include <QImage>
+#include <QPrinter>
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace PictureOutput {
+
+// One kept print preview per window kind, as the preview outlives the click that made it. Every
+// print or preview empties all slots first and keeps its own preview in its kind's slot.
+enum class Slot { MemWave = 0, Wave = 1, Record = 2, Panel = 3 };
+constexpr int SlotCount = 4;
+
+// Closes and frees the preview a slot keeps (a window kind's unload calls it for its slot).
+void ReleasePrintComponent(Slot slot);
+void ReleasePrintComponents();
+// The preview a slot keeps now, or null.
+QWidget* KeptPreview(Slot slot);
+
+// Asks for a file ("Export File" / "BitMap Files (*.bmp)") and writes the picture to it as a
+// Windows bitmap, through a temporary file beside it. A cancel writes and shows nothing; a file
+// that cannot be written is reported once with the system's description (critical icon) and keeps
+// what it held. Returns true when the file was written.
+bool ExportBitmap(const QImage& picture);
+// The same without the dialog.
+bool WriteBitmap(const QImage& picture, const QString& path, QString* error = nullptr);
+
+enum class Mode { Preview, Print };
+
+// Where the picture goes on the 8.5 x 11 inch page, in inches.
+struct Placement {
+    double left, top, width, height;
+};
+Placement PagePlacement(Mode mode);
+
+// The temporary picture handed to print and preview: "$Print.bmp" in a folder of this run's own
+// under the system's temporary folder, removed when the program ends.
+QString TemporaryPicturePath();
+
+// Writes the picture to the temporary file and shows it in a preview (kept in slot) or prints it.
+// A failed write is reported once (critical icon) and nothing is printed or previewed, so no older
+// picture ever is. A print that fails afterwards is reported in a plain box. Returns true when the
+// preview was shown or the page printed; a cancelled printer choice returns false silently.
+bool PrintPicture(const QImage& picture, Mode mode, Slot slot, QWidget* parent = nullptr);
+
+// Paints the picture on the printer's page at the mode's place (what preview and print both draw).
+bool PaintPage(QPrinter& printer, const QImage& picture, Mode mode);
+
+// How a print gets its printer: by default the print dialog (false: cancelled). Tests install one
+// that prints to a PDF file; an empty function restores the dialog.
+using PrinterSetup = std::function<bool(QPrinter& printer, QWidget* parent)>;
+void setPrinterSetup(PrinterSetup setup);
+
+} // namespace PictureOutput
