@@ -1,6 +1,7 @@
 #include "link/Keywords.h"
 
 #include "core/Texts.h"
+#include "link/LinkState.h"
 
 #include <span>
 #include <utility>
@@ -19,7 +20,8 @@ struct Row {
 
 // The first row whose display word equals the text; otherwise the fallback row (the last one),
 // or the empty text for a table without one.
-QString toCmd(const QString& text, std::span<const Row> rows, bool lastIsFallback = true) {
+QString toCmd(const QString& stored, std::span<const Row> rows, bool lastIsFallback = true) {
+    const QString text = LinkState::CleanCommandText(stored);
     for (const Row& row : rows)
         if (text == DisplayText[row.entry]) return QString::fromLatin1(row.command);
     return lastIsFallback ? QString::fromLatin1(rows.back().command) : QString();
@@ -30,13 +32,6 @@ QString toText(const QString& answer, std::span<const Row> rows, bool lastIsFall
     for (const Row& row : rows)
         if (row.answer && answer == QLatin1String(row.answer)) return DisplayText[row.entry];
     return lastIsFallback ? DisplayText[rows.back().entry] : QString();
-}
-
-// Text that passes through into a command must not carry a line end of its own.
-QString withoutLineEnds(QString text) {
-    text.remove(QLatin1Char('\r'));
-    text.remove(QLatin1Char('\n'));
-    return text;
 }
 
 constexpr Row runStop[] = {{86, ":RUN", "RUN"}, {87, ":STOP", nullptr}};
@@ -88,7 +83,7 @@ QString RunStopToText(const QString& a) {
 }
 
 QString OnOffToCmd(const QString& t) {
-    return t == DisplayText[88] ? QStringLiteral("ON") : QStringLiteral("OFF");
+    return LinkState::CleanCommandText(t) == DisplayText[88] ? QStringLiteral("ON") : QStringLiteral("OFF");
 }
 QString OnOffToText(const QString& a) {
     return a == QLatin1String("ON") || a == QLatin1String("1") ? DisplayText[88] : DisplayText[89];
@@ -195,7 +190,7 @@ QString TimeFormatToCmd(QString& displayText) {
 }
 
 QString TimeFormatToCmd(const QString& displayText) {
-    const QString t = trimBlanks(displayText);
+    const QString t = trimBlanks(LinkState::CleanCommandText(displayText));
     if (t == QLatin1String("Y-T")) return QStringLiteral("YT");
     if (t == QLatin1String("X-Y")) return QStringLiteral("XY");
     return QStringLiteral("SCANNING");
@@ -205,22 +200,24 @@ QString TimeFormatToText(const QString& answer) {
     return answer == QLatin1String("SCANNING") ? QStringLiteral("Roll") : answer;
 }
 
-std::optional<QString> TrigSourceToCmd(const QString& t) {
+std::optional<QString> TrigSourceToCmd(const QString& stored) {
+    const QString t = LinkState::CleanCommandText(stored);
     if (t == QLatin1String("CH1")) return QStringLiteral("CHANNEL1");
     if (t == QLatin1String("CH2")) return QStringLiteral("CHANNEL2");
     if (t == DisplayText[100]) return QStringLiteral("ACLINE");
     if (t == QLatin1String("EXT")) return QStringLiteral("EXT");
     if (t == QLatin1String("EXT5")) return QStringLiteral("EXT5");
     if (t.isEmpty()) return std::nullopt;
-    return QStringLiteral("DIGITAL") + withoutLineEnds(t.mid(1));
+    return QStringLiteral("DIGITAL") + t.mid(1);
 }
 
 QString TrigSourceToText(const QString& answer) {
     return answer == QLatin1String("ACLINE") ? DisplayText[100] : answer;
 }
 
-QString VideoStdToCmd(const QString& t) {
-    return t == QLatin1String("PAL/SECAM") ? QStringLiteral("PALSECAM") : withoutLineEnds(t);
+QString VideoStdToCmd(const QString& stored) {
+    const QString t = LinkState::CleanCommandText(stored);
+    return t == QLatin1String("PAL/SECAM") ? QStringLiteral("PALSECAM") : t;
 }
 
 } // namespace Keywords

@@ -52,6 +52,14 @@ QString TransCmd(const QString& text) {
     return text;
 }
 
+QString CleanCommandText(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text)
+        if (c != QLatin1Char(';') && c.category() != QChar::Other_Control) out.append(c);
+    return out;
+}
+
 void SetDisconnected() {
     showLights(false);
     Connected = false;

@@ -78,6 +78,10 @@ inline std::function<bool(const QStringList& names)> ChooseResource;
 void SendCommand(const QString& command);
 QString QueryCommand(const QString& command);
 QString TransCmd(const QString& text);
+// A stored or received text as it may go into a command line: without ";" (which would start a
+// second command) and without control characters (a line end would end the line early). Every
+// path to the instrument cleans its texts here, before they are mapped to keywords.
+QString CleanCommandText(const QString& text);
 // Connection light off, Connected false; the port or session stays open.
 void SetDisconnected();
 void SetDisconnectedNow();

@@ -117,10 +117,7 @@ void RS232Open() {
 
 void RS232Send(const QString& command) {
     if (!IoAllowed()) return;
-    // A stray line break would split the line into two commands.
-    QString line = command;
-    line.remove(QLatin1Char('\r'));
-    line.remove(QLatin1Char('\n'));
+    const QString line = CleanCommandText(command);
     RxText.clear();
     RxStarted = false;
     QString failure;

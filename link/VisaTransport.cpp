@@ -132,10 +132,7 @@ void SetVisaResourceKind(const QString& resourceName) {
 void VisaWriteLine(const QString& command) {
     if (!IoAllowed()) return;
     Pause(100);
-    // A stray line break would split the line into two commands.
-    QString line = command;
-    line.remove(QLatin1Char('\r'));
-    line.remove(QLatin1Char('\n'));
+    const QString line = CleanCommandText(command);
     const QByteArray bytes = (line + QLatin1Char('\n')).toLatin1();
     ViUInt32 written = 0;
     const ViStatus st = viWrite(VisaSession, reinterpret_cast<const std::uint8_t*>(bytes.constData()),

@@ -9,13 +9,6 @@
 
 namespace TransferJobs {
 
-QString SanitizeCommand(const QString& text) {
-    QString out = text;
-    out.remove(QLatin1Char('\r'));
-    out.remove(QLatin1Char('\n'));
-    return out;
-}
-
 bool JobIO::serialLink() const {
     return LinkState::ScopeIOType == 2;
 }
@@ -26,12 +19,12 @@ bool JobIO::failed() const {
 
 void JobIO::send(const QString& command) {
     if (failed()) return;
-    LinkState::SendCommand(SanitizeCommand(command));
+    LinkState::SendCommand(command);
 }
 
 QString JobIO::queryUncut(const QString& command) {
     if (failed()) return {};
-    const QString answer = LinkState::QueryCommand(SanitizeCommand(command));
+    const QString answer = LinkState::QueryCommand(command);
     if (CutAtLF(answer).isEmpty() || failed()) lost = true;
     return lost ? QString() : answer;
 }
@@ -42,7 +35,7 @@ QString JobIO::query(const QString& command) {
 
 QString JobIO::tryQuery(const QString& command) {
     if (failed()) return {};
-    return CutAtLF(LinkState::QueryCommand(SanitizeCommand(command)));
+    return CutAtLF(LinkState::QueryCommand(command));
 }
 
 QString JobIO::queryNumber(const QString& command) {

@@ -13,7 +13,7 @@ namespace TransferJobs {
 
 class JobIO {
 public:
-    // Sends a command line; CR and LF are removed from it first, so no stored text adds a command.
+    // Sends a command line (the link cleans it, so no stored text adds a command).
     void send(const QString& command);
     // Sends a query and returns its answer cut at the first line feed; "" marks the job failed.
     QString query(const QString& command);
@@ -43,8 +43,5 @@ private:
     bool lost = false;
     bool bad = false;
 };
-
-// Removes CR and LF from a text bound for a command line.
-QString SanitizeCommand(const QString& text);
 
 } // namespace TransferJobs

@@ -4,6 +4,7 @@
 #include "core/Numbers.h"
 #include "core/Texts.h"
 #include "link/Keywords.h"
+#include "link/LinkState.h"
 #include "link/ReplyParse.h"
 #include "link/SettingConversions.h"
 #include "link/ValueFormat.h"
@@ -94,9 +95,10 @@ bool UploadSettings(TransferProgress& progress, JobIO& io) {
         const QString head = QString::fromLatin1(c.head);
         row(head + QStringLiteral(":DISPLAY"), OnOffToCmd(c.display));
         stepBar();
-        // "10X" goes out as "10"; an empty probe text has no last character to drop.
-        row(head + QStringLiteral(":PROBE"),
-            c.probe.isEmpty() ? std::nullopt : std::optional(c.probe.chopped(1)));
+        // "10X" goes out as "10"; an empty probe text has no last character to drop. The text is
+        // cleaned first, so a stray line end is not what gets dropped.
+        const QString probe = LinkState::CleanCommandText(c.probe);
+        row(head + QStringLiteral(":PROBE"), probe.isEmpty() ? std::nullopt : std::optional(probe.chopped(1)));
         stepBar();
         row(head + QStringLiteral(":SCALE"), upper(c.scale));
         stepBar();

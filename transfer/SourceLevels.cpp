@@ -98,7 +98,7 @@ QString SourceScale(const QString& source) {
 QString PatternCommandValue(const std::array<QString, 18>& codes, std::uint8_t n) {
     QString edge;
     if (n <= 15) {
-        const QString& own = codes[16 - n];
+        const QString own = LinkState::CleanCommandText(codes[16 - n]);
         if (isRising(own))
             edge = QString::number(n) + QStringLiteral(",1");
         else if (isFalling(own))
@@ -106,7 +106,7 @@ QString PatternCommandValue(const std::array<QString, 18>& codes, std::uint8_t n
     }
     std::uint32_t value = 0, mask = 65535;
     for (int k = 15; k >= 0; --k) {
-        const QString& c = codes[16 - k];
+        const QString c = LinkState::CleanCommandText(codes[16 - k]);
         if (c == QLatin1String("H"))
             value |= 1u << k;
         else if (c == word(44))
@@ -120,7 +120,7 @@ QString PatternCommandValue(const std::array<QString, 18>& codes, std::uint8_t n
 }
 
 void SendPatternTrigger(std::uint8_t n) {
-    sendPattern(n, [](const QString& c) { LinkState::SendCommand(TransferJobs::SanitizeCommand(c)); });
+    sendPattern(n, [](const QString& c) { LinkState::SendCommand(c); });
 }
 
 void SendPatternTrigger(std::uint8_t n, TransferJobs::JobIO& io) {

@@ -159,7 +159,7 @@ TEST(Keywords, TimeFormatTrimsTheCallersText) {
         const char* command;
         const char* stored;
     } cases[] = {
-        {" X-Y ", "XY", "X-Y"},       {"Y-T", "YT", "Y-T"},           {"\tY-T", "SCANNING", "\tY-T"},
+        {" X-Y ", "XY", "X-Y"},       {"Y-T", "YT", "Y-T"},           {"\tY-T", "YT", "\tY-T"}, // the tab is cleaned
         {"Roll", "SCANNING", "Roll"}, {"Y - T", "SCANNING", "Y - T"}, {"", "SCANNING", ""},
     };
     for (const auto& c : cases) {
@@ -185,6 +185,8 @@ TEST(Keywords, TriggerSourceCommands) {
             {"D0", "DIGITAL0"},
             {Lang::DisplayText[100], "ACLINE"},
             {"D7\r\n", "DIGITAL7"},
+            {"CH1\n", "CHANNEL1"}, // cleaned before it is mapped
+            {"D3;*RST", "DIGITAL3*RST"},
         };
         for (const auto& c : cases) {
             const auto command = TrigSourceToCmd(c.in);

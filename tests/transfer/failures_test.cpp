@@ -236,6 +236,12 @@ TEST_P(Failures, StoredTextsCannotAddCommands) {
     s.EdgeSensitivity = "0.30div\n:KEY:LOCK DISABLE";
     s.Averages = "16\r\n*RST";
     s.TimeScale = "1.000ms\r:STOP";
+    s.TrigHoldoff = "1ms;:KEY:LOCK DISABLE";
+    s.CH2Offset = QStringLiteral("0.00mV\t\x1b;*RST");
+    // Cleaned before they are mapped: a line end does not turn a channel into a logic source.
+    s.EdgeSource = "CH1\n";
+    s.CH1Probe = "10X\n";
+    s.CH1Coupling = "DC\r";
     env->settle();
     env->clearLogs();
     run(TransferSettingsUpload);
@@ -243,9 +249,14 @@ TEST_P(Failures, StoredTextsCannotAddCommands) {
     for (const QString& line : env->sim.log) {
         EXPECT_FALSE(line.startsWith(":KEY:LOCK") || line.startsWith("*RST") || line == ":STOP")
             << line.toStdString();
-        EXPECT_FALSE(line.contains('\r') || line.contains('\n'));
+        EXPECT_FALSE(line.contains(';')) << line.toStdString();
+        for (const QChar c : line)
+            EXPECT_NE(c.category(), QChar::Other_Control) << line.toStdString();
     }
-    EXPECT_TRUE(env->sim.log.contains(":TRIGGER:EDGE:SENSITIVITY 0.30div:KEY:LOCK DISABLE"));
+    for (const char* sent : {":TRIGGER:EDGE:SENSITIVITY 0.30div:KEY:LOCK DISABLE", ":TRIGGER:HOLDOFF 1MS:KEY:LOCK DISABLE",
+                             ":CHANNEL2:OFFSET 0.00MV*RST", ":TRIGGER:EDGE:SOURCE CHANNEL1", ":CHANNEL1:PROBE 10",
+                             ":CHANNEL1:COUPLING DC"})
+        EXPECT_TRUE(env->sim.log.contains(QString::fromLatin1(sent))) << sent;
 }
 
 TEST_P(Failures, WaveWindowIndexOutOfRange) {
