@@ -507,8 +507,7 @@ bool frmMain::MDIForm_QueryUnload() {
     return AskSaveBeforeClose({
         {[] { return SheetState::DataSheetModified; }, 32, [] { return SheetState::DataSheetPath; },
          [] { callHook(DataBrowserHooks::mnuSaveDataSheet_Click); }},
-        {[] { return CtrlState::CtrlFileModified; }, 33, [] { return CtrlState::CtrlFilePath; },
-         [] { CtrlState::mnuSaveCtrl_Click(); }},
+        CtrlState::CtrlFileSaveQuestion(),
     });
 }
 

@@ -4,6 +4,7 @@
 #include "controller/CtrlSettings.h"
 #include "controller/CtrlTree.h"
 #include "core/Prompts.h"
+#include "core/SaveQuestion.h"
 #include "core/Texts.h"
 #include "sheet/RecentFileList.h"
 
@@ -118,19 +119,12 @@ void AddRecentCtrlFile(const QString& path) {
     RefreshRecentCtrlMenu();
 }
 
+SaveQuestion CtrlFileSaveQuestion() {
+    return {[] { return CtrlFileModified; }, 33, [] { return CtrlFilePath; }, [] { mnuSaveCtrl_Click(); }};
+}
+
 bool CtrlSaveQuestion() {
-    if (!CtrlFileModified) return true;
-    const QString text =
-        CtrlFilePath.isEmpty() ? Lang::MessageText[33] : Lang::MessageText[33] + CtrlFilePath;
-    switch (MsgBox(text, Prompt::YesNoCancel)) {
-    case Prompt::AnswerCancel:
-        return false;
-    case Prompt::AnswerYes:
-        mnuSaveCtrl_Click();
-        return true;
-    default:
-        return true;
-    }
+    return AskSaveQuestion(CtrlFileSaveQuestion());
 }
 
 void mnuNewCtrl_Click() {

@@ -5,6 +5,7 @@
 #include <QString>
 
 class RecentFileList;
+struct SaveQuestion;
 
 namespace CtrlState {
 
@@ -22,7 +23,10 @@ void AddRecentCtrlEntry(const QString& path);
 void RefreshRecentCtrlMenu();
 void AddRecentCtrlFile(const QString& path);
 
-// Asks about unsaved changes when there are any. Yes saves first; returns false on Cancel.
+// The question about unsaved changes to the settings, as New, Open and the exit ask it.
+SaveQuestion CtrlFileSaveQuestion();
+// Asks it when there are unsaved changes. True when the caller may go on: nothing changed, No, or
+// Yes and the save succeeded. Cancel, or Yes whose save was cancelled or failed, gives false.
 bool CtrlSaveQuestion();
 
 // The commands. Open and OpenCtrl leave the current file and the recent list alone when the file

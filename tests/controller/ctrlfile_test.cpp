@@ -243,16 +243,46 @@ TEST_F(CtrlFileTest, SaveQuestionBeforeNewAndOpen) {
     EXPECT_EQ(CtrlSettings.RunStop, QStringLiteral("changed"));
     EXPECT_EQ(prompts.fileCaptions, QStringList{QStringLiteral("Open")});
 
-    // With no file, Yes shows the Save dialog; cancelling it does not stop New.
+    // With no file, Yes shows the Save dialog; cancelling it keeps the changes and stops New.
     CtrlFilePath.clear();
     CtrlFileModified = true;
+    CtrlSettings.RunStop = QStringLiteral("edited");
     prompts.shown.clear();
     prompts.answers = {Prompt::AnswerYes};
     mnuNewCtrl_Click();
     EXPECT_EQ(prompts.shown[0].text, Lang::MessageText[33]);
     EXPECT_EQ(prompts.fileCaptions.last(), QStringLiteral("Save"));
+    EXPECT_EQ(CtrlSettings.RunStop, QStringLiteral("edited"));
+    EXPECT_TRUE(CtrlFileModified);
+
+    // Yes whose write fails: the error is shown, and neither Open nor OpenCtrl replaces the record.
+    writeFile(path("plain"), "x");
+    CtrlFilePath = path("plain") + QStringLiteral("/sub.rmt"); // its folder is a file
+    for (const bool withDialog : {true, false}) {
+        SCOPED_TRACE(withDialog ? "Open" : "OpenCtrl");
+        prompts.shown.clear();
+        prompts.fileCaptions.clear();
+        prompts.answers = {Prompt::AnswerYes};
+        prompts.fileNames = {path("f.rmt")};
+        if (withDialog)
+            mnuOpenCtrl_Click();
+        else
+            OpenCtrl(path("f.rmt"));
+        ASSERT_EQ(prompts.shown.size(), 2u);
+        EXPECT_EQ(prompts.shown[1].icon, Prompt::Critical);
+        EXPECT_TRUE(prompts.fileCaptions.isEmpty());
+        EXPECT_EQ(CtrlSettings.RunStop, QStringLiteral("edited"));
+        EXPECT_EQ(CtrlFilePath, path("plain") + QStringLiteral("/sub.rmt"));
+        EXPECT_TRUE(CtrlFileModified);
+    }
+
+    // Yes whose save succeeds goes on.
+    CtrlFilePath = path("g.rmt");
+    prompts.answers = {Prompt::AnswerYes};
+    mnuNewCtrl_Click();
     EXPECT_EQ(CtrlSettings.RunStop, QStringLiteral("RUN"));
     EXPECT_FALSE(CtrlFileModified);
+    EXPECT_TRUE(QFile::exists(path("g.rmt")));
 }
 
 TEST_F(CtrlFileTest, NewAndOpenWaitForNoTransferJob) {
