@@ -5,6 +5,14 @@
 #include "sheet/SheetState.h"
 
 #include <QSaveFile>
+#include <algorithm>
+
+QString FieldText(const QString& text) {
+    QString out = text;
+    for (QChar& c : out)
+        if (c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n')) c = QLatin1Char(' ');
+    return out;
+}
 
 QByteArray dataTextBytes(const DataDoc& doc) {
     QByteArray out;
@@ -16,30 +24,30 @@ QByteArray dataTextBytes(const DataDoc& doc) {
     line({});
     line({});
     line({});
-    line(doc.Label);
+    line(FieldText(doc.Label));
     line({});
     line({});
     line(QStringLiteral("NO.\tTime\tVoltage"));
     line({});
     static const QString empty;
-    for (std::int64_t k = 1; k <= doc.Count; ++k) {
+    // A record never holds more points than a download gives, whatever its count says.
+    const std::int32_t count = std::min(doc.Count, DataDoc::MaxCount);
+    for (std::int32_t k = 1; k <= count; ++k) {
         const auto i = std::size_t(k);
         // The blank before the number stands where a plus sign would.
         line(QLatin1Char(' ') + QString::number(k) + QLatin1String(" \t") +
-             (i < doc.Time.size() ? doc.Time[i] : empty) + QLatin1Char('\t') +
-             (i < doc.Volt.size() ? doc.Volt[i] : empty));
+             FieldText(i < doc.Time.size() ? doc.Time[i] : empty) + QLatin1Char('\t') +
+             FieldText(i < doc.Volt.size() ? doc.Volt[i] : empty));
     }
     return out;
 }
 
-bool ExportDataText(const QString& file, int index) {
-    if (index < 0 || index >= int(SheetState::DataDoc.size())) return false;
+bool WriteTextExport(const QString& file, const QByteArray& bytes) {
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly)) {
         MsgBox(out.errorString(), Prompt::Ok, Prompt::Critical);
         return false;
     }
-    const QByteArray bytes = dataTextBytes(SheetState::DataDoc[index]);
     if (out.write(bytes) != bytes.size() || !out.commit()) {
         const QString why = out.errorString();
         out.cancelWriting();
@@ -47,4 +55,9 @@ bool ExportDataText(const QString& file, int index) {
         return false;
     }
     return true;
+}
+
+bool ExportDataText(const QString& file, int index) {
+    if (index < 0 || index >= int(SheetState::DataDoc.size())) return false;
+    return WriteTextExport(file, dataTextBytes(SheetState::DataDoc[index]));
 }

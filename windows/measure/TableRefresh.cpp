@@ -1,0 +1,130 @@
+#include "windows/measure/TableRefresh.h"
+
+#include "core/Prompts.h"
+#include "core/SettingsStore.h"
+#include "core/Texts.h"
+#include "core/Wait.h"
+#include "link/LinkState.h"
+#include "transfer/Transfer.h"
+#include "windows/common/RefreshFlags.h"
+
+#include <QPointer>
+#include <algorithm>
+
+namespace TableRefresh {
+
+bool MeasureRefreshing = false;
+bool DataRefreshing = false;
+bool MeasureRefreshActive = false;
+bool DataRefreshActive = false;
+std::int16_t MeasureRefreshingWindow = 0;
+std::int16_t DataRefreshingWindow = 0;
+
+const RefreshKind& MeasureKind() {
+    static const RefreshKind k{&RefreshFlags::WaveAutoRefresh, &RefreshFlags::DataAutoRefresh,
+                               &RefreshFlags::MeasureAutoRefresh, &MeasureRefreshActive, &MeasureRefreshing,
+                               &MeasureRefreshingWindow};
+    return k;
+}
+
+const RefreshKind& DataKind() {
+    static const RefreshKind k{&RefreshFlags::WaveAutoRefresh, &RefreshFlags::MeasureAutoRefresh,
+                               &RefreshFlags::DataAutoRefresh, &DataRefreshActive, &DataRefreshing,
+                               &DataRefreshingWindow};
+    return k;
+}
+
+namespace {
+
+// One command's run, so that its steps share the window guard and the kind's flags.
+class Command {
+public:
+    Command(const RefreshKind& kind, RefreshTarget& target, QObject* owner)
+        : k(kind), t(target), alive(owner) {}
+
+    void run() {
+        if (*k.refusedA || *k.refusedB) return;
+        *k.own = false; // a running loop of this kind, here or in another window, ends at its next check
+        *k.active = true;
+        const int slot = t.slotIndex();
+        if (slot < 0) return;
+        if (t.autoRefreshOn(slot)) return finish(); // this click means Stop
+        *k.refreshingWindow = static_cast<std::int16_t>(slot);
+        if (TransferState::TransferBusy) return finish();
+        if (!LinkState::Connected) {
+            MsgBox(Lang::MessageText[7], Prompt::Ok, Prompt::Exclamation);
+            return finish();
+        }
+        if (Settings::RefreshType == QLatin1String("Single")) {
+            t.setRefreshEnabled(false);
+            loadOnce();
+            return finish();
+        }
+        continuous(slot);
+    }
+
+private:
+    bool mayGoOn() const { return *k.own && LinkState::Connected && !TransferState::TransferBusy; }
+
+    void loadOnce() {
+        *k.loading = true;
+        t.load();
+        *k.loading = false;
+    }
+
+    void continuous(int slot) {
+        const int interval = std::max(1, Settings::RefreshInterval);
+        t.showStopFaces(true);
+        t.autoRefreshOn(slot) = true;
+        *k.own = true;
+        loadOnce();
+        if (!alive) return;
+        t.startPacing(interval);
+        while (mayGoOn()) {
+            // Blocks on the event queue until a pacing tick, a stop, a lost link or a close.
+            PumpUntil([this, interval] { return !alive || !mayGoOn() || RefreshFlags::RefreshTick == interval; },
+                      -1);
+            if (!alive) return;
+            if (!mayGoOn()) break;
+            RefreshFlags::RefreshTick = 0;
+            t.stopPacing();
+            loadOnce();
+            if (!alive) return;
+            t.startPacing(interval);
+        }
+        finish();
+    }
+
+    // Only while no window of the kind was closed meanwhile (the close cleared the active flag).
+    void finish() {
+        if (!*k.active || !alive) return;
+        t.showStopFaces(false);
+        if (const int slot = t.slotIndex(); slot >= 0) t.autoRefreshOn(slot) = false;
+        *k.own = false;
+        t.stopPacing();
+        t.setRefreshEnabled(true);
+    }
+
+    const RefreshKind& k;
+    RefreshTarget& t;
+    QPointer<QObject> alive;
+};
+
+} // namespace
+
+void RunRefreshCommand(const RefreshKind& kind, RefreshTarget& target, QObject* owner) {
+    Command(kind, target, owner).run();
+}
+
+void CloseOfKind(const RefreshKind& kind, RefreshTarget* refreshingWindow, bool* refreshingRecordFlag) {
+    *kind.active = false;
+    if (!*kind.own) return;
+    *kind.own = false;
+    if (refreshingWindow) {
+        refreshingWindow->showStopFaces(false);
+        refreshingWindow->stopPacing();
+    }
+    if (refreshingRecordFlag) *refreshingRecordFlag = false;
+}
+
+} // namespace TableRefresh

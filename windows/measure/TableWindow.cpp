@@ -1,0 +1,165 @@
+#include "windows/measure/TableWindow.h"
+
+#include "core/Prompts.h"
+#include "core/Texts.h"
+#include "transfer/Transfer.h"
+#include "windows/common/RefreshFlags.h"
+
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScreen>
+#include <QShortcut>
+#include <QToolButton>
+#include <cmath>
+
+namespace {
+
+double screenDpi() {
+    const QScreen* s = QGuiApplication::primaryScreen();
+    const double dpi = s ? s->logicalDotsPerInch() : 96.0;
+    return dpi > 0 ? dpi : 96.0;
+}
+
+// The faces of the refresh button, 22 x 22: a round arrow for refresh, a square for stop; the
+// hover face is a lighter one.
+QPixmap face(bool stop, bool hover) {
+    QPixmap pix(22, 22);
+    pix.fill(Qt::transparent);
+    QPainter p(&pix);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor colour = stop ? (hover ? QColor(240, 80, 80) : QColor(200, 30, 30))
+                               : (hover ? QColor(60, 190, 60) : QColor(20, 140, 20));
+    if (stop) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(colour);
+        p.drawRoundedRect(QRectF(5, 5, 12, 12), 2, 2);
+        return pix;
+    }
+    p.setPen(QPen(colour, 2.5, Qt::SolidLine, Qt::FlatCap));
+    p.drawArc(QRectF(4, 4, 14, 14), 60 * 16, 280 * 16);
+    QPainterPath head;
+    head.moveTo(13, 2);
+    head.lineTo(19, 5.5);
+    head.lineTo(13, 9.5);
+    head.closeSubpath();
+    p.fillPath(head, colour);
+    return pix;
+}
+
+QIcon faces(bool stop) {
+    QIcon icon;
+    icon.addPixmap(face(stop, false), QIcon::Normal);
+    icon.addPixmap(face(stop, true), QIcon::Active);
+    return icon;
+}
+
+} // namespace
+
+TableWindow::TableWindow(const RefreshKind& kind, int slotCount, QWidget* parent)
+    : QWidget(parent), kind(kind), slotCount(slotCount), refreshFaces(faces(false)), stopFacesIcon(faces(true)) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    cmdRefresh = flatButton("cmdRefresh", this);
+    cmdRefresh->setIcon(refreshFaces);
+    cmdRefresh->setIconSize(QSize(22, 22));
+    cmdRefresh->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    connect(cmdRefresh, &QToolButton::clicked, this, [this] { cmdRefresh_Click(); });
+    // F5 alone; with Shift, Ctrl or Alt it is another key.
+    auto* f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
+    f5->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(f5, &QShortcut::activated, this, [this] { cmdRefresh_Click(); });
+    SettingLabel = new QLabel(this);
+    SettingLabel->setObjectName(QStringLiteral("SettingLabel"));
+    Timer2.setInterval(10);
+    connect(&Timer2, &QTimer::timeout, this, &TableWindow::Timer2_Timer);
+}
+
+int TableWindow::slotIndex() const {
+    return tagIndex >= 0 && tagIndex < slotCount ? tagIndex : -1;
+}
+
+int TableWindow::tw(double twips) {
+    return static_cast<int>(std::lround(twips * screenDpi() / 1440.0));
+}
+
+double TableWindow::toTwips(int pixels) {
+    return pixels * 1440.0 / screenDpi();
+}
+
+void TableWindow::place(QWidget* w, int left, int top, int width, int height) {
+    w->setGeometry(tw(left), tw(top), tw(width), tw(height));
+}
+
+QToolButton* TableWindow::flatButton(const char* name, QWidget* parent) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(QLatin1String(name));
+    b->setAutoRaise(true);
+    return b;
+}
+
+QFrame* TableWindow::plainFrame(const char* name) {
+    auto* f = new QFrame(this);
+    f->setObjectName(QLatin1String(name));
+    f->setFrameShape(QFrame::StyledPanel);
+    return f;
+}
+
+void TableWindow::showStopFaces(bool stop) {
+    stopFaces = stop;
+    cmdRefresh->setIcon(stop ? stopFacesIcon : refreshFaces);
+}
+
+void TableWindow::setRefreshEnabled(bool on) {
+    cmdRefresh->setEnabled(on);
+}
+
+void TableWindow::startPacing(int ms) {
+    Timer2.start(ms);
+}
+
+void TableWindow::stopPacing() {
+    Timer2.stop();
+}
+
+void TableWindow::cmdRefresh_Click() {
+    TableRefresh::RunRefreshCommand(kind, *this, this);
+}
+
+void TableWindow::Timer2_Timer() {
+    RefreshFlags::RefreshTick = Timer2.interval();
+}
+
+QString TableWindow::askExportFile() {
+    // One dialog serves every export, so the folder of the last choice is kept for the next.
+    static QString folder;
+    QString title, prefix;
+    if (Lang::UILanguage == Lang::Chinese) {
+        title = QStringLiteral("导出文件");
+        prefix = QStringLiteral("微软Excel表格文件 ");
+    } else if (Lang::UILanguage == Lang::English) {
+        title = QStringLiteral("Export File");
+        prefix = QStringLiteral("Microsoft Excel Files ");
+    }
+    const QString filter = prefix + QStringLiteral("(*.xls);;Text Files (*.txt);;All Files (*.*)");
+    const QString name = prompts().saveFileName(title, folder, filter);
+    if (!name.isEmpty()) folder = QFileInfo(name).absolutePath();
+    return name;
+}
+
+bool TableWindow::Form_QueryUnload() const {
+    return !TransferState::TransferBusy && !*kind.loading;
+}
+
+void TableWindow::closeEvent(QCloseEvent* event) {
+    if (!Form_QueryUnload()) {
+        event->ignore();
+        return;
+    }
+    if (!unloaded) Form_Unload();
+    unloaded = true;
+    event->accept();
+}

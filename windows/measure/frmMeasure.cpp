@@ -1,0 +1,251 @@
+#include "windows/measure/frmMeasure.h"
+
+#include "controller/CtrlSettings.h"
+#include "core/Texts.h"
+#include "core/Wait.h"
+#include "sheet/DocWindows.h"
+#include "sheet/SheetState.h"
+#include "transfer/Transfer.h"
+#include "windows/measure/MeasureWindows.h"
+#include "windows/measure/RowPictures.h"
+#include "windows/measure/frmPassFailed.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPointer>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QTreeWidget>
+
+using namespace Measure;
+
+std::function<void(QWidget*)> frmMeasure::passFailTexts;
+
+frmMeasure::frmMeasure(QWidget* parent)
+    : TableWindow(TableRefresh::MeasureKind(), int(SheetState::MeasureDoc.size()), parent) {
+    setObjectName(QStringLiteral("frmMeasure"));
+    resize(tw(5640), tw(5190));
+    place(cmdRefresh, 60, 30, 1065, 390);
+    Frame1 = plainFrame("Frame1");
+    place(Frame1, 1260, 0, 1515, 405);
+    options = new QButtonGroup(this);
+    for (int i = 0; i < 2; ++i) {
+        OptionCH[std::size_t(i)] = new QRadioButton(i == 0 ? QStringLiteral("CH1") : QStringLiteral("CH2"), Frame1);
+        OptionCH[std::size_t(i)]->setObjectName(QStringLiteral("OptionCH_%1").arg(i));
+        options->addButton(OptionCH[std::size_t(i)], i);
+    }
+    place(OptionCH[0], 120, 90, 645, 285);
+    place(OptionCH[1], 780, 90, 645, 285);
+    Frame2 = plainFrame("Frame2");
+    place(Frame2, 2820, 0, 2415, 405);
+    cmdPassFailed = flatButton("cmdPassFailed", Frame2);
+    place(cmdPassFailed, 90, 60, 1245, 300);
+    cmdExport = flatButton("cmdExport", Frame2);
+    place(cmdExport, 1440, 60, 870, 300);
+    place(SettingLabel, 90, 480, 5160, 315);
+    MeasureView = new QTreeWidget(this);
+    MeasureView->setObjectName(QStringLiteral("MeasureView"));
+    MeasureView->setColumnCount(5);
+    MeasureView->setHeaderLabels({QStringLiteral("Type"), QStringLiteral("Value"), QStringLiteral("Under Limit"),
+                                  QStringLiteral("Over Limit"), QStringLiteral("Pass&Fail")});
+    MeasureView->setRootIsDecorated(false);
+    MeasureView->setIconSize(QSize(56, 20));
+    MeasureView->header()->setStretchLastSection(false);
+    txtValue = new QLineEdit(this);
+    txtValue->setObjectName(QStringLiteral("txtValue"));
+    txtValue->hide();
+    combUnit = new QComboBox(this);
+    combUnit->setObjectName(QStringLiteral("combUnit"));
+    combUnit->hide();
+    connect(cmdExport, &QToolButton::clicked, this, [this] { cmdExport_Click(); });
+    connect(cmdPassFailed, &QToolButton::clicked, this, [this] { cmdPassFailed_Click(); });
+    connect(&Timer1, &QTimer::timeout, this, &frmMeasure::Timer1_Timer);
+    Form_Load();
+}
+
+frmMeasure::~frmMeasure() {
+    if (!unloaded) Form_Unload();
+}
+
+void frmMeasure::Form_Load() {
+    TableRefresh::MeasureRefreshing = false;
+    FillScratchUnits(*combUnit);
+    Form_Resize();
+    firstTick = true;
+    Timer1.start(1);
+    setColumnWidths();
+}
+
+void frmMeasure::resizeEvent(QResizeEvent* event) {
+    TableWindow::resizeEvent(event);
+    Form_Resize();
+}
+
+void frmMeasure::Form_Resize() {
+    const double w = toTwips(width()), h = toTwips(height());
+    if (w >= 200 && h >= 1000) MeasureView->setGeometry(tw(100), tw(900), tw(w - 200), tw(h - 1000));
+    setColumnWidths();
+}
+
+void frmMeasure::setColumnWidths() {
+    const float column = static_cast<float>((toTwips(MeasureView->width()) - 200) / 5);
+    if (column < 0) return;
+    for (int c = 0; c < 5; ++c)
+        MeasureView->setColumnWidth(c, tw(column));
+}
+
+bool& frmMeasure::autoRefreshOn(int slot) {
+    return SheetState::MeasureDoc[std::size_t(slot)].AutoRefreshOn;
+}
+
+void frmMeasure::StartDispMeasure() {
+    setColumnWidths();
+    MeasureView->clear();
+    for (const Row& row : Rows) {
+        auto* item = new QTreeWidgetItem(MeasureView);
+        item->setText(0, NameText(row.nameEntry));
+        item->setIcon(0, QIcon(QPixmap::fromImage(RowPicture(row.picture))));
+    }
+}
+
+void frmMeasure::DispMeasure(int index) {
+    if (index < 0 || index >= int(SheetState::MeasureDoc.size())) return;
+    MeasureDoc& doc = SheetState::MeasureDoc[std::size_t(index)];
+    const VerdictTexts verdicts = VerdictsFor(Lang::UILanguage);
+    SettingLabel->setText(doc.Label);
+    setColumnWidths();
+    MeasureView->clear();
+    LimitWriter writer(*txtValue, *combUnit);
+    for (const Row& row : Rows) {
+        auto* line = new QTreeWidgetItem(MeasureView);
+        line->setText(0, NameText(row.nameEntry));
+        line->setIcon(0, QIcon(QPixmap::fromImage(RowPicture(row.picture))));
+        MeasureItem& item = doc.Items[std::size_t(row.item)];
+        line->setText(1, item.Value);
+        const RowCells cells = EvaluateItem(item, FamilyOf(row.item), verdicts, writer);
+        if (!cells.tested) continue;
+        line->setText(2, cells.lower);
+        line->setText(3, cells.upper);
+        line->setText(4, cells.verdict);
+        if (cells.verdict != verdicts.pass) line->setForeground(4, QColor(200, 0, 0));
+    }
+}
+
+void frmMeasure::ShowMeasure() {
+    const int index = slotIndex();
+    if (index >= 0 && SheetState::MeasureDoc[std::size_t(index)].DataLoaded)
+        DispMeasure(index);
+    else
+        StartDispMeasure();
+    Form_Resize();
+}
+
+void frmMeasure::selectOption(int i, bool on) {
+    QRadioButton* b = OptionCH[std::size_t(i)];
+    if (b->isChecked() == on) return;
+    // An exclusive group will not let its checked button go; clearing one needs the group open.
+    options->setExclusive(false);
+    b->setChecked(on);
+    options->setExclusive(true);
+}
+
+void frmMeasure::Timer1_Timer() {
+    const QString& on = Lang::DisplayText[88];
+    const bool ch1 = CtrlState::CtrlSettings.CH1Display == on;
+    const bool ch2 = CtrlState::CtrlSettings.CH2Display == on;
+    if (ch1 && ch2) {
+        OptionCH[0]->setEnabled(true);
+        OptionCH[1]->setEnabled(true);
+        if (!OptionCH[0]->isChecked() && !OptionCH[1]->isChecked()) selectOption(0, true);
+    } else {
+        OptionCH[0]->setEnabled(ch1);
+        selectOption(0, ch1);
+        OptionCH[1]->setEnabled(ch2);
+        if (ch2) {
+            if (!OptionCH[0]->isChecked()) selectOption(1, true);
+        } else {
+            selectOption(1, false);
+        }
+    }
+    if (firstTick) {
+        Timer1.setInterval(500);
+        firstTick = false;
+        if (const int index = slotIndex(); index >= 0) SheetState::MeasureDoc[std::size_t(index)].WindowShown = true;
+        ShowMeasure();
+    }
+}
+
+void frmMeasure::LoadMeasure() {
+    int job = 0;
+    if (OptionCH[0]->isChecked())
+        job = TransferState::TransferMeasureCH1;
+    else if (OptionCH[1]->isChecked())
+        job = TransferState::TransferMeasureCH2;
+    if (!OptionCH[0]->isEnabled() && !OptionCH[1]->isEnabled()) return;
+    // Between two option checks none may be selected: no job can then say which channel it read.
+    if (job == 0) return;
+    QPointer<frmMeasure> self(this);
+    const bool ok = TransferState::RunTransferJob(job, TransferState::CaptionFor(job));
+    if (!self) return;
+    const int index = slotIndex();
+    // A failed job leaves the record, its display and the sheet's modified flag as they were.
+    if (ok && index >= 0) {
+        MeasureDoc& doc = SheetState::MeasureDoc[std::size_t(index)];
+        doc.DataLoaded = true;
+        SheetState::DataSheetModified = true;
+        for (int k = 0; k < MeasureDoc::ItemCount; ++k)
+            doc.Items[std::size_t(k)].Value = TransferState::MeasureResults[std::size_t(k)].Value;
+        doc.Label = TransferState::TransferLabel;
+        DispMeasure(index);
+    }
+    cmdRefresh->setCursor(Qt::ArrowCursor);
+    PumpEvents();
+    if (!self) return;
+    Form_Resize();
+}
+
+void frmMeasure::ExportMeasureFileProc(const QString& file, int index) {
+    LimitWriter writer(*txtValue, *combUnit);
+    ExportMeasureFile(file, index, writer);
+}
+
+void frmMeasure::cmdExport_Click() {
+    const QString file = askExportFile();
+    if (file.isEmpty()) return;
+    ExportMeasureFileProc(file, slotIndex());
+}
+
+void frmMeasure::cmdPassFailed_Click() {
+    const int index = slotIndex();
+    if (index < 0) return;
+    QWidget* owner = DocWindows::mdiArea() ? DocWindows::mdiArea()->window() : window();
+    QPointer<frmPassFailed> dialog = new frmPassFailed(owner, passFailTexts);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->tag = index;
+    const QString caption = windowTitle();
+    dialog->setWindowTitle(Lang::UILanguage != Lang::Chinese
+                               ? QStringLiteral("Pass & Fail Setting [") + caption + QLatin1Char(']')
+                               : QStringLiteral("通过&失败设置 [") + caption + QLatin1Char(']'));
+    QPointer<frmMeasure> self(this);
+    dialog->exec();
+    const bool committed = dialog && dialog->DialogOK;
+    if (dialog) dialog->close();
+    if (!self || !committed) return;
+    if (SheetState::MeasureDoc[std::size_t(index)].DataLoaded)
+        DispMeasure(index);
+    else
+        StartDispMeasure();
+}
+
+void frmMeasure::Form_Unload() {
+    unloaded = true;
+    if (const int index = slotIndex(); index >= 0) SheetState::MeasureDoc[std::size_t(index)].WindowShown = false;
+    const int refreshing = TableRefresh::MeasureRefreshingWindow;
+    const bool inSheet = refreshing >= 0 && refreshing < int(SheetState::MeasureDoc.size());
+    TableRefresh::CloseOfKind(kind, MeasureWindows::MeasureForm(refreshing),
+                              inSheet ? &SheetState::MeasureDoc[std::size_t(refreshing)].AutoRefreshOn : nullptr);
+}
