@@ -1,0 +1,27 @@
+#pragma once
+// The waveform windows of the open sheet, one per record slot, and the kind's operations for the
+// Data Browser's registry (sheet/DocWindows.h).
+#include "sheet/DocWindows.h"
+#include "sheet/SheetState.h"
+
+#include <QPointer>
+#include <array>
+#include <functional>
+
+class frmWave;
+class QWidget;
+
+namespace WaveWindows {
+
+// The window of each slot; an element may hold a window that has closed (see find).
+extern std::array<QPointer<frmWave>, SheetLimits::WaveSlots> WaveForms;
+
+// The open window of slot index, or null (also for a window whose close waits for its own
+// refresh handler to unwind).
+frmWave* find(int index);
+
+// The kind's registry operations. applyTexts writes the one-window texts of the current language
+// into a window. Also points the transfer window's progress hooks at the waveform windows.
+DocWindowKind Kind(std::function<void(QWidget* window)> applyTexts);
+
+} // namespace WaveWindows
