@@ -10,6 +10,7 @@
 #include "link/VisaResources.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QSerialPortInfo>
 #include <algorithm>
@@ -51,10 +52,14 @@ void startReply() {
     headerHave = 0;
 }
 
+// Counts every chunk received, so a wait sees that bytes are still arriving.
+std::uint64_t chunksReceived = 0;
+
 void addTotal(size_t k) {
     const auto total = static_cast<std::int64_t>(RxTotal) + static_cast<std::int64_t>(k);
     RxTotal = static_cast<std::int32_t>(std::min<std::int64_t>(total, INT32_MAX));
     TimeoutTicks = 0;
+    ++chunksReceived;
 }
 } // namespace
 
@@ -135,25 +140,36 @@ void RS232Send(const QString& command) {
 }
 
 namespace {
-// The waits end on the tick count; this real-time bound, a second past the ticks' own time, only
-// matters should the ticks ever stop advancing, so a wait can never block for good.
-int tickBackstopMs(int ticks) {
-    return ticks * 100 + 1000;
+// Pumps events until done() holds or `ticks` ticks of TimeoutTicks pass without a received byte
+// (every chunk resets the count), however long the answer as a whole takes. A real-time backstop,
+// the ticks' own time and a second more, counted from the last byte received, ends the wait should
+// the ticks ever stop advancing.
+void waitWhileSilentFor(int ticks, const std::function<bool()>& done) {
+    TimeoutTicks = 0;
+    TimeoutTicker* own = ensureTicker();
+    const int backstopMs = ticks * 100 + 1000;
+    QElapsedTimer sinceByte;
+    sinceByte.start();
+    std::uint64_t seen = chunksReceived;
+    for (;;) {
+        const qint64 left = backstopMs - sinceByte.elapsed();
+        if (left <= 0) break;
+        const bool woke = PumpUntil([&] { return done() || chunksReceived != seen; }, static_cast<int>(left));
+        if (done() || !woke) break;
+        seen = chunksReceived;
+        sinceByte.restart();
+    }
+    if (own) own->stop();
 }
 } // namespace
 
 QString RS232WaitReply() {
     if (!IoAllowed()) return {};
-    TimeoutTicks = 0;
     int local = 0;
-    TimeoutTicker* own = ensureTicker();
-    PumpUntil(
-        [&] {
-            local = TimeoutTicks;
-            return !ReplyPending || local >= 40;
-        },
-        tickBackstopMs(40));
-    if (own) own->stop();
+    waitWhileSilentFor(40, [&] {
+        local = TimeoutTicks;
+        return !ReplyPending || local >= 40;
+    });
     return local >= 40 || ReplyPending ? QString() : RxText;
 }
 
@@ -203,15 +219,10 @@ bool RS232ReadBlock(int tickLimit, const std::function<void()>& eachPump) {
     if (!IoAllowed()) return false;
     ReplyPending = true;
     BinaryRx = true;
-    TimeoutTicks = 0;
-    TimeoutTicker* own = ensureTicker();
-    PumpUntil(
-        [&] {
-            if (eachPump) eachPump();
-            return !ReplyPending || TimeoutTicks >= tickLimit;
-        },
-        tickBackstopMs(tickLimit));
-    if (own) own->stop();
+    waitWhileSilentFor(tickLimit, [&] {
+        if (eachPump) eachPump();
+        return !ReplyPending || TimeoutTicks >= tickLimit;
+    });
     return TimeoutTicks < tickLimit && !ReplyPending && !RxOverflow;
 }
 

@@ -135,6 +135,18 @@ TEST_F(SerialLink, AnswerInPiecesIsGatheredAndALateAnswerIsDroppedAtTheNextSend)
     EXPECT_EQ(LinkState::QueryCommand(QStringLiteral(":MATH:DISPLAY?")), "ON");
 }
 
+// Only silence bounds a wait: an answer whose pieces come 1.4 s apart (14 ticks) is still taken
+// when the whole of it takes longer than the 40 ticks of a time-out.
+TEST_F(SerialLink, SlowAnswerIsBoundedOnlyBySilence) {
+    TimeoutTicker::setFallbackInterval(100); // real ticks: the time-out is 4 s of silence
+    LinkState::Connected = true;
+    LinkState::RS232Open();
+    sim.misbehave.pieceSize = 10; // the identification and its line feed: 5 pieces over 5.6 s
+    sim.misbehave.pieceDelayMs = 1400;
+    EXPECT_EQ(LinkState::QueryCommand(QStringLiteral("*IDN?")), sim.identification);
+    EXPECT_TRUE(LinkState::Connected);
+}
+
 TEST_F(SerialLink, ConnectRejectsForeignOrSilentInstrumentsAndUnlocksThem) {
     struct Case {
         const char* idn;

@@ -84,7 +84,18 @@ std::vector<Chunk> SimInstrument::handleLine(const QString& line) {
     QByteArray bytes = frame(answer);
     if (misbehave.stopAfterBytes >= 0 && bytes.size() > misbehave.stopAfterBytes)
         bytes.truncate(misbehave.stopAfterBytes);
-    if (misbehave.pieceSize > 0) {
+    if (misbehave.paceBaud > 0) {
+        // A slow line: pieces of a few bytes, each due when the line has carried it.
+        constexpr qsizetype piece = 8;
+        const double msPerByte = 10000.0 / (double(misbehave.paceBaud) * std::max(1, misbehave.paceSpeedUp));
+        qint64 sentMs = 0;
+        for (qsizetype at = 0; at < bytes.size(); at += piece) {
+            const qsizetype n = std::min(piece, bytes.size() - at);
+            const auto dueMs = static_cast<qint64>(double(at + n) * msPerByte + 0.5);
+            out.push_back({bytes.mid(at, n), int(dueMs - sentMs) + (at == 0 ? misbehave.delayMs : 0)});
+            sentMs = dueMs;
+        }
+    } else if (misbehave.pieceSize > 0) {
         for (qsizetype at = 0; at < bytes.size(); at += misbehave.pieceSize)
             out.push_back(
                 {bytes.mid(at, misbehave.pieceSize), at == 0 ? misbehave.delayMs : misbehave.pieceDelayMs});

@@ -85,6 +85,8 @@ public:
         int stopAfterBytes = -1;       // >= 0: an answer is cut after this many bytes (falls silent)
         bool hangUp = false;           // the link goes away at the next answer
         int hangUpAfter = -1;          // >= 0: that many answers go out, then hangUp
+        int paceBaud = 0;              // > 0: answers go out at this line rate, ten bits a byte
+        int paceSpeedUp = 1;           // the pace runs this many times faster (tests scale ticks alike)
         QString foreignIdentification; // non-empty: the *IDN? answer
     } misbehave;
     // Set when a hang-up happened; the carrier (SimPty) closes its side.

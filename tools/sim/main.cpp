@@ -54,8 +54,12 @@ int main(int argc, char** argv) {
     QCommandLineOption hangUpAfter(QStringLiteral("hang-up-after"),
                                    QStringLiteral("Hang up instead of the answer after this many answers."),
                                    QStringLiteral("answers"));
+    QCommandLineOption pace(QStringLiteral("pace"),
+                            QStringLiteral("Send answers no faster than a line of this baud rate carries them."),
+                            QStringLiteral("BAUD"));
     QCommandLineOption verbose(QStringLiteral("verbose"), QStringLiteral("Print every command received."));
-    parser.addOptions({config, serial, noList, idn, silent, delay, pieces, blockDelta, hangUpAfter, verbose});
+    parser.addOptions(
+        {config, serial, noList, idn, silent, delay, pieces, blockDelta, hangUpAfter, pace, verbose});
     parser.process(app);
 
     Sim::SimInstrument sim;
@@ -66,6 +70,7 @@ int main(int argc, char** argv) {
     sim.misbehave.pieceSize = parser.value(pieces).toInt();
     sim.misbehave.pieceDelayMs = sim.misbehave.pieceSize > 0 ? 20 : 0;
     sim.misbehave.blockDelta = parser.value(blockDelta).toInt();
+    sim.misbehave.paceBaud = std::max(0, parser.value(pace).toInt());
     if (parser.isSet(hangUpAfter)) sim.misbehave.hangUpAfter = std::max(0, parser.value(hangUpAfter).toInt());
 
     // Settings, measurements and blocks of the transfer jobs.
