@@ -1,5 +1,9 @@
-// WaveZoom reducing a long memory to one screen, against a plain min/max scan of the same samples.
-// Goal: the reduction takes no more than 1.5 times the plain scan (counter "ratio").
+// WaveZoom reducing a full long memory (1,048,576 samples) to one 300-column screen, against a plain
+// min/max scan of the same samples built with the library's flags. Two memories: a friendly signal
+// (a slow sine with noise) and the worst case, where every sample is a new extreme of its column.
+// Goal: for both, the reduction takes at most 1.5 times the plain scan.
+#include "bench/BenchReport.h"
+#include "bench/baseline/PlainScan.h"
 #include "core/NativeLibs.h"
 
 #define TM_NATIVE_TYPES_ONLY
@@ -8,6 +12,7 @@
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <random>
@@ -18,17 +23,37 @@ namespace {
 constexpr int32_t sampleCount = 1048576;
 constexpr int16_t columns = 300;
 
-const std::vector<uint16_t>& memory() {
-    static const std::vector<uint16_t> samples = [] {
-        std::vector<uint16_t> s(sampleCount);
-        std::mt19937 rng(1);
-        for (size_t i = 0; i < s.size(); ++i)
-            s[i] = uint16_t(std::clamp(
-                125.0 + 90.0 * std::sin(double(i) / 5000.0) + double(rng() % 21) - 10.0, 0.0, 255.0));
-        return s;
-    }();
-    return samples;
+std::vector<uint16_t> friendlyMemory() {
+    std::vector<uint16_t> s(sampleCount);
+    std::mt19937 rng(1);
+    for (size_t i = 0; i < s.size(); ++i)
+        s[i] = uint16_t(
+            std::clamp(125.0 + 90.0 * std::sin(double(i) / 5000.0) + double(rng() % 21) - 10.0, 0.0, 255.0));
+    return s;
 }
+
+// Within each column of the reduction, the samples alternate above and below the middle, each
+// further out than the last: every sample raises the maximum or lowers the minimum.
+std::vector<uint16_t> worstMemory() {
+    std::vector<uint16_t> s(sampleCount);
+    const int32_t q = sampleCount / columns, r = sampleCount % columns;
+    int32_t acc = 0;
+    size_t i = 0;
+    for (int j = 0; j < columns; ++j) {
+        int32_t count = q;
+        if ((acc += r) >= columns) acc -= columns, ++count;
+        for (int32_t x = 0; x < count; ++x, ++i)
+            s[i] = uint16_t(x % 2 ? 32768 + x / 2 + 1 : 32767 - x / 2);
+    }
+    return s;
+}
+
+const std::vector<uint16_t>& memory(int which) {
+    static const std::vector<uint16_t> friendly = friendlyMemory(), worst = worstMemory();
+    return which == 0 ? friendly : worst;
+}
+
+const char* memoryName(int which) { return which == 0 ? "friendly" : "every sample an extreme"; }
 
 ZoomletWaveZoomFn waveZoom() {
     static const auto fn =
@@ -36,71 +61,65 @@ ZoomletWaveZoomFn waveZoom() {
     return fn;
 }
 
-__attribute__((noinline)) void plainScan(const std::vector<uint16_t>& s, uint16_t& mn, uint16_t& mx) {
-    uint16_t lo = 0xFFFF, hi = 0;
-    for (uint16_t v : s) {
-        lo = std::min(lo, v);
-        hi = std::max(hi, v);
-    }
-    mn = lo;
-    mx = hi;
+void plainScan(const std::vector<uint16_t>& s) {
+    uint16_t mn, mx;
+    Plain::minMax(s.data(), s.size(), mn, mx);
+    benchmark::DoNotOptimize(mn);
+    benchmark::DoNotOptimize(mx);
+}
+
+void zoom(const std::vector<uint16_t>& s, std::vector<uint16_t>& screen) {
+    benchmark::DoNotOptimize(waveZoom()(s.data(), screen.data(), 0, sampleCount - 1, 0, columns - 1, columns));
+    benchmark::ClobberMemory();
 }
 
 void BM_PlainMinMaxScan(benchmark::State& state) {
-    const auto& s = memory();
-    for (auto _ : state) {
-        uint16_t mn, mx;
-        plainScan(s, mn, mx);
-        benchmark::DoNotOptimize(mn);
-        benchmark::DoNotOptimize(mx);
-    }
+    const auto& s = memory(int(state.range(0)));
+    for (auto _ : state)
+        plainScan(s);
+    state.SetLabel(memoryName(int(state.range(0))));
     state.SetItemsProcessed(state.iterations() * sampleCount);
 }
-BENCHMARK(BM_PlainMinMaxScan);
+BENCHMARK(BM_PlainMinMaxScan)->Arg(0)->Arg(1);
 
 void BM_WaveZoomOneScreen(benchmark::State& state) {
-    const auto& s = memory();
-    const auto fn = waveZoom();
-    if (!fn) {
+    if (!waveZoom()) {
         state.SkipWithError("Zoomlet cannot be bound");
         return;
     }
+    const auto& s = memory(int(state.range(0)));
     std::vector<uint16_t> screen(2 * columns + 1);
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(fn(s.data(), screen.data(), 0, sampleCount - 1, 0, columns - 1, columns));
-        benchmark::ClobberMemory();
-    }
+    for (auto _ : state)
+        zoom(s, screen);
+    state.SetLabel(memoryName(int(state.range(0))));
     state.SetItemsProcessed(state.iterations() * sampleCount);
 }
-BENCHMARK(BM_WaveZoomOneScreen);
+BENCHMARK(BM_WaveZoomOneScreen)->Arg(0)->Arg(1);
 
-// Both in turn on the same memory, so the ratio compares like with like.
-void BM_WaveZoomToScanRatio(benchmark::State& state) {
-    const auto& s = memory();
-    const auto fn = waveZoom();
-    if (!fn) {
-        state.SkipWithError("Zoomlet cannot be bound");
+// Both in turn on the same memory, the best of many rounds each, so the ratio compares like with like.
+void reportRatios() {
+    if (!waveZoom()) {
+        std::printf("RESULT libs zoom: failed, Zoomlet cannot be bound\n");
         return;
     }
-    std::vector<uint16_t> screen(2 * columns + 1);
     using Clock = std::chrono::steady_clock;
-    Clock::duration scan{}, zoom{};
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        uint16_t mn, mx;
-        plainScan(s, mn, mx);
-        benchmark::DoNotOptimize(mn);
-        benchmark::DoNotOptimize(mx);
-        const auto t1 = Clock::now();
-        benchmark::DoNotOptimize(fn(s.data(), screen.data(), 0, sampleCount - 1, 0, columns - 1, columns));
-        benchmark::ClobberMemory();
-        const auto t2 = Clock::now();
-        scan += t1 - t0;
-        zoom += t2 - t1;
+    std::vector<uint16_t> screen(2 * columns + 1);
+    for (int which = 0; which < 2; ++which) {
+        const auto& s = memory(which);
+        double scanBest = 1e9, zoomBest = 1e9;
+        for (int round = 0; round < 60; ++round) {
+            const auto t0 = Clock::now();
+            plainScan(s);
+            const auto t1 = Clock::now();
+            zoom(s, screen);
+            const auto t2 = Clock::now();
+            scanBest = std::min(scanBest, std::chrono::duration<double, std::milli>(t1 - t0).count());
+            zoomBest = std::min(zoomBest, std::chrono::duration<double, std::milli>(t2 - t1).count());
+        }
+        BenchReport::ratio(std::string("libs zoom, ") + memoryName(which) + " (WaveZoom vs plain min/max scan)",
+                           zoomBest, scanBest, "ms", 1.5);
     }
-    state.counters["ratio"] = double(zoom.count()) / double(std::max<Clock::rep>(scan.count(), 1));
 }
-BENCHMARK(BM_WaveZoomToScanRatio)->MinTime(1.0);
 
 } // namespace
 
@@ -109,5 +128,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    reportRatios();
     return 0;
 }

@@ -1,6 +1,7 @@
 // CPU used by the program while a query waits the full 4 s for an answer that never comes (the
 // serial link to a silent simulated instrument, ticked by the program's 100 ms TimeOutTimer). The
 // share of one core is measured against the wall time of the same wait. Goal: under 1%.
+#include "bench/BenchReport.h"
 #include "core/Clock.h"
 #include "link/LinkState.h"
 #include "link/SerialControl.h"
@@ -71,6 +72,9 @@ void BM_SilentInstrumentWait(benchmark::State& state) {
     state.counters["wait_s"] = wall;
     state.counters["cpu_share_of_one_core_pct"] = share * 100;
     state.counters["goal_pct"] = 1.0;
+    BenchReport::below("link wait, CPU share of one core while a query waits " + std::to_string(int(wall + 0.5)) +
+                           " s for a silent instrument",
+                       share * 100, 1.0, "%");
 
     LinkState::Connected = false;
     LinkState::MSCommObj = nullptr;

@@ -1,67 +1,90 @@
 // The largest data sheet the limits allow, written and read back through the program's own
-// operations. Goal: each direction within 3 times the time of reading the same file line by line
-// without parsing (the "x_lines" counter), measured in the same run.
+// operations, against the plainest fast line read of the same file: one read() of the whole file,
+// then splitting it at its line feeds. Goal: each direction within 3 times that reference, and the
+// peak memory of a program that writes or reads the sheet under twice the file's size.
 #include "sheet/SheetFixtures.h"
 
+#include "bench/BenchReport.h"
 #include "core/Prompts.h"
 #include "sheet/DataSheetFile.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+
 #include <chrono>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace SheetFixtures;
 
 namespace {
 
+void fillLargest() {
+    auto& s = SheetState::Sheet;
+    s.DataSheetName = QStringLiteral("Largest");
+    s.WaveCount = 16;
+    for (int i = 0; i < 16; ++i)
+        fillWave(s.WaveDoc[i], i, true, true, true, true, i % 2 ? QStringLiteral("ON") : QStringLiteral("OFF"));
+    s.MeasureCount = 16;
+    for (int i = 0; i < 16; ++i)
+        fillMeasure(s.MeasureDoc[i], i);
+    s.DataCount = 16;
+    for (int i = 0; i < 16; ++i)
+        fillData(s.DataDoc[i], i, DataDoc::MaxCount);
+    s.RecordCount = 4;
+    for (int i = 0; i < 4; ++i) {
+        fillRecord(s.RecordDoc[i], i, 1953);
+        s.RecordDoc[i].ReplayStatus = 1;
+    }
+    s.MemWaveCount = 3;
+    for (int i = 0; i < 3; ++i)
+        fillMemWaveEdge(s.MemWaveDoc[i], i, 1048576, true, true, true);
+}
+
+// The reference: the whole file in one read(), then every line found with memchr.
+std::size_t plainLineRead(const char* path) {
+    const int fd = ::open(path, O_RDONLY);
+    if (fd < 0) return 0;
+    struct stat st {};
+    ::fstat(fd, &st);
+    std::string buf(std::size_t(st.st_size), '\0');
+    std::size_t got = 0;
+    while (got < buf.size()) {
+        const ssize_t n = ::read(fd, buf.data() + got, buf.size() - got);
+        if (n <= 0) break;
+        got += std::size_t(n);
+    }
+    ::close(fd);
+    std::size_t lines = 0;
+    const char* p = buf.data();
+    const char* end = p + got;
+    while (p < end) {
+        const void* nl = std::memchr(p, '\n', std::size_t(end - p));
+        if (!nl) break;
+        ++lines;
+        p = static_cast<const char*>(nl) + 1;
+    }
+    benchmark::DoNotOptimize(lines);
+    return lines;
+}
+
 struct Fixture {
     QTemporaryDir dir;
     QString path;
-    double lineReadSeconds = 0;
     qint64 bytes = 0;
 
     Fixture() {
         path = dir.filePath(QStringLiteral("largest.tmd"));
-        auto& s = SheetState::Sheet;
-        s.DataSheetName = QStringLiteral("Largest");
-        s.WaveCount = 16;
-        for (int i = 0; i < 16; ++i)
-            fillWave(s.WaveDoc[i], i, true, true, true, true,
-                     i % 2 ? QStringLiteral("ON") : QStringLiteral("OFF"));
-        s.MeasureCount = 16;
-        for (int i = 0; i < 16; ++i)
-            fillMeasure(s.MeasureDoc[i], i);
-        s.DataCount = 16;
-        for (int i = 0; i < 16; ++i)
-            fillData(s.DataDoc[i], i, DataDoc::MaxCount);
-        s.RecordCount = 4;
-        for (int i = 0; i < 4; ++i) {
-            fillRecord(s.RecordDoc[i], i, 1953);
-            s.RecordDoc[i].ReplayStatus = 1;
-        }
-        s.MemWaveCount = 3;
-        for (int i = 0; i < 3; ++i)
-            fillMemWaveEdge(s.MemWaveDoc[i], i, 1048576, true, true, true);
+        fillLargest();
         WriteDataSheetFile(path);
         bytes = QFile(path).size();
-        lineReadSeconds = 1e9;
-        for (int i = 0; i < 3; ++i)
-            lineReadSeconds = std::min(lineReadSeconds, readLines());
-    }
-
-    // The reference: every line of the file read, none parsed.
-    double readLines() const {
-        const auto t0 = std::chrono::steady_clock::now();
-        QFile f(path);
-        f.open(QIODevice::ReadOnly);
-        char line[4096];
-        qint64 count = 0;
-        while (f.readLine(line, sizeof line) > 0)
-            ++count;
-        benchmark::DoNotOptimize(count);
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
 };
 
@@ -70,48 +93,100 @@ Fixture& fixture() {
     return f;
 }
 
-template <typename Run> void timed(benchmark::State& state, Run run) {
-    auto& f = fixture();
-    double total = 0;
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        run(f);
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    }
-    state.counters["x_lines"] = total / double(state.iterations()) / f.lineReadSeconds;
-    state.counters["MB"] = double(f.bytes) / 1e6;
-    state.SetBytesProcessed(state.iterations() * f.bytes);
+double seconds(const std::function<void()>& run) {
+    const auto t0 = std::chrono::steady_clock::now();
+    run();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-void BM_ReadLinesReference(benchmark::State& state) {
-    timed(state, [](Fixture& f) { f.readLines(); });
+void BM_PlainLineRead(benchmark::State& state) {
+    const QByteArray p = fixture().path.toLocal8Bit();
+    for (auto _ : state)
+        plainLineRead(p.constData());
+    state.SetBytesProcessed(state.iterations() * fixture().bytes);
 }
 
 void BM_WriteLargestSheet(benchmark::State& state) {
-    timed(state, [&state](Fixture& f) {
+    auto& f = fixture();
+    for (auto _ : state)
         if (!WriteDataSheetFile(f.path)) state.SkipWithError("write failed");
-    });
+    state.SetBytesProcessed(state.iterations() * f.bytes);
 }
 
 void BM_ReadLargestSheet(benchmark::State& state) {
-    timed(state, [&state](Fixture& f) {
+    auto& f = fixture();
+    for (auto _ : state)
         if (!ReadDataSheetFile(f.path)) state.SkipWithError("read failed");
-    });
+    state.SetBytesProcessed(state.iterations() * f.bytes);
 }
 
-BENCHMARK(BM_ReadLinesReference)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PlainLineRead)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_WriteLargestSheet)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ReadLargestSheet)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The high-water mark of this process's resident memory, in bytes.
+double peakResidentBytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) * 1024.0;
+    return 0;
+}
+
+// Child modes: a fresh program that only writes or only reads the sheet, and reports its peak.
+int childMode(const QString& mode, const QString& path) {
+    ScriptedPrompts prompts;
+    setPrompts(&prompts);
+    bool ok = false;
+    if (mode == QLatin1String("--write-peak")) {
+        fillLargest();
+        ok = WriteDataSheetFile(path);
+    } else {
+        ok = ReadDataSheetFile(path);
+    }
+    std::printf("%.0f\n", ok ? peakResidentBytes() : -1.0);
+    return ok ? 0 : 1;
+}
+
+double childPeak(const char* mode, const QString& path) {
+    QProcess p;
+    p.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(mode), path});
+    p.waitForFinished(-1);
+    return p.readAllStandardOutput().trimmed().toDouble();
+}
+
+void reportResults() {
+    auto& f = fixture();
+    const QByteArray p = f.path.toLocal8Bit();
+    double plain = 1e9, write = 1e9, read = 1e9;
+    for (int round = 0; round < 3; ++round) {
+        plain = std::min(plain, seconds([&] { plainLineRead(p.constData()); }));
+        write = std::min(write, seconds([&] { WriteDataSheetFile(f.path); }));
+        read = std::min(read, seconds([&] { ReadDataSheetFile(f.path); }));
+    }
+    const double mb = double(f.bytes) / 1e6;
+    const std::string size = " (" + std::to_string(int(mb)) + " MB sheet)";
+    BenchReport::ratio("sheet file write vs plain line read" + size, write * 1e3, plain * 1e3, "ms", 3);
+    BenchReport::ratio("sheet file read vs plain line read" + size, read * 1e3, plain * 1e3, "ms", 3);
+    const QString scratch = f.dir.filePath(QStringLiteral("written.tmd"));
+    BenchReport::ratio("sheet file write, peak memory vs file size", childPeak("--write-peak", scratch) / 1e6, mb,
+                       "MB", 2);
+    BenchReport::ratio("sheet file read, peak memory vs file size", childPeak("--read-peak", f.path) / 1e6, mb,
+                       "MB", 2);
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    if (argc == 3 && (std::strcmp(argv[1], "--write-peak") == 0 || std::strcmp(argv[1], "--read-peak") == 0))
+        return childMode(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]));
     ScriptedPrompts prompts; // a failure must not wait for a click
     setPrompts(&prompts);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    reportResults();
     setPrompts(nullptr);
     return 0;
 }

@@ -1,95 +1,166 @@
-// The whole-settings download and upload against the simulated instrument in this process, on the
-// virtual clock, so the fixed pauses cost nothing and what is measured is the program's own time
-// plus the simulator's answers. Goal: under 50 ms for each job. Reference, measured in the same run:
-// the same number of lines as plain "*IDN?" queries over the same link (the "x_raw" counter gives
-// the job's time as a multiple of it, the "ms" counter the job's time).
+// The whole-settings download and upload through the transfer window, as the program runs them
+// (RunTransferJob with its progress window), against the simulated instrument in this process on
+// the virtual clock, so the fixed pauses cost nothing. What is counted is the program's own CPU
+// time: the CPU time of the interface thread, with the simulator serving from a thread of its own
+// over both links, so its work is left out (and reported apart). Goal: under 50 ms per job.
 #include "transfer/TransferSim.h"
 
+#include "bench/BenchReport.h"
 #include "controller/CtrlSettings.h"
 #include "core/Texts.h"
-#include "transfer/JobIO.h"
-#include "transfer/TransferJobs.h"
-#include "transfer/TransferProgress.h"
+#include "transfer/Transfer.h"
 
 #include <QApplication>
 #include <algorithm>
 #include <benchmark/benchmark.h>
-#include <chrono>
+#include <ctime>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-LinkKind kindOf(const benchmark::State& state) {
-    return state.range(0) == 0 ? LinkKind::Serial : LinkKind::Visa;
+double threadCpuMs() {
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
-// Seconds for n plain queries over the link.
-double rawQueries(int n) {
-    const auto t0 = Clock::now();
-    for (int i = 0; i < n; ++i)
-        LinkState::QueryCommand(QStringLiteral("*IDN?"));
-    return std::chrono::duration<double>(Clock::now() - t0).count();
-}
+// The simulator on a pseudo-terminal, served from a thread of its own on both links; the program
+// side is set up as the link's tests set it up.
+class ThreadedSim {
+public:
+    explicit ThreadedSim(LinkKind kind) : kind(kind) {
+        LinkState::ResetLinkState();
+        setAppClock(&clock);
+        setPrompts(&prompts);
+        TimeoutTicker::setFallbackInterval(5);
+        model = Sim::installTransfer(sim);
+        Visa::Environment env;
+        env.configFile = dir.filePath(QStringLiteral("visa.conf"));
+        env.scanSerial = false;
+        Visa::setEnvironment(env);
+        pty = std::make_unique<Sim::SimPty>(sim);
+        if (!pty->open()) return;
+        Sim::listInVisaConfig(env.configFile, pty->slavePath());
+        sim.framing = kind == LinkKind::Serial ? Sim::Framing::Serial : Sim::Framing::Visa;
+        server = std::thread([this] {
+            const double t0 = threadCpuMs();
+            while (!stop)
+                pty->serviceFor(10);
+            simCpuMs = threadCpuMs() - t0;
+        });
+        if (kind == LinkKind::Serial) {
+            serial = std::make_unique<SerialControl>();
+            QObject::connect(serial.get(), &SerialControl::OnComm, [this](int code) {
+                if (code == SerialControl::comEvReceive) DeliverReceived(*serial);
+            });
+            LinkState::MSCommObj = serial.get();
+            LinkState::ScopeIOType = 2;
+            LinkState::COM_Port = 1;
+            LinkState::BaudRate = QStringLiteral("115200");
+            LinkState::LinkOpen = true;
+            LinkState::RS232Open();
+        } else {
+            LinkState::ScopeIOType = 0;
+            LinkState::LinkOpen = true;
+            LinkState::OpenVisaRM();
+            LinkState::VisaOpenInstrument();
+        }
+        LinkState::Connected = LinkState::LinkOpen;
+        ready = LinkState::Connected;
+    }
+    ~ThreadedSim() {
+        stopServer();
+        LinkState::Connected = false;
+        if (kind == LinkKind::Visa) LinkState::VisaCloseAll();
+        LinkState::MSCommObj = nullptr;
+        serial.reset();
+        pty.reset();
+        LinkState::ResetLinkState();
+        Visa::setEnvironment({});
+        setAppClock(nullptr);
+        setPrompts(nullptr);
+    }
+    void stopServer() {
+        if (!server.joinable()) return;
+        stop = true;
+        server.join();
+    }
 
-template <typename Job> void runJob(benchmark::State& state, Job job) {
+    LinkKind kind;
+    bool ready = false;
+    double simCpuMs = 0;
+    VirtualClock clock;
+    ScriptedPrompts prompts;
+    Sim::SimInstrument sim;
+    std::shared_ptr<Sim::SimTransfer> model;
+
+private:
+    QTemporaryDir dir;
+    std::unique_ptr<Sim::SimPty> pty;
+    std::unique_ptr<SerialControl> serial;
+    std::thread server;
+    std::atomic<bool> stop{false};
+};
+
+struct JobCost {
+    double ownMs = 1e9; // the best of the rounds
+    double simMsPerJob = 0;
+    bool ok = false;
+};
+
+JobCost measure(LinkKind kind, int job, int rounds) {
     Lang::LoadCtrlLabelTable(Lang::English);
     Lang::LoadSettingWordTable(Lang::English);
+    Lang::LoadMessageText(Lang::English);
     Lang::UILanguage = Lang::English;
-    TransferSim env(kindOf(state));
-    if (!env.ok()) {
-        state.SkipWithError("simulated instrument not reachable");
-        return;
-    }
+    JobCost cost;
+    ThreadedSim env(kind);
+    if (!env.ready) return cost;
     CtrlState::CtrlSettings = {};
-    {
-        // A record to upload, as a download makes it.
-        TransferProgress bar;
-        TransferJobs::JobIO io;
-        TransferJobs::DownloadSettings(bar, io);
-    }
-    // The simulator's log is touched only while its server is paused.
-    env.settle();
-    env.clearLogs();
-    double jobSeconds = 0;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        TransferProgress bar;
-        TransferJobs::JobIO io;
-        const bool ok = job(bar, io);
-        jobSeconds += std::chrono::duration<double>(Clock::now() - t0).count();
-        if (!ok) {
-            state.SkipWithError("job failed");
-            return;
-        }
+    // A record to upload, as a download makes it.
+    if (!TransferState::RunTransferJob(TransferState::TransferSettingsDownload)) return cost;
+    for (int i = 0; i < rounds; ++i) {
+        const double t0 = threadCpuMs();
+        const bool ok = TransferState::RunTransferJob(job);
+        const double own = threadCpuMs() - t0;
+        if (!ok) return cost;
+        cost.ownMs = std::min(cost.ownMs, own);
         env.clock.pauses.clear();
     }
-    env.settle();
-    const int lines =
-        static_cast<int>(env.sim.log.size() / std::max<qsizetype>(1, qsizetype(state.iterations())));
-    env.resume();
-    const double perJob = jobSeconds / static_cast<double>(state.iterations());
-    const double raw = rawQueries(lines);
-    state.counters["ms"] = perJob * 1000.0;
-    state.counters["lines"] = lines;
-    state.counters["x_raw"] = raw > 0 ? perJob / raw : 0;
+    env.stopServer();
+    cost.simMsPerJob = env.simCpuMs / double(rounds + 1);
+    cost.ok = true;
+    return cost;
 }
 
-void BM_SettingsDownload(benchmark::State& state) {
-    runJob(state, [](TransferProgress& bar, TransferJobs::JobIO& io) {
-        return TransferJobs::DownloadSettings(bar, io);
-    });
+void BM_SettingsJob(benchmark::State& state) {
+    const LinkKind kind = state.range(0) == 0 ? LinkKind::Serial : LinkKind::Visa;
+    const int job = state.range(1) == 0 ? TransferState::TransferSettingsDownload : TransferState::TransferSettingsUpload;
+    JobCost c;
+    for (auto _ : state)
+        c = measure(kind, job, 1);
+    if (!c.ok) state.SkipWithError("job failed");
+    state.counters["own_cpu_ms"] = c.ownMs;
+    state.counters["sim_cpu_ms"] = c.simMsPerJob;
 }
+// Arguments: link (0 serial, 1 VISA), job (0 download, 1 upload).
+BENCHMARK(BM_SettingsJob)->ArgsProduct({{0, 1}, {0, 1}})->Iterations(1)->Unit(benchmark::kMillisecond);
 
-void BM_SettingsUpload(benchmark::State& state) {
-    runJob(state, [](TransferProgress& bar, TransferJobs::JobIO& io) {
-        return TransferJobs::UploadSettings(bar, io);
-    });
+void reportResults() {
+    for (const LinkKind kind : {LinkKind::Serial, LinkKind::Visa})
+        for (const int job : {TransferState::TransferSettingsDownload, TransferState::TransferSettingsUpload}) {
+            const JobCost c = measure(kind, job, 5);
+            const std::string name = std::string("transfer ") +
+                                     (job == TransferState::TransferSettingsDownload ? "settings download"
+                                                                                     : "settings upload") +
+                                     ", " + linkName(kind) + ", own CPU per job";
+            if (!c.ok) {
+                std::printf("RESULT %s: failed\n", name.c_str());
+                continue;
+            }
+            BenchReport::below(name + " (simulator apart: " + std::to_string(int(c.simMsPerJob + 0.5)) + " ms)",
+                               c.ownMs, 50, "ms");
+        }
 }
-
-// Argument 0: the serial link; 1: our VISA layer on a serial resource.
-BENCHMARK(BM_SettingsDownload)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_SettingsUpload)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
@@ -99,5 +170,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    reportResults();
     return 0;
 }

@@ -1,0 +1,17 @@
+#include "bench/baseline/PlainScan.h"
+
+#include <algorithm>
+
+namespace Plain {
+
+void minMax(const std::uint16_t* s, std::size_t n, std::uint16_t& mn, std::uint16_t& mx) {
+    std::uint16_t lo = 0xFFFF, hi = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        lo = std::min(lo, s[i]);
+        hi = std::max(hi, s[i]);
+    }
+    mn = lo;
+    mx = hi;
+}
+
+} // namespace Plain
