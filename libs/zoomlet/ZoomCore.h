@@ -17,86 +17,89 @@ inline uint16_t saturate(int64_t v) {
 
 // Minimum and maximum of p[0..count - 1] with the order flag: flag is true when the last new extreme
 // was a maximum. A value that is a new maximum and a new minimum at once leaves the flag false.
+//
+// The last new maximum is the first sample that equals the final maximum (nothing after it is
+// greater), and likewise for the minimum, so the flag follows from where those two first occur.
+// The vector path keeps the running extremes of blocks of 128 samples and notes the last block
+// that raised each; only when both were raised in the same block are the samples of that block
+// looked at one by one.
 inline void scanSamples(const uint16_t* p, int64_t count, uint16_t& mx, uint16_t& mn, bool& flag) {
-    const auto step = [&](uint16_t v) {
+    int64_t posMax = -1, posMin = -1; // index of the last new maximum / minimum, -1 for none
+    int64_t i = 0;
+#if defined(__SSE2__)
+    constexpr int64_t block = 128;
+    if (count >= block) {
+        // Extremes are kept biased by 0x8000 (signed compares) and spread over every lane.
+        const __m128i bias = _mm_set1_epi16(int16_t(0x8000));
+        const auto load = [&](const uint16_t* q) {
+            return _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q)), bias);
+        };
+        const auto spreadMax = [](__m128i v) {
+            v = _mm_max_epi16(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2)));
+            v = _mm_max_epi16(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(2, 3, 0, 1)));
+            return _mm_max_epi16(v, _mm_shufflelo_epi16(_mm_shufflehi_epi16(v, _MM_SHUFFLE(2, 3, 0, 1)),
+                                                        _MM_SHUFFLE(2, 3, 0, 1)));
+        };
+        const auto spreadMin = [](__m128i v) {
+            v = _mm_min_epi16(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2)));
+            v = _mm_min_epi16(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(2, 3, 0, 1)));
+            return _mm_min_epi16(v, _mm_shufflelo_epi16(_mm_shufflehi_epi16(v, _MM_SHUFFLE(2, 3, 0, 1)),
+                                                        _MM_SHUFFLE(2, 3, 0, 1)));
+        };
+        const auto lane0 = [](__m128i v) { return uint16_t(_mm_cvtsi128_si32(v) ^ 0x8000); };
+        // The first sample of block b that equals v.
+        const auto firstEqual = [&](int64_t b, uint16_t v) {
+            const __m128i want = _mm_set1_epi16(int16_t(v ^ 0x8000));
+            for (int64_t j = b; j < b + block; j += 8) {
+                const int m = _mm_movemask_epi8(_mm_cmpeq_epi16(load(p + j), want));
+                if (m) return j + __builtin_ctz(unsigned(m)) / 2;
+            }
+            return b; // not reached: the block holds its own extreme
+        };
+        __m128i curMax = _mm_set1_epi16(int16_t(mx ^ 0x8000));
+        __m128i curMin = _mm_set1_epi16(int16_t(mn ^ 0x8000));
+        int64_t maxBlock = -1, minBlock = -1;
+        const int64_t blocks = count - count % block;
+        for (; i < blocks; i += block) {
+            __m128i bMax = load(p + i), bMin = bMax;
+            for (int64_t j = 8; j < block; j += 8) {
+                const __m128i v = load(p + i + j);
+                bMax = _mm_max_epi16(bMax, v);
+                bMin = _mm_min_epi16(bMin, v);
+            }
+            if (_mm_movemask_epi8(_mm_cmpgt_epi16(bMax, curMax))) {
+                curMax = spreadMax(bMax);
+                maxBlock = i;
+            }
+            if (_mm_movemask_epi8(_mm_cmplt_epi16(bMin, curMin))) {
+                curMin = spreadMin(bMin);
+                minBlock = i;
+            }
+        }
+        mx = lane0(curMax);
+        mn = lane0(curMin);
+        if (maxBlock >= 0 && minBlock >= 0 && maxBlock == minBlock) {
+            posMax = firstEqual(maxBlock, mx);
+            posMin = firstEqual(minBlock, mn);
+        } else {
+            // Different blocks order the two; the position inside the block does not matter.
+            posMax = maxBlock;
+            posMin = minBlock;
+        }
+    }
+#endif
+    for (; i < count; ++i) {
+        const uint16_t v = p[i];
         if (v > mx) {
             mx = v;
-            flag = true;
+            posMax = i;
         }
         if (v < mn) {
             mn = v;
-            flag = false;
+            posMin = i;
         }
-    };
-#if defined(__SSE2__)
-    // Blocks of 32: when only one of the extremes moves inside a block, the block's own extreme and
-    // the flag follow without looking at the order of its samples; only blocks that move both (the
-    // first of a column, mostly) take the sample-by-sample path. The extremes are kept biased by
-    // 0x8000 (signed compares) and in every lane.
-    const __m128i bias = _mm_set1_epi16(int16_t(0x8000));
-    const auto load = [&](const uint16_t* q) {
-        return _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q)), bias);
-    };
-    const auto spreadMax = [](__m128i v) {
-        v = _mm_max_epi16(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2)));
-        v = _mm_max_epi16(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(2, 3, 0, 1)));
-        return _mm_max_epi16(
-            v, _mm_shufflelo_epi16(_mm_shufflehi_epi16(v, _MM_SHUFFLE(2, 3, 0, 1)), _MM_SHUFFLE(2, 3, 0, 1)));
-    };
-    const auto spreadMin = [](__m128i v) {
-        v = _mm_min_epi16(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2)));
-        v = _mm_min_epi16(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(2, 3, 0, 1)));
-        return _mm_min_epi16(
-            v, _mm_shufflelo_epi16(_mm_shufflehi_epi16(v, _MM_SHUFFLE(2, 3, 0, 1)), _MM_SHUFFLE(2, 3, 0, 1)));
-    };
-    const auto lane0 = [](__m128i v) { return uint16_t(_mm_cvtsi128_si32(v) ^ 0x8000); };
-    __m128i curMax = _mm_set1_epi16(int16_t(mx ^ 0x8000));
-    __m128i curMin = _mm_set1_epi16(int16_t(mn ^ 0x8000));
-    while (count >= 32) {
-        const __m128i a[4] = {load(p), load(p + 8), load(p + 16), load(p + 24)};
-        const __m128i bMax = _mm_max_epi16(_mm_max_epi16(a[0], a[1]), _mm_max_epi16(a[2], a[3]));
-        const __m128i bMin = _mm_min_epi16(_mm_min_epi16(a[0], a[1]), _mm_min_epi16(a[2], a[3]));
-        const int upMax = _mm_movemask_epi8(_mm_cmpgt_epi16(bMax, curMax));
-        const int upMin = _mm_movemask_epi8(_mm_cmplt_epi16(bMin, curMin));
-        if (upMax | upMin) {
-            if (upMax && upMin) {
-                // Both move: the same test per eight samples, sample by sample only where both
-                // move inside those eight.
-                for (int v = 0; v < 4; ++v) {
-                    const int vMax = _mm_movemask_epi8(_mm_cmpgt_epi16(a[v], curMax));
-                    const int vMin = _mm_movemask_epi8(_mm_cmplt_epi16(a[v], curMin));
-                    if (vMax && vMin) {
-                        mx = lane0(curMax);
-                        mn = lane0(curMin);
-                        const uint16_t* q = p + 8 * v;
-                        for (int i = 0; i < 8; ++i)
-                            step(q[i]);
-                        curMax = _mm_set1_epi16(int16_t(mx ^ 0x8000));
-                        curMin = _mm_set1_epi16(int16_t(mn ^ 0x8000));
-                    } else if (vMax) {
-                        curMax = spreadMax(a[v]);
-                        flag = true;
-                    } else if (vMin) {
-                        curMin = spreadMin(a[v]);
-                        flag = false;
-                    }
-                }
-            } else if (upMax) {
-                curMax = spreadMax(bMax);
-                flag = true;
-            } else {
-                curMin = spreadMin(bMin);
-                flag = false;
-            }
-        }
-        p += 32;
-        count -= 32;
     }
-    mx = lane0(curMax);
-    mn = lane0(curMin);
-#endif
-    for (int64_t i = 0; i < count; ++i)
-        step(p[i]);
+    if (posMax >= 0 || posMin >= 0) flag = posMax > posMin;
 }
 
 // Two values per screen column for src[start..end] over columns firstCol..lastCol of a `cols`-column

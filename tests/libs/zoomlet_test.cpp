@@ -188,11 +188,23 @@ TEST(ZoomletWaveZoom, ReductionMatchesPlainLoop) {
         {"falling ramp", [](size_t i) { return uint16_t(60000 - i / 7); }},
         {"square wave", [](size_t i) { return uint16_t((i / 300) % 2 ? 200 : 20); }},
         {"constant", [](size_t) { return uint16_t(77); }},
+        // Every sample a new maximum or minimum, alternating, so both extremes move in every block.
+        {"alternating, ever wider", [](size_t i) {
+             return uint16_t(i % 2 ? 32768 + (i % 4000) / 2 : 32767 - (i % 4000) / 2);
+         }},
+        {"ties of few values", [&](size_t) { return uint16_t(100 + rng() % 3); }},
+        {"the ends of the range", [&](size_t) {
+             const unsigned r = rng() % 3;
+             return uint16_t(r == 0 ? 0 : r == 1 ? 65535 : 30000);
+         }},
+        {"all zero", [](size_t) { return uint16_t(0); }},
+        {"all 65535", [](size_t) { return uint16_t(65535); }},
     };
     const struct {
         int32_t start, end;
         int16_t cols;
-    } windows[] = {{0, 99999, 300}, {13, 70012, 300}, {5, 1000, 17}, {1, 64, 1}, {3, 3 + 2 * 300, 300}};
+    } windows[] = {{0, 99999, 300}, {13, 70012, 300}, {5, 1000, 17},    {1, 64, 1},
+                   {3, 3 + 2 * 300, 300}, {7, 200006, 3},  {0, 1048575, 300}};
     for (const Shape& shape : shapes)
         for (const auto& w : windows) {
             Words src(size_t(w.end) + 1);
