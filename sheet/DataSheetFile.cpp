@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QIODevice>
 #include <QSaveFile>
+#include <QStringDecoder>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -162,24 +163,47 @@ private:
 
 // Reads items by the loose rules of the format: separated by line ends or commas, blanks before an
 // item skipped, a quoted string ends at the next quote (what follows up to the separator is
-// ignored). The first fault stops it: every later item fails too.
+// ignored). The first fault stops it: every later item fails too. A file is read through a window
+// of about a megabyte, so reading a sheet never holds the whole file besides its records.
 class ItemReader {
 public:
     explicit ItemReader(QByteArrayView bytes) : m_p(bytes.data()), m_end(bytes.data() + bytes.size()) {}
+    explicit ItemReader(QIODevice& in) : m_in(&in), m_unread(std::max<qint64>(in.size() - in.pos(), 0)) {
+        m_buf.resize(Window);
+        m_p = m_end = m_buf.data();
+        refill();
+    }
 
+    // A text item whose bytes are not UTF-8 made the reader stop.
+    bool badText() const { return m_badText; }
     bool ok() const { return m_ok; }
     void fail() { m_ok = false; }
 
     // Whether the rest of the file can hold this many more items (each takes at least one
     // character and a separator); checked before anything is allocated for them.
     bool canHold(std::int64_t items) {
-        if (items < 0 || items > (std::int64_t(m_end - m_p) + 1) / 2) m_ok = false;
+        if (items < 0 || items > (std::int64_t(m_end - m_p) + m_unread + 1) / 2) m_ok = false;
         return m_ok;
     }
 
     void str(QString& s) {
         std::string_view t;
-        if (next(t)) s = QString::fromUtf8(t.data(), qsizetype(t.size()));
+        if (!next(t)) return;
+        // Bytes that are not UTF-8 would come back as replacement characters, and a save would then
+        // write those over the names: such a file is refused instead.
+        const bool ascii = std::all_of(t.begin(), t.end(), [](char c) { return (unsigned char)c < 0x80; });
+        if (ascii) {
+            s = QString::fromLatin1(t.data(), qsizetype(t.size()));
+            return;
+        }
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QString text = decoder(QByteArrayView(t.data(), qsizetype(t.size())));
+        if (decoder.hasError()) {
+            m_ok = false;
+            m_badText = true;
+            return;
+        }
+        s = std::move(text);
     }
     void boolean(bool& b) {
         std::string_view t;
@@ -247,6 +271,10 @@ private:
 
     bool next(std::string_view& item) {
         if (!m_ok) return false;
+        // Every item that starts before the window's last line feed ends inside the window; only
+        // a quoted text may run past it.
+        while (m_in && m_p >= m_safe)
+            refill();
         while (m_p < m_end && (*m_p == ' ' || *m_p == '\t'))
             ++m_p;
         if (m_p >= m_end) {
@@ -257,6 +285,10 @@ private:
         if (*m_p == '"') {
             const char* begin = m_p + 1;
             auto close = static_cast<const char*>(std::memchr(begin, '"', std::size_t(m_end - begin)));
+            if (m_in && (!close || close >= m_safe)) {
+                refill();
+                return next(item);
+            }
             if (!close) {
                 m_ok = false;
                 return false;
@@ -284,9 +316,33 @@ private:
         return true;
     }
 
+    // Moves the unread rest to the front and reads the next piece behind it; at the end of the
+    // device the window holds the rest of the file and the device is let go.
+    void refill() {
+        const std::size_t rest = std::size_t(m_end - m_p);
+        if (rest > 0 && m_p != m_buf.data()) std::memmove(m_buf.data(), m_p, rest);
+        if (m_buf.size() - rest < Window / 2) m_buf.resize(m_buf.size() * 2); // one very long item
+        const qint64 n = m_in->read(m_buf.data() + rest, qint64(m_buf.size() - rest));
+        m_p = m_buf.data();
+        m_end = m_p + rest + std::size_t(std::max<qint64>(n, 0));
+        m_unread = std::max<qint64>(m_unread - std::max<qint64>(n, 0), 0);
+        if (n <= 0 || m_unread == 0) {
+            if (n < 0) m_ok = false;
+            m_in = nullptr;
+        }
+        const void* lastLF = m_end > m_p ? ::memrchr(m_p, '\n', std::size_t(m_end - m_p)) : nullptr;
+        m_safe = lastLF ? static_cast<const char*>(lastLF) : m_p;
+    }
+
+    static constexpr std::size_t Window = 1 << 20;
+    QIODevice* m_in = nullptr;
+    qint64 m_unread = 0;
+    std::vector<char> m_buf;
     const char* m_p;
     const char* m_end;
+    const char* m_safe = nullptr; // the window's last line feed
     bool m_ok = true;
+    bool m_badText = false;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -493,80 +549,47 @@ template <typename T> T at(const std::vector<T>& v, std::int64_t i) {
     return i >= 0 && std::size_t(i) < v.size() ? v[std::size_t(i)] : T(0);
 }
 
-void writeWaveSamples(ItemWriter& out, const WaveDoc& w) {
-    if (w.HasCH1 && w.HasCH2) {
-        for (int k = 1; k <= WaveSamples; ++k) {
-            out.i32(at(w.CH1Data, k));
-            out.i32(at(w.CH2Data, k));
-        }
-    } else if (w.HasCH1 || w.HasCH2) {
-        const auto& data = w.HasCH1 ? w.CH1Data : w.CH2Data;
-        for (int k = 1; k <= WaveSamples; ++k)
-            out.i32(at(data, k));
-    }
-    if (w.HasLA) {
-        for (int k = 1; k <= LABytes; ++k)
-            out.i32(at(w.LAData, k));
-    }
-    if (w.HasMath) {
-        const auto& data = SheetFile::isFFTOnWord(w.FFTDisplay) ? w.FFTData : w.MathData;
-        for (int k = 1; k <= WaveSamples; ++k)
-            out.i32(at(data, k));
-    }
-}
+// The sample blocks of a record in file order, shared by both directions: each calls
+// line(array, k) once per line, array 0 CH1, 1 CH2, 2 the logic analyser, 3 MATH (or FFT).
+enum SampleArray { CH1 = 0, CH2, LA, Math };
 
-void readWaveSamples(ItemReader& in, WaveDoc& w) {
-    const int lines = (w.HasCH1 ? WaveSamples : 0) + (w.HasCH2 ? WaveSamples : 0) + (w.HasLA ? LABytes : 0) +
-                      (w.HasMath ? WaveSamples : 0);
-    if (!in.canHold(lines)) return;
-    auto fresh = [] { return std::vector<std::int32_t>(WaveArraySize, 0); };
-    std::vector<std::int32_t> ch1, ch2, la, math;
-    if (w.HasCH1) ch1 = fresh();
-    if (w.HasCH2) ch2 = fresh();
+template <typename Line> void waveSampleLines(const WaveDoc& w, Line line) {
     if (w.HasCH1 && w.HasCH2) {
         for (int k = 1; k <= WaveSamples; ++k) {
-            in.i32(ch1[k]);
-            in.i32(ch2[k]);
+            line(CH1, k);
+            line(CH2, k);
         }
     } else if (w.HasCH1 || w.HasCH2) {
-        auto& data = w.HasCH1 ? ch1 : ch2;
         for (int k = 1; k <= WaveSamples; ++k)
-            in.i32(data[k]);
+            line(w.HasCH1 ? CH1 : CH2, k);
     }
-    if (w.HasLA) {
-        la = fresh();
+    if (w.HasLA)
         for (int k = 1; k <= LABytes; ++k)
-            in.i32(la[k]);
-    }
-    if (w.HasMath) {
-        math = fresh();
+            line(LA, k);
+    if (w.HasMath)
         for (int k = 1; k <= WaveSamples; ++k)
-            in.i32(math[k]);
-    }
-    if (!in.ok()) return;
-    if (w.HasCH1) w.CH1Data = std::move(ch1);
-    if (w.HasCH2) w.CH2Data = std::move(ch2);
-    if (w.HasLA) w.LAData = std::move(la);
-    if (w.HasMath) (SheetFile::isFFTOnWord(w.FFTDisplay) ? w.FFTData : w.MathData) = std::move(math);
+            line(Math, k);
 }
 
 bool isAlternation(const QString& mode) {
     return mode == QLatin1String("ALTERNATION");
 }
 
-void writeMemWaveSamples(ItemWriter& out, const MemWaveDoc& m) {
+// Indexes from 0. In the alternation mode the two channels have counts of their own; above the
+// word limit the blocks follow one another and the logic analyser's is cut to the limit.
+template <typename Line> void memWaveSampleLines(const MemWaveDoc& m, Line line) {
     if (isAlternation(m.TriggerMode)) {
         const std::int64_t a = m.CH1Points, b = m.CH2Points;
         if (a == b) {
             for (std::int64_t k = 0; k < a; ++k) {
-                out.i16(at(m.CH1Data, k));
-                out.i16(at(m.CH2Data, k));
+                line(CH1, k);
+                line(CH2, k);
             }
         } else {
             for (std::int64_t k = 0; k < a; ++k)
-                out.i16(at(m.CH1Data, k));
+                line(CH1, k);
             for (std::int64_t k = 0; k < b; ++k)
-                out.i16(at(m.CH2Data, k));
+                line(CH2, k);
         }
         return;
     }
@@ -574,79 +597,77 @@ void writeMemWaveSamples(ItemWriter& out, const MemWaveDoc& m) {
     if (n > MemWaveDoc::LAWordLimit) {
         if (m.CH1Present)
             for (std::int64_t k = 0; k < n; ++k)
-                out.i16(at(m.CH1Data, k));
+                line(CH1, k);
         if (m.CH2Present)
             for (std::int64_t k = 0; k < n; ++k)
-                out.i16(at(m.CH2Data, k));
+                line(CH2, k);
         if (m.LAPresent)
             for (std::int64_t k = 0; k < MemWaveDoc::LAWordLimit; ++k)
-                out.i16(at(m.LAData, k));
+                line(LA, k);
         return;
     }
     for (std::int64_t k = 0; k < n; ++k) {
-        if (m.CH1Present) out.i16(at(m.CH1Data, k));
-        if (m.CH2Present) out.i16(at(m.CH2Data, k));
-        if (m.LAPresent) out.i16(at(m.LAData, k));
+        if (m.CH1Present) line(CH1, k);
+        if (m.CH2Present) line(CH2, k);
+        if (m.LAPresent) line(LA, k);
     }
 }
 
-void readMemWaveSamples(ItemReader& in, MemWaveDoc& m) {
-    if (isAlternation(m.TriggerMode)) {
-        const std::int64_t a = m.CH1Points, b = m.CH2Points;
-        if (a < 0 || b < 0 || !in.canHold(a + b)) {
-            in.fail();
-            return;
-        }
-        std::vector<std::int16_t> ch1(std::size_t(a) + 1, 0), ch2(std::size_t(b) + 1, 0);
-        if (a == b) {
-            for (std::int64_t k = 0; k < a; ++k) {
-                in.i16(ch1[k]);
-                in.i16(ch2[k]);
-            }
-        } else {
-            for (std::int64_t k = 0; k < a; ++k)
-                in.i16(ch1[k]);
-            for (std::int64_t k = 0; k < b; ++k)
-                in.i16(ch2[k]);
-        }
-        if (!in.ok()) return;
-        m.CH1Data = std::move(ch1);
-        m.CH2Data = std::move(ch2);
-        return;
-    }
-    const std::int64_t n = m.Points;
-    const bool longLA = n > MemWaveDoc::LAWordLimit;
-    const std::int64_t laWords = longLA ? MemWaveDoc::LAWordLimit : n;
-    const std::int64_t lines = (m.CH1Present ? n : 0) + (m.CH2Present ? n : 0) + (m.LAPresent ? laWords : 0);
-    if (n < 0 || !in.canHold(lines)) {
-        in.fail();
-        return;
-    }
-    std::vector<std::int16_t> ch1, ch2, la;
-    if (m.CH1Present) ch1.assign(std::size_t(n) + 1, 0);
-    if (m.CH2Present) ch2.assign(std::size_t(n) + 1, 0);
-    if (m.LAPresent) la.assign(std::size_t(laWords) + 1, 0);
-    if (longLA) {
-        if (m.CH1Present)
-            for (std::int64_t k = 0; k < n; ++k)
-                in.i16(ch1[k]);
-        if (m.CH2Present)
-            for (std::int64_t k = 0; k < n; ++k)
-                in.i16(ch2[k]);
-        if (m.LAPresent)
-            for (std::int64_t k = 0; k < laWords; ++k)
-                in.i16(la[k]);
-    } else {
-        for (std::int64_t k = 0; k < n; ++k) {
-            if (m.CH1Present) in.i16(ch1[k]);
-            if (m.CH2Present) in.i16(ch2[k]);
-            if (m.LAPresent) in.i16(la[k]);
-        }
-    }
+const std::vector<std::int32_t>& mathOrFFT(const WaveDoc& w) {
+    return SheetFile::isFFTOnWord(w.FFTDisplay) ? w.FFTData : w.MathData;
+}
+
+void writeWaveSamples(ItemWriter& out, const WaveDoc& w) {
+    const std::vector<std::int32_t>* arrays[] = {&w.CH1Data, &w.CH2Data, &w.LAData, &mathOrFFT(w)};
+    waveSampleLines(w, [&](SampleArray a, int k) { out.i32(at(*arrays[a], k)); });
+}
+
+void readWaveSamples(ItemReader& in, WaveDoc& w) {
+    const int lines = (w.HasCH1 ? WaveSamples : 0) + (w.HasCH2 ? WaveSamples : 0) + (w.HasLA ? LABytes : 0) +
+                      (w.HasMath ? WaveSamples : 0);
+    if (!in.canHold(lines)) return;
+    const bool has[] = {w.HasCH1, w.HasCH2, w.HasLA, w.HasMath};
+    std::vector<std::int32_t> fresh[4];
+    for (int a = 0; a < 4; ++a)
+        if (has[a]) fresh[a].assign(WaveArraySize, 0);
+    waveSampleLines(w, [&](SampleArray a, int k) { in.i32(fresh[a][std::size_t(k)]); });
     if (!in.ok()) return;
-    if (m.CH1Present) m.CH1Data = std::move(ch1);
-    if (m.CH2Present) m.CH2Data = std::move(ch2);
-    if (m.LAPresent) m.LAData = std::move(la);
+    std::vector<std::int32_t>* targets[] = {&w.CH1Data, &w.CH2Data, &w.LAData,
+                                            SheetFile::isFFTOnWord(w.FFTDisplay) ? &w.FFTData : &w.MathData};
+    for (int a = 0; a < 4; ++a)
+        if (has[a]) *targets[a] = std::move(fresh[a]);
+}
+
+void writeMemWaveSamples(ItemWriter& out, const MemWaveDoc& m) {
+    const std::vector<std::int16_t>* arrays[] = {&m.CH1Data, &m.CH2Data, &m.LAData};
+    memWaveSampleLines(m, [&](SampleArray a, std::int64_t k) { out.i16(at(*arrays[a], k)); });
+}
+
+void readMemWaveSamples(ItemReader& in, MemWaveDoc& m) {
+    std::int64_t sizes[3] = {0, 0, 0}; // entries of each array, one past the samples
+    if (isAlternation(m.TriggerMode)) {
+        if (m.CH1Points < 0 || m.CH2Points < 0) return in.fail();
+        sizes[CH1] = std::int64_t(m.CH1Points) + 1;
+        sizes[CH2] = std::int64_t(m.CH2Points) + 1;
+    } else {
+        const std::int64_t n = m.Points;
+        if (n < 0) return in.fail();
+        if (m.CH1Present) sizes[CH1] = n + 1;
+        if (m.CH2Present) sizes[CH2] = n + 1;
+        if (m.LAPresent) sizes[LA] = std::min<std::int64_t>(n, MemWaveDoc::LAWordLimit) + 1;
+    }
+    std::int64_t lines = 0;
+    for (const std::int64_t size : sizes)
+        lines += size > 0 ? size - 1 : 0;
+    if (!in.canHold(lines)) return in.fail();
+    std::vector<std::int16_t> fresh[3];
+    for (int a = 0; a < 3; ++a)
+        if (sizes[a] > 0) fresh[a].assign(std::size_t(sizes[a]), 0);
+    memWaveSampleLines(m, [&](SampleArray a, std::int64_t k) { in.i16(fresh[a][std::size_t(k)]); });
+    if (!in.ok()) return;
+    std::vector<std::int16_t>* targets[] = {&m.CH1Data, &m.CH2Data, &m.LAData};
+    for (int a = 0; a < 3; ++a)
+        if (sizes[a] > 0) *targets[a] = std::move(fresh[a]);
 }
 
 std::int64_t replaySampleCount(const RecordDoc& r) {
@@ -737,11 +758,14 @@ QByteArray dataSheetBytes(const DataSheet& sheet, bool laShown) {
     return bytes;
 }
 
-bool readDataSheet(QByteArrayView bytes, DataSheet& sheet) {
-    ItemReader in(bytes);
+} // namespace SheetFile
+
+namespace {
+
+bool readSheet(ItemReader& in, DataSheet& sheet) {
     QString header;
     in.str(header);
-    if (!in.ok() || header != headerText()) return false;
+    if (!in.ok() || header != SheetFile::headerText()) return false;
     in.str(sheet.DataSheetName);
     in.i16(sheet.WaveCount);
     in.i16(sheet.MeasureCount);
@@ -810,6 +834,22 @@ bool readDataSheet(QByteArrayView bytes, DataSheet& sheet) {
     return in.ok();
 }
 
+} // namespace
+
+namespace SheetFile {
+
+ReadResult readDataSheet(QByteArrayView bytes, DataSheet& sheet) {
+    ItemReader in(bytes);
+    if (readSheet(in, sheet)) return ReadResult::Ok;
+    return in.badText() ? ReadResult::NotUtf8 : ReadResult::Bad;
+}
+
+ReadResult readDataSheet(QIODevice& in, DataSheet& sheet) {
+    ItemReader reader(in);
+    if (readSheet(reader, sheet)) return ReadResult::Ok;
+    return reader.badText() ? ReadResult::NotUtf8 : ReadResult::Bad;
+}
+
 } // namespace SheetFile
 
 bool WriteDataSheetFile(const QString& path) {
@@ -844,17 +884,16 @@ bool ReadDataSheetFile(const QString& path) {
         MsgBox(Lang::MessageText[12], Prompt::Ok, Prompt::Critical);
         return false;
     }
-    QByteArray held;
-    QByteArrayView bytes;
-    if (const uchar* mapped = file.size() > 0 ? file.map(0, file.size()) : nullptr) {
-        bytes = QByteArrayView(reinterpret_cast<const char*>(mapped), file.size());
-    } else {
-        held = file.readAll();
-        bytes = held;
-    }
     // Fields the file does not carry keep what their slots held, so start from the open sheet.
     auto next = std::make_unique<DataSheet>(SheetState::Sheet);
-    if (!SheetFile::readDataSheet(bytes, *next)) {
+    switch (SheetFile::readDataSheet(file, *next)) {
+    case SheetFile::ReadResult::Ok:
+        break;
+    case SheetFile::ReadResult::NotUtf8:
+        // The message of a file that cannot be read as text at all.
+        MsgBox(Lang::MessageText[15], Prompt::Ok, Prompt::Critical);
+        return false;
+    case SheetFile::ReadResult::Bad:
         MsgBox(Lang::MessageText[12], Prompt::Ok, Prompt::Critical);
         return false;
     }

@@ -26,10 +26,17 @@ bool isFFTOnWord(const QString& word);
 bool writeDataSheet(QIODevice& out, const DataSheet& sheet, bool laShown);
 QByteArray dataSheetBytes(const DataSheet& sheet, bool laShown);
 
+enum class ReadResult {
+    Ok,
+    Bad,     // a wrong header, a missing or bad item, a count, index or size out of range
+    NotUtf8, // a text item whose bytes are not UTF-8
+};
+
 // Reads a whole file into sheet, which should hold the open sheet beforehand: fields the file
-// does not carry keep what the slot held. False on any fault (wrong header, a missing or bad item,
-// a count, index or size out of range); sheet is then half-filled and must be thrown away.
-bool readDataSheet(QByteArrayView bytes, DataSheet& sheet);
+// does not carry keep what the slot held. On any fault sheet is half-filled and must be thrown
+// away. The device is read piece by piece from its position to its end (a file, not a stream).
+ReadResult readDataSheet(QByteArrayView bytes, DataSheet& sheet);
+ReadResult readDataSheet(QIODevice& in, DataSheet& sheet);
 
 } // namespace SheetFile
 
@@ -39,7 +46,8 @@ bool readDataSheet(QByteArrayView bytes, DataSheet& sheet);
 bool WriteDataSheetFile(const QString& path);
 
 // Reads path into the open sheet. Any fault shows a critical message (MessageText 12 for a file
-// that is not a good data sheet) and leaves the open sheet exactly as it was.
+// that is not a good data sheet, 15 for one whose texts are not UTF-8) and leaves the open sheet
+// exactly as it was.
 bool ReadDataSheetFile(const QString& path);
 
 // The last steps of the sheet's Save: write, and only when that worked clear DataSheetModified and

@@ -67,7 +67,7 @@ TEST_F(SheetFileTest, WriteReadWriteIsByteIdenticalForEveryKindOfRecord) {
     auto sheet = everyKind();
     const QByteArray first = SheetFile::dataSheetBytes(*sheet, true);
     auto back = std::make_unique<DataSheet>();
-    ASSERT_TRUE(SheetFile::readDataSheet(first, *back));
+    ASSERT_EQ(SheetFile::readDataSheet(first, *back), SheetFile::ReadResult::Ok);
     EXPECT_EQ(SheetFile::dataSheetBytes(*back, true), first);
 
     // Spot checks that the values themselves came back, not just a stable text.
@@ -108,7 +108,7 @@ TEST_F(SheetFileTest, ReadKeepsFieldsTheFileDoesNotHold) {
     target->DataDoc[0].Source = QStringLiteral("LA");
     target->MemWaveDoc[0].FirstIndex = 99;
     target->MemWaveDoc[0].CH2Data = {1, 2, 3}; // EDGE record without CH2: not replaced
-    ASSERT_TRUE(SheetFile::readDataSheet(bytes, *target));
+    ASSERT_EQ(SheetFile::readDataSheet(bytes, *target), SheetFile::ReadResult::Ok);
     EXPECT_TRUE(target->WaveDoc[0].WindowShown);
     EXPECT_EQ(target->WaveDoc[0].Para.Gap114, (std::array<std::uint8_t, 2>{7, 8}));
     EXPECT_EQ(target->MeasureDoc[1].Items[3].Value, QStringLiteral("kept"));
@@ -366,7 +366,7 @@ TEST_F(SheetFileTest, ArraysShorterThanTheirBlockAreWrittenAsZeros) {
     const auto bytes = SheetFile::dataSheetBytes(*s, false);
     EXPECT_EQ(lineCount(bytes), 7 + 87 + 1024 + 4 + 6 + 104 + 8);
     auto back = std::make_unique<DataSheet>();
-    ASSERT_TRUE(SheetFile::readDataSheet(bytes, *back));
+    ASSERT_EQ(SheetFile::readDataSheet(bytes, *back), SheetFile::ReadResult::Ok);
     EXPECT_EQ(back->WaveDoc[0].CH1Data.at(1024), 0);
     EXPECT_EQ(back->DataDoc[0].Volt, std::vector<QString>(3));
     EXPECT_EQ(back->MemWaveDoc[0].CH2Data, std::vector<std::int16_t>(6, 0));
@@ -384,7 +384,7 @@ TEST_F(SheetFileTest, ReplayWithoutFramesIsSavedAndReadBackWithoutSamples) {
     const auto bytes = SheetFile::dataSheetBytes(*s, false);
     EXPECT_EQ(lineCount(bytes), 7 + 17 + 104 + 10);
     auto back = std::make_unique<DataSheet>();
-    ASSERT_TRUE(SheetFile::readDataSheet(bytes, *back));
+    ASSERT_EQ(SheetFile::readDataSheet(bytes, *back), SheetFile::ReadResult::Ok);
     EXPECT_EQ(back->RecordDoc[0].FrameCount, 3);
     EXPECT_EQ(back->RecordDoc[0].Samples, std::vector<std::int16_t>{0});
     EXPECT_EQ(back->MemWaveDoc[0].CH1Data, s->MemWaveDoc[0].CH1Data);
@@ -462,7 +462,7 @@ TEST_F(SheetFileTest, FFTSamplesDoNotDependOnTheLanguageOfTheMoment) {
     const auto bytes = SheetFile::dataSheetBytes(*s, false);
     EXPECT_EQ(splitLines(bytes).at(7 + 87), "42");
     auto back = std::make_unique<DataSheet>();
-    ASSERT_TRUE(SheetFile::readDataSheet(bytes, *back));
+    ASSERT_EQ(SheetFile::readDataSheet(bytes, *back), SheetFile::ReadResult::Ok);
     EXPECT_EQ(back->WaveDoc[0].FFTData.at(1), 42);
     EXPECT_TRUE(back->WaveDoc[0].MathData.empty());
 
@@ -482,7 +482,7 @@ TEST_F(SheetFileTest, QuotesInTextsCannotShiftTheFollowingFields) {
     const auto bytes = SheetFile::dataSheetBytes(*s, false);
     EXPECT_EQ(splitLines(bytes).at(1), "\"say 'hi', now\"");
     auto back = std::make_unique<DataSheet>();
-    ASSERT_TRUE(SheetFile::readDataSheet(bytes, *back));
+    ASSERT_EQ(SheetFile::readDataSheet(bytes, *back), SheetFile::ReadResult::Ok);
     EXPECT_EQ(back->DataSheetName, QStringLiteral("say 'hi', now"));
     EXPECT_EQ(back->MeasureDoc[0].Name, QStringLiteral("a',#TRUE#"));
     EXPECT_FALSE(back->MeasureDoc[0].DataLoaded);
@@ -499,7 +499,7 @@ TEST_F(SheetFileTest, ReaderTakesTheLooseFormsOfTheFormat) {
     for (int k = 0; k < 18; ++k)
         file += "\"v" + QByteArray::number(k) + "\", #FALSE#, .5, -2.5E-3\r\n";
     auto s = std::make_unique<DataSheet>();
-    ASSERT_TRUE(SheetFile::readDataSheet(file, *s));
+    ASSERT_EQ(SheetFile::readDataSheet(file, *s), SheetFile::ReadResult::Ok);
     EXPECT_EQ(s->DataSheetName, QStringLiteral("Bench, \r\nsheet"));
     EXPECT_EQ(s->MeasureCount, 1);
     EXPECT_EQ(s->MeasureDoc[0].Items[17].Value, QStringLiteral("v17"));
@@ -639,6 +639,47 @@ TEST_F(SheetFileTest, ReadingAGoodFileReplacesTheOpenSheet) {
     EXPECT_EQ(SheetState::DataSheetName, sheet->DataSheetName);
     EXPECT_EQ(SheetState::MemWaveCount, 3);
     EXPECT_TRUE(SheetState::WaveDoc[0].WindowShown);
+}
+
+// The file is read through a window of about a megabyte: items, and one text longer than the
+// window, must come through whole wherever the window's pieces end.
+TEST_F(SheetFileTest, LargeFilesReadThroughTheWindowAsAWhole) {
+    auto sheet = std::make_unique<DataSheet>();
+    sheet->DataSheetName = QString(3 * 1024 * 1024 + 7, QLatin1Char('n'));
+    sheet->MemWaveCount = 1;
+    fillMemWaveEdge(sheet->MemWaveDoc[0], 3, 400000, true, true, true);
+    sheet->DataCount = 1;
+    fillData(sheet->DataDoc[0], 1, DataDoc::MaxCount);
+    const QByteArray bytes = SheetFile::dataSheetBytes(*sheet, false);
+    ASSERT_GT(bytes.size(), 8 * 1024 * 1024);
+    const QString p = path(QStringLiteral("large.tmd"));
+    writeFile(p, bytes);
+    ASSERT_TRUE(ReadDataSheetFile(p));
+    EXPECT_TRUE(prompts.shown.empty());
+    EXPECT_TRUE(SheetFile::dataSheetBytes(SheetState::Sheet, false) == bytes);
+
+    // Lines missing at the very end: the reader must see the end, not wait for more.
+    SheetState::Sheet = DataSheet();
+    writeFile(p, bytes.left(bytes.size() - 40));
+    EXPECT_FALSE(ReadDataSheetFile(p));
+    EXPECT_TRUE(SheetState::DataSheetName.isEmpty());
+}
+
+TEST_F(SheetFileTest, TextsThatAreNotUtf8AreRefusedAndChangeNothing) {
+    auto sheet = everyKind();
+    QByteArray bytes = SheetFile::dataSheetBytes(*sheet, false);
+    const QByteArray name = "\"" + sheet->WaveDoc[0].Name.toUtf8() + "\"";
+    ASSERT_TRUE(bytes.contains(name));
+    bytes.replace(name, "\"Wave \xe9t\xe9\"");
+    const QString p = path(QStringLiteral("latin1.tmd"));
+    writeFile(p, bytes);
+    SheetState::DataSheetName = QStringLiteral("kept");
+    EXPECT_FALSE(ReadDataSheetFile(p));
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].text, Lang::MessageText[15]);
+    EXPECT_EQ(prompts.shown[0].icon, Prompt::Critical);
+    EXPECT_EQ(SheetState::DataSheetName, QStringLiteral("kept"));
+    EXPECT_EQ(SheetState::WaveCount, 0);
 }
 
 TEST_F(SheetFileTest, MissingFileShowsTheSystemErrorThenTheFormatMessage) {
