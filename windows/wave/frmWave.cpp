@@ -10,6 +10,7 @@
 #include "transfer/Transfer.h"
 #include "windows/common/PictureOutput.h"
 #include "windows/common/RefreshFlags.h"
+#include "windows/common/RefreshPictures.h"
 #include "windows/common/ZoomScroll.h"
 #include "windows/wave/WaveDrawing.h"
 #include "windows/wave/WaveRefresh.h"
@@ -26,7 +27,6 @@
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QToolButton>
@@ -48,37 +48,6 @@ template <typename T> T* named(QWidget* parent, const char* name) {
 
 QString arrayName(const char* base, int index) {
     return QString::fromLatin1(base) + QLatin1Char('_') + QString::number(index);
-}
-
-// The refresh button's pictures: a turning arrow, or a stop square; the hovered form is brighter.
-QPixmap buttonPicture(bool stop, bool hovered) {
-    QPixmap p(22, 22);
-    p.fill(Qt::transparent);
-    QPainter painter(&p);
-    painter.setRenderHint(QPainter::Antialiasing);
-    if (stop) {
-        painter.setPen(QPen(QColor(120, 0, 0), 1));
-        painter.setBrush(hovered ? QColor(255, 70, 70) : QColor(210, 30, 30));
-        painter.drawRoundedRect(QRectF(4.5, 4.5, 13, 13), 2, 2);
-    } else {
-        const QColor c = hovered ? QColor(60, 200, 60) : QColor(20, 150, 20);
-        painter.setPen(QPen(c, 3, Qt::SolidLine, Qt::FlatCap));
-        painter.drawArc(QRectF(4, 4, 14, 14), 60 * 16, 280 * 16);
-        QPainterPath head;
-        head.moveTo(13, 1);
-        head.lineTo(20, 5);
-        head.lineTo(13, 10);
-        head.closeSubpath();
-        painter.fillPath(head, c);
-    }
-    return p;
-}
-
-QIcon buttonIcon(bool stop) {
-    QIcon icon;
-    icon.addPixmap(buttonPicture(stop, false), QIcon::Normal);
-    icon.addPixmap(buttonPicture(stop, true), QIcon::Active);
-    return icon;
 }
 
 void setColour(QWidget* w, QPalette::ColorRole role, const QColor& c) {
@@ -124,8 +93,8 @@ void WavePicture::mouseReleaseEvent(QMouseEvent* e) {
 
 frmWave::frmWave(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("frmWave"));
-    refreshIcon = buttonIcon(false);
-    stopIcon = buttonIcon(true);
+    refreshIcon = RefreshButtonIcon(false);
+    stopIcon = RefreshButtonIcon(true);
     buildControls();
     zoomBox = std::make_unique<ZoomBox>(ZoomCombo, view.ZoomFactor, [this] { Form_Resize(); });
     scrollFrame = std::make_unique<ScrollFrame>(this, BackPic, WavePic, HScroll, VScroll, picRefreshProgress);
