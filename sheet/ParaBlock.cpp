@@ -99,9 +99,3 @@ std::array<std::uint8_t, ParaBlock::Size> encodeParaBlock(const ParaBlock& block
     eachField(block, [&](std::size_t offset, const auto& field) { store(bytes.data() + offset, field); });
     return bytes;
 }
-
-void overlayParaBlock(ParaBlock& block, std::span<const std::uint8_t> bytes) {
-    auto raw = encodeParaBlock(block);
-    std::copy_n(bytes.begin(), std::min(bytes.size(), raw.size()), raw.begin());
-    block = decodeParaBlock(raw);
-}

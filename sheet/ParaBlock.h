@@ -63,6 +63,3 @@ struct ParaBlock {
 ParaBlock decodeParaBlock(std::span<const std::uint8_t, ParaBlock::Size> bytes);
 std::array<std::uint8_t, ParaBlock::Size> encodeParaBlock(const ParaBlock& block);
 
-// Overwrites the first bytes.size() bytes of the block (at most 116), keeping the rest: a short
-// block from the instrument replaces only its own length.
-void overlayParaBlock(ParaBlock& block, std::span<const std::uint8_t> bytes);

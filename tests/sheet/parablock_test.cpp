@@ -54,19 +54,4 @@ TEST(ParaBlock, FieldsSitAtTheirOffsetsLittleEndian) {
     EXPECT_EQ(p.LAPointLast, 287);
 }
 
-TEST(ParaBlock, ShortBlockReplacesOnlyItsOwnLength) {
-    std::array<std::uint8_t, ParaBlock::Size> before;
-    before.fill(0xAA);
-    ParaBlock p = decodeParaBlock(before);
-    std::array<std::uint8_t, 112> shortBlock{};
-    overlayParaBlock(p, shortBlock);
-    const auto after = encodeParaBlock(p);
-    for (std::size_t i = 0; i < after.size(); ++i)
-        EXPECT_EQ(after[i], i < 112 ? 0 : 0xAA) << i;
-    std::array<std::uint8_t, 200> longBlock;
-    longBlock.fill(1);
-    overlayParaBlock(p, longBlock);
-    EXPECT_EQ(p.Gap114[1], 1);
-}
-
 } // namespace
