@@ -3,6 +3,7 @@
 #include "controller/CtrlFile.h"
 #include "controller/CtrlSettings.h"
 #include "controller/CtrlTree.h"
+#include "controller/SettingWords.h"
 #include "core/Prompts.h"
 #include "core/SaveQuestion.h"
 #include "core/Texts.h"
@@ -97,6 +98,9 @@ bool ReadControllerFile(const QString& path) {
         showError(Lang::MessageText[15]);
         return false;
     }
+    // The file holds the words of the language it was saved in; the tree, the switch and the
+    // upload compare them with the current language's.
+    SettingWords::holdWordsIn(CtrlSettings, Lang::UILanguage);
     return true;
 }
 

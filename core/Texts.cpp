@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <initializer_list>
+#include <iterator>
 #include <utility>
 
 namespace Lang {
@@ -149,68 +150,85 @@ void LoadCtrlLabelTable(int language) {
          language);
 }
 
+namespace {
+
+// The setting words, entries 86 to 142, in index order.
+constexpr Pair settingWords[] = {
+    {86, "RUN", "运行"},
+    {87, "STOP", "停止"},
+    {88, "ON", "打开"},
+    {89, "OFF", "关闭"},
+    {90, "USER", "用户定义"},
+    {91, "BIG", "大"},
+    {92, "SMALL", "小"},
+    {93, "EDGE", "边沿触发"},
+    {94, "PULSE", "脉宽触发"},
+    {95, "VIDEO", "视频触发"},
+    {96, "SLOPE", "斜率触发"},
+    {97, "ALTERNATIVE", "交替触发"},
+    {98, "PATTERN", "码型触发"},
+    {99, "DURATION", "持续时间触发"},
+    {100, "AC", "市电"},
+    {101, "AC", "交流"},
+    {102, "DC", "直流"},
+    {103, "LF", "低频抑制"},
+    {104, "HF", "高频抑制"},
+    {105, "GND", "接地"},
+    {106, "AUTO", "自动"},
+    {107, "NORMAL", "普通"},
+    {108, "SINGLE", "单次"},
+    {109, "RISING", "上升沿"},
+    {110, "FALLING", "下降沿"},
+    {111, "ALTERNATION", "上升&下降沿"},
+    {112, "+Less Than", "正脉宽小于"},
+    {113, "-Less Than", "负脉宽小于"},
+    {114, "+Greater Than", "正脉宽大于"},
+    {115, "-Greater Than", "负脉宽大于"},
+    {116, "+Equal", "正脉宽等于"},
+    {117, "-Equal", "负脉宽等于"},
+    {118, "POSITIVE", "正极性"},
+    {119, "NEGATIVE", "负极性"},
+    {120, "ALLlines", "所有行"},
+    {121, "LINE", "指定行"},
+    {122, "ODDfield", "奇数场"},
+    {123, "EVENfield", "偶数场"},
+    {124, "+Less Than", "上升沿小于"},
+    {125, "-Less Than", "下降沿小于"},
+    {126, "+Greater Than", "上升沿大于"},
+    {127, "-Greater Than", "下降沿大于"},
+    {128, "+Equal", "上升沿等于"},
+    {129, "-Equal", "下降沿等于"},
+    {130, "Less Than", "小于"},
+    {131, "Greater Than", "大于"},
+    {132, "Equal", "等于"},
+    {133, "REAL_TIME", "实时采样"},
+    {134, "EQUAL_TIME", "等效采样"},
+    {135, "NORMAL", "普通"},
+    {136, "PEAKDETECT", "峰值检测"},
+    {137, "AVERAGE", "平均"},
+    {138, "VECTORS", "矢量"},
+    {139, "DOTS", "点"},
+    {140, "FULL", "完全"},
+    {141, "HALF", "半网格"},
+    {142, "NONE", "无"},
+};
+static_assert(std::size(settingWords) == 57 && settingWords[56].index == 142);
+
+} // namespace
+
 void LoadSettingWordTable(int language) {
-    fill(DisplayText,
-         {
-             {86, "RUN", "运行"},
-             {87, "STOP", "停止"},
-             {88, "ON", "打开"},
-             {89, "OFF", "关闭"},
-             {90, "USER", "用户定义"},
-             {91, "BIG", "大"},
-             {92, "SMALL", "小"},
-             {93, "EDGE", "边沿触发"},
-             {94, "PULSE", "脉宽触发"},
-             {95, "VIDEO", "视频触发"},
-             {96, "SLOPE", "斜率触发"},
-             {97, "ALTERNATIVE", "交替触发"},
-             {98, "PATTERN", "码型触发"},
-             {99, "DURATION", "持续时间触发"},
-             {100, "AC", "市电"},
-             {101, "AC", "交流"},
-             {102, "DC", "直流"},
-             {103, "LF", "低频抑制"},
-             {104, "HF", "高频抑制"},
-             {105, "GND", "接地"},
-             {106, "AUTO", "自动"},
-             {107, "NORMAL", "普通"},
-             {108, "SINGLE", "单次"},
-             {109, "RISING", "上升沿"},
-             {110, "FALLING", "下降沿"},
-             {111, "ALTERNATION", "上升&下降沿"},
-             {112, "+Less Than", "正脉宽小于"},
-             {113, "-Less Than", "负脉宽小于"},
-             {114, "+Greater Than", "正脉宽大于"},
-             {115, "-Greater Than", "负脉宽大于"},
-             {116, "+Equal", "正脉宽等于"},
-             {117, "-Equal", "负脉宽等于"},
-             {118, "POSITIVE", "正极性"},
-             {119, "NEGATIVE", "负极性"},
-             {120, "ALLlines", "所有行"},
-             {121, "LINE", "指定行"},
-             {122, "ODDfield", "奇数场"},
-             {123, "EVENfield", "偶数场"},
-             {124, "+Less Than", "上升沿小于"},
-             {125, "-Less Than", "下降沿小于"},
-             {126, "+Greater Than", "上升沿大于"},
-             {127, "-Greater Than", "下降沿大于"},
-             {128, "+Equal", "上升沿等于"},
-             {129, "-Equal", "下降沿等于"},
-             {130, "Less Than", "小于"},
-             {131, "Greater Than", "大于"},
-             {132, "Equal", "等于"},
-             {133, "REAL_TIME", "实时采样"},
-             {134, "EQUAL_TIME", "等效采样"},
-             {135, "NORMAL", "普通"},
-             {136, "PEAKDETECT", "峰值检测"},
-             {137, "AVERAGE", "平均"},
-             {138, "VECTORS", "矢量"},
-             {139, "DOTS", "点"},
-             {140, "FULL", "完全"},
-             {141, "HALF", "半网格"},
-             {142, "NONE", "无"},
-         },
-         language);
+    if (language != Chinese && language != English) return;
+    for (const Pair& row : settingWords)
+        DisplayText[static_cast<std::size_t>(row.index)] =
+            QString::fromUtf8(language == English ? row.english : row.chinese);
+}
+
+QString SettingWordText(int entry, int language) {
+    constexpr int first = settingWords[0].index;
+    if (entry < first || entry >= first + int(std::size(settingWords))) return {};
+    if (language != Chinese && language != English) return {};
+    const Pair& row = settingWords[entry - first];
+    return QString::fromUtf8(language == English ? row.english : row.chinese);
 }
 
 void LoadMeasureNameTable(int language) {

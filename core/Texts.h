@@ -22,4 +22,8 @@ void LoadCtrlLabelTable(int language);    // entries 0 to 85, 143, 144
 void LoadSettingWordTable(int language);  // entries 86 to 142
 void LoadMeasureNameTable(int language);  // entries 145 to 162
 
+// The text of setting word entry (86 to 142) in a language, whatever the table holds now; "" for
+// any other entry or language.
+QString SettingWordText(int entry, int language);
+
 } // namespace Lang

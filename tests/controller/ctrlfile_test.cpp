@@ -3,6 +3,7 @@
 #include "controller/CtrlFile.h"
 #include "core/Prompts.h"
 #include "core/SettingsStore.h"
+#include "link/LinkState.h"
 #include "sheet/RecentFileList.h"
 
 #include <QDir>
@@ -94,7 +95,7 @@ TEST_F(CtrlFileTest, NewUnderChineseKeepsTheWordsOfThatLanguage) {
 
 TEST_F(CtrlFileTest, WriteReadWriteIsIdentical) {
     CtrlSettingsRecord r = uniqueRecord();
-    r.RunStop = QStringLiteral("运行");
+    r.TimeFormat = QStringLiteral("时基格式"); // Chinese that is no setting word stays as it is
     r.TimeScale = QStringLiteral("1,5 us"); // a comma inside quotes stays in the value
     CtrlSettings = r;
     ASSERT_TRUE(WriteControllerFile(path("a.rmt")));
@@ -114,6 +115,36 @@ TEST_F(CtrlFileTest, WriteReadWriteIsIdentical) {
 
     ASSERT_TRUE(WriteControllerFile(path("b.rmt")));
     EXPECT_EQ(readAll(path("b.rmt")), first);
+}
+
+TEST_F(CtrlFileTest, AFileOfTheOtherLanguageShowsEveryTriggerItem) {
+    LinkState::LAShown = true;
+    for (int method : {93, 94, 96, 95, 97, 98, 99}) {
+        SCOPED_TRACE(method);
+        // The tree a Chinese user builds for this method.
+        useLanguage(0);
+        ApplyCtrlDefaults(CtrlSettings);
+        CtrlSettings.TrigMethod = word(method);
+        CtrlSettings.AltType[2] = word(95);
+        const std::string expected =
+            OutlineDump(BuildCtrlOutline(CtrlSettings, true, QStringLiteral("M"))).toStdString();
+
+        // The same settings saved under English and opened under Chinese.
+        useLanguage(1);
+        ApplyCtrlDefaults(CtrlSettings);
+        CtrlSettings.TrigMethod = word(method);
+        CtrlSettings.AltType[2] = word(95);
+        ASSERT_TRUE(WriteControllerFile(path("en.rmt")));
+        useLanguage(0);
+        ApplyCtrlDefaults(CtrlSettings); // the group sizes are not in the file
+        OpenCtrl(path("en.rmt"));
+        EXPECT_EQ(OutlineDump(BuildCtrlOutline(CtrlSettings, true, QStringLiteral("M"))).toStdString(),
+                  expected);
+        EXPECT_EQ(CtrlNodePath(CtrlNodes[6][2].first).section(QLatin1Char('\\'), -1),
+                  ItemText(word(27), word(method)));
+    }
+    EXPECT_TRUE(prompts.shown.empty());
+    LinkState::LAShown = false;
 }
 
 TEST_F(CtrlFileTest, WriterDropsWhatTheFormatCannotHold) {
