@@ -25,6 +25,7 @@ bool SerialControl::setPortOpen(bool open) {
         return true;
     }
     if (serial.isOpen()) return true;
+    lost = false;
     const QString device = LinkState::SerialDeviceForPort(port);
     if (device.isEmpty()) {
         error = QStringLiteral("Invalid port number");
@@ -105,16 +106,18 @@ void SerialControl::errorOccurred(QSerialPort::SerialPortError e) {
     case QSerialPort::NoError:
         return;
     case QSerialPort::ResourceError:
-        // The device went away (an adapter pulled, the far end hung up): no more events from it.
+    case QSerialPort::ReadError:
+        // The device went away (an adapter pulled, the far end hung up); a read error on a
+        // terminal means the same. Its notifier would fire for ever, so the port is closed.
         error = serial.errorString();
-        if (serial.isOpen()) serial.close();
-        code = comEvEOF;
+        if (serial.isOpen()) {
+            serial.close();
+            lost = true;
+        }
+        code = e == QSerialPort::ResourceError ? comEvEOF : comEventRxOver;
         break;
     case QSerialPort::WriteError:
         code = comEventTxFull;
-        break;
-    case QSerialPort::ReadError:
-        code = comEventRxOver;
         break;
     default:
         return;

@@ -47,6 +47,9 @@ public:
     QByteArray Input();
     int CommEvent() const { return commEvent; }
     QString lastError() const { return error; }
+    // The line went away while open (the device was pulled, the far end hung up): the port was
+    // closed then, and stays so until it is opened again.
+    bool lineLost() const { return lost; }
     // The device path of the open port.
     QString device() const { return serial.portName(); }
 
@@ -64,6 +67,7 @@ private:
     int handshaking = 0;
     int commEvent = 0;
     QString error;
+    bool lost = false;
 };
 
 // Connects a control's receive events to the serial receivers (what MSComm1_OnComm does with code

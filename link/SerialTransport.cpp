@@ -144,6 +144,19 @@ namespace {
 // (every chunk resets the count), however long the answer as a whole takes. A real-time backstop,
 // the ticks' own time and a second more, counted from the last byte received, ends the wait should
 // the ticks ever stop advancing.
+bool lineLost() {
+    return MSCommObj && MSCommObj->lineLost();
+}
+
+// A line that went away mid-answer ends the wait at once: the failure is shown as a failed send
+// would show it, and the link is disconnected.
+void reportLostLine() {
+    const QString text = MSCommObj->lastError().isEmpty() ? QStringLiteral("Port is not open") : MSCommObj->lastError();
+    MsgBox(text, Prompt::Ok, Prompt::Exclamation, Lang::MessageText[31]);
+    noteLinkError();
+    if (Connected) SetDisconnected();
+}
+
 void waitWhileSilentFor(int ticks, const std::function<bool()>& done) {
     TimeoutTicks = 0;
     TimeoutTicker* own = ensureTicker();
@@ -154,8 +167,9 @@ void waitWhileSilentFor(int ticks, const std::function<bool()>& done) {
     for (;;) {
         const qint64 left = backstopMs - sinceByte.elapsed();
         if (left <= 0) break;
-        const bool woke = PumpUntil([&] { return done() || chunksReceived != seen; }, static_cast<int>(left));
-        if (done() || !woke) break;
+        const bool woke =
+            PumpUntil([&] { return done() || lineLost() || chunksReceived != seen; }, static_cast<int>(left));
+        if (done() || lineLost() || !woke) break;
         seen = chunksReceived;
         sinceByte.restart();
     }
@@ -170,6 +184,10 @@ QString RS232WaitReply() {
         local = TimeoutTicks;
         return !ReplyPending || local >= 40;
     });
+    if (ReplyPending && lineLost()) {
+        reportLostLine();
+        return {};
+    }
     return local >= 40 || ReplyPending ? QString() : RxText;
 }
 
@@ -223,6 +241,10 @@ bool RS232ReadBlock(int tickLimit, const std::function<void()>& eachPump) {
         if (eachPump) eachPump();
         return !ReplyPending || TimeoutTicks >= tickLimit;
     });
+    if (ReplyPending && lineLost()) {
+        reportLostLine();
+        return false;
+    }
     return TimeoutTicks < tickLimit && !ReplyPending && !RxOverflow;
 }
 

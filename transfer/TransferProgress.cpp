@@ -11,15 +11,15 @@ TransferProgress::TransferProgress(QObject* parent) : QObject(parent) {
     connect(&timer2, &QTimer::timeout, this, &TransferProgress::Timer2_Timer);
 }
 
-void TransferProgress::setValue(float v) {
-    if (!(v >= 0.0f && v <= maximum())) return;
+bool TransferProgress::setValue(float v) {
+    if (!(v >= 0.0f && v <= maximum()) || v == barValue) return false;
     barValue = v;
     Q_EMIT valueChanged(barValue);
+    return true;
 }
 
 void TransferProgress::step(double amount) {
-    setValue(barValue + static_cast<float>(amount));
-    repaint();
+    if (setValue(barValue + static_cast<float>(amount))) repaint();
     PumpEvents();
 }
 
@@ -35,13 +35,13 @@ void TransferProgress::setTimer2Interval(int ms) {
 }
 
 void TransferProgress::Timer2_Timer() {
-    setValue(barValue + ProgressStep);
-    repaint();
+    if (setValue(barValue + ProgressStep)) repaint();
     if (TransferType == TransferWaveWindow && TransferBusy) {
+        const std::int16_t before = WaveProgress;
         WaveProgress = static_cast<std::int16_t>(WaveProgress + ProgressStep);
         if (WaveProgress > ProgressTarget)
             WaveProgress = Num::roundToInt16(ProgressTarget).value_or(WaveProgress);
         if (WaveProgress > 100) WaveProgress = 100;
-        ShowWaveProgress(TransferDocIndex);
+        if (WaveProgress != before) ShowWaveProgress(TransferDocIndex);
     }
 }

@@ -13,8 +13,10 @@ public:
     float value() const { return barValue; }
     float maximum() const { return 100.0f; }
     // Sets the bar; a value above the maximum (or below 0) is refused and the bar keeps its value.
-    void setValue(float v);
-    // A job's step: value + amount, refused above the maximum; then repaint and pump events once.
+    // True when the value changed.
+    bool setValue(float v);
+    // A job's step: value + amount, refused above the maximum; then a repaint when the value moved,
+    // and events are pumped once.
     void step(double amount);
     void repaint() { Q_EMIT repaintRequested(); }
 
@@ -23,7 +25,8 @@ public:
     void setTimer2Interval(int ms);
     int timer2Interval() const { return timer2.interval(); }
 
-    // One tick of Timer2 (also what the timer runs).
+    // One tick of Timer2 (also what the timer runs). The bar and the percentage repaint only when
+    // their value changes: the timer ticks every millisecond while a block is awaited.
     void Timer2_Timer();
 
 Q_SIGNALS:

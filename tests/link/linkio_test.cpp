@@ -387,16 +387,19 @@ TEST_F(SerialLink, ColourDisplayFromTheSeventhModelCharacter) {
 
 namespace {
 
-TEST_F(SerialLink, HangUpMidAnswerEndsTheWaitAndTheNextSendReportsTheLostPort) {
+// A hang-up is no time-out: the wait ends as the line goes, with the link's failure message, and
+// the link is disconnected, so the next command sends nothing.
+TEST_F(SerialLink, HangUpMidAnswerEndsTheWaitWithTheLinksFailure) {
     LinkState::ConnectDSO();
     ASSERT_TRUE(LinkState::Connected);
     sim.misbehave.hangUp = true;
     EXPECT_EQ(LinkState::QueryCommand(QStringLiteral("*IDN?")), "");
-    EXPECT_TRUE(prompts.shown.empty()); // a time-out on the serial link never disconnects
-    LinkState::SendCommand(QStringLiteral(":KEY:RUN"));
+    EXPECT_LT(LinkState::TimeoutTicks, 40);
     ASSERT_EQ(prompts.shown.size(), 1u);
     EXPECT_EQ(prompts.shown[0].title, msg(31));
     EXPECT_FALSE(LinkState::Connected);
+    LinkState::SendCommand(QStringLiteral(":KEY:RUN"));
+    EXPECT_EQ(prompts.shown.size(), 1u);
 }
 
 } // namespace

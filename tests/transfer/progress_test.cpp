@@ -52,6 +52,32 @@ TEST_F(ProgressGlobals, BarRefusesSumsAboveItsMaximum) {
     EXPECT_NEAR(download.value(), 75 * 100.0 / 76.0, 1e-3);
 }
 
+// The progress timer ticks every millisecond while a block is awaited: it repaints the bar and the
+// percentage only when they move.
+TEST_F(ProgressGlobals, RepaintsOnlyWhenTheValueChanges) {
+    TransferProgress bar;
+    int repaints = 0, percentages = 0;
+    QObject::connect(&bar, &TransferProgress::repaintRequested, [&] { ++repaints; });
+    waveProgressText = [&](int, const QString&) { ++percentages; };
+    TransferType = TransferWaveWindow;
+    TransferBusy = true;
+    ProgressStep = 1;
+    ProgressTarget = 33.33;
+    WaveProgress = 33;
+    bar.setValue(100);
+    for (int i = 0; i < 50; ++i)
+        bar.Timer2_Timer();
+    bar.step(5);
+    EXPECT_EQ(repaints, 0);
+    EXPECT_EQ(percentages, 0);
+    bar.setValue(10);
+    WaveProgress = 30;
+    for (int i = 0; i < 3; ++i)
+        bar.Timer2_Timer();
+    EXPECT_EQ(repaints, 3);
+    EXPECT_EQ(percentages, 3);
+}
+
 TEST_F(ProgressGlobals, WaveProgressStopsAtTheTargetOfTheBlockBeingRead) {
     struct Case {
         std::int16_t start, step;
@@ -62,7 +88,7 @@ TEST_F(ProgressGlobals, WaveProgressStopsAtTheTargetOfTheBlockBeingRead) {
         {99, 3, 100, 100, "100%"},     // 102 is cut to the target
         {32, 3, 100.0 / 3, 33, "33%"}, // first of three sources: stops at 33
         {10, 1, 50, 11, "11%"},
-        {37, 0, 50, 37, "37%"},
+        {37, 0, 50, 37, nullptr}, // nothing moved: nothing is shown again
     };
     TransferType = TransferWaveWindow;
     TransferBusy = true;
@@ -72,10 +98,12 @@ TEST_F(ProgressGlobals, WaveProgressStopsAtTheTargetOfTheBlockBeingRead) {
         WaveProgress = c.start;
         ProgressStep = c.step;
         ProgressTarget = c.target;
+        shownText.clear();
+        shownIndex = -1;
         bar.Timer2_Timer();
         EXPECT_EQ(WaveProgress, c.after) << c.start << "+" << c.step;
         EXPECT_EQ(shownText, QString::fromLatin1(c.text));
-        EXPECT_EQ(shownIndex, 4);
+        EXPECT_EQ(shownIndex, c.text ? 4 : -1);
     }
 }
 

@@ -9,6 +9,8 @@
 #include "transfer/TransferJobs.h"
 #include "transfer/TransferProgress.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <gtest/gtest.h>
 
 using namespace TransferJobs;
@@ -56,6 +58,40 @@ TEST_F(SlowLine, WholeWaveformDownloadAt300Baud) {
     EXPECT_NE(SheetState::WaveDoc[0].CH1Data[300], 0);
     EXPECT_TRUE(LinkState::Connected);
     EXPECT_TRUE(env.prompts.shown.empty());
+}
+
+// Counts the socket activations the event loop delivers: a notifier that fires on a dead line
+// without end shows as thousands.
+struct SocketActivations : QObject {
+    SocketActivations() { QCoreApplication::instance()->installEventFilter(this); }
+    ~SocketActivations() override { QCoreApplication::instance()->removeEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::SockAct) ++count;
+        return false;
+    }
+    int count = 0;
+};
+
+// The line hangs up in the middle of a download: the job ends right there with the link's
+// failure message and the link disconnected, without waiting out a time-out or spinning.
+TEST_F(SlowLine, HangUpMidDownloadEndsTheJobAtOnce) {
+    for (int answers : {2, 4}) { // before the parameter block, and before a sample block
+        SCOPED_TRACE(answers);
+        TransferSim env(LinkKind::Serial);
+        ASSERT_TRUE(env.ok());
+        env.sim.misbehave.hangUpAfter = answers;
+        SheetState::WaveDoc[0].ShowCH1 = true;
+        TransferProgress bar;
+        JobIO io;
+        SocketActivations activations;
+        EXPECT_FALSE(DownloadWaveWindow(bar, io));
+        EXPECT_LT(LinkState::TimeoutTicks, 40);
+        EXPECT_LT(activations.count, 200);
+        ASSERT_EQ(env.prompts.shown.size(), 1u);
+        EXPECT_EQ(env.prompts.shown[0].title, Lang::MessageText[31]);
+        EXPECT_FALSE(LinkState::Connected);
+        EXPECT_TRUE(SheetState::WaveDoc[0].CH1Data.empty());
+    }
 }
 
 } // namespace
