@@ -1,0 +1,208 @@
+#include "windows/wave/WaveRaster.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <unordered_map>
+#include <vector>
+
+namespace WaveRaster {
+
+namespace {
+
+constexpr double Far = 1 << 24; // beyond any picture, small enough for int arithmetic
+
+struct Glyph {
+    int advance = 0;
+    std::vector<std::pair<std::int16_t, std::int16_t>> pixels; // set pixels from the cell's top left
+};
+
+QFont pictureFont(bool bold) {
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPixelSize(11);
+    f.setBold(bold);
+    f.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::PreferDefault));
+    f.setHintingPreference(QFont::PreferFullHinting);
+    return f;
+}
+
+// One-bit glyphs rendered once per character and weight; the picture draws on the UI thread only.
+class GlyphCache {
+public:
+    const Glyph& get(char16_t c, bool bold) {
+        const std::uint32_t key = std::uint32_t(c) | (bold ? 0x10000u : 0u);
+        auto it = glyphs_.find(key);
+        if (it != glyphs_.end()) return it->second;
+        return glyphs_.emplace(key, render(c, bold)).first->second;
+    }
+
+private:
+    static Glyph render(char16_t c, bool bold) {
+        const QFont font = pictureFont(bold);
+        const QFontMetrics fm(font);
+        const QString s(QChar{c});
+        Glyph g;
+        g.advance = fm.horizontalAdvance(s);
+        const int pad = 4;
+        QImage img(g.advance + 2 * pad, fm.height() + 2 * pad, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        {
+            QPainter p(&img);
+            p.setRenderHint(QPainter::TextAntialiasing, false);
+            p.setFont(font);
+            p.setPen(Qt::white);
+            p.drawText(pad, pad + fm.ascent(), s);
+        }
+        for (int y = 0; y < img.height(); ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+            for (int x = 0; x < img.width(); ++x)
+                if (qAlpha(row[x]) >= 128) g.pixels.emplace_back(std::int16_t(x - pad), std::int16_t(y - pad));
+        }
+        return g;
+    }
+
+    std::unordered_map<std::uint32_t, Glyph> glyphs_;
+};
+
+GlyphCache& glyphCache() {
+    static GlyphCache cache;
+    return cache;
+}
+
+// Clips the segment to the rectangle [lo, hi] in both axes (Liang-Barsky); false when nothing is left.
+bool clip(double& x1, double& y1, double& x2, double& y2, double xlo, double ylo, double xhi, double yhi) {
+    double t0 = 0, t1 = 1;
+    const double dx = x2 - x1, dy = y2 - y1;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {x1 - xlo, xhi - x1, y1 - ylo, yhi - y1};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0) return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0) t0 = std::max(t0, t);
+        else t1 = std::min(t1, t);
+        if (t0 > t1) return false;
+    }
+    const double ox = x1, oy = y1;
+    x1 = ox + t0 * dx;
+    y1 = oy + t0 * dy;
+    x2 = ox + t1 * dx;
+    y2 = oy + t1 * dy;
+    return true;
+}
+
+} // namespace
+
+int roundPixel(double v) {
+    if (std::isnan(v)) return -int(Far);
+    return int(std::nearbyint(std::clamp(v, -Far, Far)));
+}
+
+Raster::Raster(QImage& image)
+    : bits_(image.bits()), stride_(image.bytesPerLine()), w_(image.width()), h_(image.height()) {}
+
+void Raster::fill(QRgb colour) {
+    for (int y = 0; y < h_; ++y)
+        std::fill_n(reinterpret_cast<std::uint32_t*>(bits_ + std::ptrdiff_t(y) * stride_), w_, colour);
+}
+
+void Raster::hline(int x1, int x2, int y, QRgb colour) {
+    if (unsigned(y) >= unsigned(h_)) return;
+    if (x1 > x2) std::swap(x1, x2);
+    x1 = std::max(x1, 0);
+    x2 = std::min(x2, w_ - 1);
+    if (x1 > x2) return;
+    std::fill_n(reinterpret_cast<std::uint32_t*>(bits_ + std::ptrdiff_t(y) * stride_) + x1, x2 - x1 + 1, colour);
+}
+
+void Raster::vline(int x, int y1, int y2, QRgb colour) {
+    if (unsigned(x) >= unsigned(w_)) return;
+    if (y1 > y2) std::swap(y1, y2);
+    y1 = std::max(y1, 0);
+    y2 = std::min(y2, h_ - 1);
+    for (int y = y1; y <= y2; ++y)
+        reinterpret_cast<std::uint32_t*>(bits_ + std::ptrdiff_t(y) * stride_)[x] = colour;
+}
+
+void Raster::line(double fx1, double fy1, double fx2, double fy2, QRgb colour) {
+    int x1 = roundPixel(fx1), y1 = roundPixel(fy1), x2 = roundPixel(fx2), y2 = roundPixel(fy2);
+    if (y1 == y2) return hline(x1, x2, y1, colour);
+    if (x1 == x2) return vline(x1, y1, y2, colour);
+    double cx1 = x1, cy1 = y1, cx2 = x2, cy2 = y2;
+    if (!clip(cx1, cy1, cx2, cy2, -1, -1, w_, h_)) return;
+    x1 = roundPixel(cx1), y1 = roundPixel(cy1), x2 = roundPixel(cx2), y2 = roundPixel(cy2);
+    const int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
+    const int dy = -std::abs(y2 - y1), sy = y1 < y2 ? 1 : -1;
+    int err = dx + dy;
+    for (;;) {
+        pixel(x1, y1, colour);
+        if (x1 == x2 && y1 == y2) break;
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x1 += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y1 += sy;
+        }
+    }
+}
+
+void Raster::wideLine(double fx1, double fy1, double fx2, double fy2, QRgb colour) {
+    const int x1 = roundPixel(fx1), y1 = roundPixel(fy1), x2 = roundPixel(fx2), y2 = roundPixel(fy2);
+    if (y1 == y2) {
+        hline(x1, x2, y1 - 1, colour);
+        hline(x1, x2, y1, colour);
+    } else {
+        vline(x1 - 1, y1, y2, colour);
+        vline(x1, y1, y2, colour);
+    }
+}
+
+void Raster::dashLine(int x1, int y1, int x2, int y2, QRgb colour) {
+    // dash, dot, dot: 9 on, 3 off, 3 on, 3 off, 3 on, 3 off
+    static constexpr bool pattern[24] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 1, 1, 1, 0, 0, 0, 1, 1, 1, 0, 0, 0};
+    const bool horizontal = y1 == y2;
+    const int from = horizontal ? x1 : y1, to = horizontal ? x2 : y2;
+    const int step = from <= to ? 1 : -1;
+    if (std::abs(to - from) > 4 * (w_ + h_)) return; // never longer than the picture
+    int n = 0;
+    for (int v = from;; v += step, ++n) {
+        if (pattern[n % 24]) horizontal ? pixel(v, y1, colour) : pixel(x1, v, colour);
+        if (v == to) break;
+    }
+}
+
+void Raster::widePoint(double x, double y, QRgb colour) {
+    const int px = roundPixel(x), py = roundPixel(y);
+    pixel(px - 1, py - 1, colour);
+    pixel(px, py - 1, colour);
+    pixel(px - 1, py, colour);
+    pixel(px, py, colour);
+}
+
+void Raster::text(int x, int y, const QString& s, QRgb colour, bool bold) {
+    if (y > h_ || y < -64) return;
+    for (QChar c : s) {
+        if (x >= w_) return;
+        const Glyph& g = glyphCache().get(c.unicode(), bold);
+        for (const auto& [dx, dy] : g.pixels)
+            pixel(x + dx, y + dy, colour);
+        x += g.advance;
+    }
+}
+
+int textWidth(const QString& s, bool bold) {
+    int w = 0;
+    for (QChar c : s)
+        w += glyphCache().get(c.unicode(), bold).advance;
+    return w;
+}
+
+} // namespace WaveRaster

@@ -1,0 +1,52 @@
+#pragma once
+// A small pixel layer over a 32-bit QImage: single pixels, clipped lines, dashed lines and text from
+// a cache of one-bit glyphs. The waveform pictures are thousands of short axis-parallel strokes and
+// a few dozen short texts; writing them straight into the image keeps a full redraw close to the
+// cost of clearing the picture.
+#include <QImage>
+#include <QRgb>
+#include <QString>
+#include <cstdint>
+
+namespace WaveRaster {
+
+// Halves to the even neighbour, saturated far outside any picture so that it never overflows.
+int roundPixel(double v);
+
+class Raster {
+public:
+    explicit Raster(QImage& image);
+
+    int width() const { return w_; }
+    int height() const { return h_; }
+
+    void fill(QRgb colour);
+    void pixel(int x, int y, QRgb colour) {
+        if (unsigned(x) < unsigned(w_) && unsigned(y) < unsigned(h_))
+            reinterpret_cast<std::uint32_t*>(bits_ + std::ptrdiff_t(y) * stride_)[x] = colour;
+    }
+    // Both end points drawn. Coordinates are rounded to whole pixels first.
+    void line(double x1, double y1, double x2, double y2, QRgb colour);
+    // A 2-pixel line along an axis: the extra pixel row (column) lies above (left of) the line.
+    void wideLine(double x1, double y1, double x2, double y2, QRgb colour);
+    // A dash-dot-dot line along an axis (the cursor lines).
+    void dashLine(int x1, int y1, int x2, int y2, QRgb colour);
+    // A 2 x 2 pixel point whose lower-right pixel is at (x, y).
+    void widePoint(double x, double y, QRgb colour);
+    // Text with its top-left corner at (x, y); bold is the label font attribute.
+    void text(int x, int y, const QString& s, QRgb colour, bool bold);
+
+private:
+    void hline(int x1, int x2, int y, QRgb colour);
+    void vline(int x, int y1, int y2, QRgb colour);
+
+    uchar* bits_;
+    qsizetype stride_;
+    int w_;
+    int h_;
+};
+
+// The width in pixels of a text in the picture font.
+int textWidth(const QString& s, bool bold);
+
+} // namespace WaveRaster
