@@ -74,7 +74,7 @@ OptionsView loadOptions(const QStringList& usbFound, int language) {
 
     if (LinkState::COM_Port < 1 || LinkState::COM_Port > 16) LinkState::COM_Port = 1;
     v.portIndex = LinkState::COM_Port - 1;
-    v.baudIndex = indexOr(baudEntries(), LinkState::BaudRate, QStringLiteral("9600"));
+    v.baudIndex = shownBaudIndex();
     v.gpibIndex = indexOr(gpibEntries(), QString::number(LinkState::GPIB_Addr), QStringLiteral("7"));
 
     const int count = static_cast<int>(std::min<qsizetype>(usbFound.size(), MaxDevices));
@@ -95,8 +95,15 @@ OptionsView loadOptions(const QStringList& usbFound, int language) {
     return v;
 }
 
+int shownBaudIndex() {
+    return indexOr(baudEntries(), LinkState::BaudRate, QStringLiteral("9600"));
+}
+
 void applyOptions(const OptionsView& v, const QStringList& usbFound) {
-    const QString baud = entry(baudEntries(), v.baudIndex);
+    // A stored rate that no entry holds shows the default entry; leaving that entry as it is
+    // chooses nothing, so nothing is sent and the stored rate stays.
+    const bool baudChosen = v.baudIndex != shownBaudIndex();
+    const QString baud = baudChosen ? entry(baudEntries(), v.baudIndex) : LinkState::BaudRate;
     if (LinkState::Connected) {
         if (baud != LinkState::BaudRate) {
             LinkState::SendCommand(QStringLiteral(":RS232:BAUD ") + baud.trimmed());

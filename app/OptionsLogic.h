@@ -38,8 +38,13 @@ QString deviceLabel(const QString& resourceName);
 // A stored baud rate, address or interval that no list holds shows the store's default entry.
 OptionsView loadOptions(const QStringList& usbFound, int language);
 
-// The dialog's OK: while connected a changed baud rate is first sent to the instrument, then the
-// instrument is released; every control is taken over into its global.
+// The BaudCombo entry that loading shows for the stored rate (the default entry for a rate that no
+// entry holds).
+int shownBaudIndex();
+
+// The dialog's OK: while connected a baud rate the user chose is first sent to the instrument, then
+// the instrument is released; every control is taken over into its global, the baud rate only when
+// the user moved it off the entry that loading showed.
 void applyOptions(const OptionsView& view, const QStringList& usbFound);
 
 } // namespace Options

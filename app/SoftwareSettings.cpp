@@ -106,9 +106,10 @@ void writeSoftwareSettings(const std::optional<Bounds>& bounds) {
 }
 
 void ReadLanguageSetting() {
+    // Only 0 and 1 have texts; any other number would leave every message and label empty.
     if (const auto v =
             storedInt(Settings::GetSetting(Language, QStringLiteral("Language"), QStringLiteral("1"))))
-        Lang::UILanguage = *v;
+        Lang::UILanguage = *v == Lang::Chinese ? Lang::Chinese : Lang::English;
 }
 
 void SaveLanguageSetting() {

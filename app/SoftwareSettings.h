@@ -29,7 +29,8 @@ StoredBounds readSoftwareSettings();
 // Writes the same keys; the bounds are left alone when there are none (a minimised window).
 void writeSoftwareSettings(const std::optional<Bounds>& bounds);
 
-// The interface language, read before anything else and written at each switch.
+// The interface language, read before anything else and written at each switch. A stored number
+// other than 0 reads as English; a text that is no number leaves the language as it was.
 void ReadLanguageSetting();
 void SaveLanguageSetting();
 

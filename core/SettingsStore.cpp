@@ -1,10 +1,12 @@
 #include "core/SettingsStore.h"
 
 #include "core/Prompts.h"
+#include "core/Texts.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTextStream>
@@ -20,9 +22,15 @@ struct Section {
 };
 
 QString overridePath;
-QString loadedPath;
+// What the file held at the last read, with the writes of this run that could not reach it on top.
 std::vector<Section> sections;
-bool loaded = false;
+// A write of this run: a key's value, or (section only) the removal of a whole section.
+struct Write {
+    QString section, key, value;
+    bool removesSection = false;
+};
+std::vector<Write> unsaved;
+bool failureShown = false;
 
 QString defaultPath() {
     QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
@@ -61,36 +69,66 @@ QString unescape(QStringView s) {
     return out;
 }
 
-void ensureLoaded() {
-    const QString path = storeFile();
-    if (loaded && loadedPath == path) return;
-    loaded = true;
-    loadedPath = path;
-    sections.clear();
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return;
-    QTextStream in(&f);
-    in.setEncoding(QStringConverter::Utf8);
-    Section* cur = nullptr;
-    while (!in.atEnd()) {
-        const QString line = in.readLine();
-        if (line.startsWith(u'[') && line.endsWith(u']')) {
-            sections.push_back({unescape(QStringView(line).mid(1, line.size() - 2)), {}});
-            cur = &sections.back();
-        } else if (cur) {
-            const qsizetype eq = line.indexOf(u'=');
-            if (eq > 0)
-                cur->keys.emplace_back(unescape(QStringView(line).left(eq)),
-                                       unescape(QStringView(line).mid(eq + 1)));
-        }
-    }
+Section* find(const QString& name) {
+    for (Section& s : sections)
+        if (s.name == name) return &s;
+    return nullptr;
 }
 
-void save() {
+void apply(const Write& w) {
+    if (w.removesSection) {
+        std::erase_if(sections, [&](const Section& s) { return s.name == w.section; });
+        return;
+    }
+    Section* s = find(w.section);
+    if (!s) {
+        sections.push_back({w.section, {}});
+        s = &sections.back();
+    }
+    for (auto& [k, v] : s->keys)
+        if (k == w.key) {
+            v = w.value;
+            return;
+        }
+    s->keys.emplace_back(w.key, w.value);
+}
+
+// Reads the file afresh, so what another running copy has stored since is seen, and lays this
+// run's unsaved writes over it. Returns "" when the file was read or does not exist, else why not.
+QString reload() {
+    sections.clear();
+    QString why;
+    QFile f(storeFile());
+    if (f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        QTextStream in(&f);
+        in.setEncoding(QStringConverter::Utf8);
+        Section* cur = nullptr;
+        while (!in.atEnd()) {
+            const QString line = in.readLine();
+            if (line.startsWith(u'[') && line.endsWith(u']')) {
+                sections.push_back({unescape(QStringView(line).mid(1, line.size() - 2)), {}});
+                cur = &sections.back();
+            } else if (cur) {
+                const qsizetype eq = line.indexOf(u'=');
+                if (eq > 0)
+                    cur->keys.emplace_back(unescape(QStringView(line).left(eq)),
+                                           unescape(QStringView(line).mid(eq + 1)));
+            }
+        }
+        if (f.error() != QFileDevice::NoError) why = f.errorString();
+    } else if (f.exists()) {
+        why = f.errorString();
+    }
+    for (const Write& w : unsaved)
+        apply(w);
+    return why;
+}
+
+// Writes sections to a new file beside the store and renames it over; "" on success, else why not.
+QString save() {
     const QString path = storeFile();
-    QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Text)) return;
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Text)) return f.errorString();
     QTextStream out(&f);
     out.setEncoding(QStringConverter::Utf8);
     for (const Section& s : sections) {
@@ -99,13 +137,45 @@ void save() {
             out << escape(k) << '=' << escape(v) << '\n';
     }
     out.flush();
-    f.commit();
+    if (out.status() != QTextStream::Ok || !f.commit()) return f.errorString();
+    return {};
 }
 
-Section* find(const QString& name) {
-    for (Section& s : sections)
-        if (s.name == name) return &s;
-    return nullptr;
+void reportFailure(const QString& why) {
+    if (failureShown) return;
+    failureShown = true;
+    const QString text = Lang::UILanguage == Lang::Chinese
+                             ? QStringLiteral("设置无法保存到 ") + storeFile() + QStringLiteral("：") + why
+                             : QStringLiteral("The settings could not be saved to ") + storeFile() +
+                                   QStringLiteral(": ") + why;
+    MsgBox(text, Prompt::Ok, Prompt::Exclamation);
+}
+
+// One write: under a lock shared with every other running copy, the file is read again, the write
+// laid over what it holds and the whole written back, so no copy drops another's keys. A write
+// that cannot reach the file is kept for this run and tried again with the next one.
+void write(const Write& w) {
+    const QString path = storeFile();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QLockFile lock(path + QStringLiteral(".lock"));
+    // Another copy holds the lock only while it writes; a dead copy's lock goes stale.
+    lock.setStaleLockTime(10000);
+    const bool locked = lock.tryLock(2000);
+    // The newest write of a key (or of a removed section) is all that needs to be kept.
+    std::erase_if(unsaved, [&](const Write& old) {
+        return old.section == w.section && (w.removesSection || (!old.removesSection && old.key == w.key));
+    });
+    unsaved.push_back(w);
+    // A file that exists but cannot be read is not written over with this run's keys alone.
+    QString why = reload();
+    if (why.isEmpty()) why = save();
+    if (locked) lock.unlock();
+    if (why.isEmpty()) {
+        unsaved.clear();
+        failureShown = false;
+    } else {
+        reportFailure(why);
+    }
 }
 
 } // namespace
@@ -122,11 +192,12 @@ QString storeFile() {
 
 void setStoreFile(const QString& path) {
     overridePath = path;
-    loaded = false;
+    unsaved.clear();
+    failureShown = false;
 }
 
 QString GetSetting(const QString& section, const QString& key, const QString& defaultValue) {
-    ensureLoaded();
+    reload();
     if (Section* s = find(section))
         for (const auto& [k, v] : s->keys)
             if (k == key) return v;
@@ -134,30 +205,15 @@ QString GetSetting(const QString& section, const QString& key, const QString& de
 }
 
 void SaveSetting(const QString& section, const QString& key, const QString& value) {
-    ensureLoaded();
-    Section* s = find(section);
-    if (!s) {
-        sections.push_back({section, {}});
-        s = &sections.back();
-    }
-    bool found = false;
-    for (auto& [k, v] : s->keys)
-        if (k == key) {
-            v = value;
-            found = true;
-        }
-    if (!found) s->keys.emplace_back(key, value);
-    save();
+    write({section, key, value});
 }
 
 void DeleteSection(const QString& section) {
-    ensureLoaded();
-    std::erase_if(sections, [&](const Section& s) { return s.name == section; });
-    save();
+    write({section, {}, {}, true});
 }
 
 std::vector<std::pair<QString, QString>> GetAllSettings(const QString& section) {
-    ensureLoaded();
+    reload();
     if (Section* s = find(section)) return s->keys;
     return {};
 }

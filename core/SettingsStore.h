@@ -1,6 +1,10 @@
 #pragma once
 // The per-user settings store: text values by section and key, all under the application title.
 // Backed by an INI file in the user's configuration folder; tests point it at a folder of their own.
+// Every read sees the file as it is now, and every write keeps what other running copies of the
+// program have stored: it reads the file again under a lock and renames a new file over it. A write
+// that fails is reported once (until a write succeeds again) and kept for this run, so reads still
+// see it and the next write tries it again.
 #include <QString>
 #include <QStringList>
 #include <utility>

@@ -1,6 +1,7 @@
 // What the Options dialog shows for the globals and what its OK takes over.
 #include "app/OptionsLogic.h"
 #include "core/SettingsStore.h"
+#include "link/LinkFixture.h"
 #include "link/LinkState.h"
 
 #include <gtest/gtest.h>
@@ -119,4 +120,33 @@ TEST(OptionsLogic, OkTakesEveryControlOver) {
         EXPECT_EQ(LinkState::DeviceNumber, 0);
         EXPECT_TRUE(LinkState::VisaResourceName.isEmpty());
     }
+}
+
+namespace {
+
+class OptionsWhileConnected : public LinkTest::LinkFixture {};
+
+} // namespace
+
+TEST_F(OptionsWhileConnected, OkSendsOnlyABaudRateTheUserChose) {
+    useVisaLink();
+    // A stored rate that no entry holds: the dialog shows the default entry, and OK with it
+    // untouched sends nothing and keeps the stored rate.
+    LinkState::BaudRate = "57600";
+    openVisaConnected();
+    Options::applyOptions(Options::loadOptions({}, 1), {});
+    EXPECT_FALSE(LinkState::Connected);
+    EXPECT_EQ(LinkState::BaudRate, "57600");
+
+    openVisaConnected();
+    OptionsView v = Options::loadOptions({}, 1);
+    v.baudIndex = static_cast<int>(Options::baudEntries().indexOf("19200"));
+    Options::applyOptions(v, {});
+    EXPECT_EQ(LinkState::BaudRate, "19200");
+    // A query answered means the instrument has read every line before it.
+    openVisaConnected();
+    EXPECT_FALSE(LinkState::QueryCommand("*IDN?").isEmpty());
+    const QStringList log = received();
+    EXPECT_EQ(log.filter(":RS232:BAUD").join('|'), ":RS232:BAUD 19200");
+    EXPECT_EQ(log.count(":KEY:LOCK DISABLE"), 2);
 }

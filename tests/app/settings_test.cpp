@@ -139,6 +139,17 @@ TEST_F(SettingsTest, RoundTripThroughExitAndStart) {
     EXPECT_EQ(Settings::GetSetting("Settings_QM7200D", "MainLeft"), "1200");
 }
 
+TEST_F(SettingsTest, AStoredLanguageOfNeitherKindIsEnglish) {
+    const std::pair<const char*, int> cases[] = {{"0", 0}, {"1", 1}, {"2", 1}, {"-1", 1}, {"0.4", 0}, {"x", 0}};
+    for (const auto& [text, language] : cases) {
+        SCOPED_TRACE(text);
+        Settings::SaveSetting("Tracemonde_Language", "Language", text);
+        Lang::UILanguage = 0;
+        SoftwareSettings::ReadLanguageSetting();
+        EXPECT_EQ(Lang::UILanguage, language);
+    }
+}
+
 TEST_F(SettingsTest, LanguageIsWrittenAtOnce) {
     Lang::UILanguage = 0;
     SoftwareSettings::SaveLanguageSetting();

@@ -1,5 +1,11 @@
+#include "core/Prompts.h"
 #include "core/SettingsStore.h"
+#include "core/Texts.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -18,5 +24,91 @@ TEST(SettingsStore, KeepsKeysInWriteOrderAndSurvivesReload) {
     EXPECT_EQ(Settings::GetSetting("General_QM7200D", "Missing", "dflt"), "dflt");
     Settings::DeleteSection("Recent Sheet_QM7200D");
     EXPECT_TRUE(Settings::GetAllSettings("Recent Sheet_QM7200D").empty());
+    Settings::setStoreFile("");
+}
+
+namespace {
+
+const QString otherCopyVariable = QStringLiteral("TM_STORE_OTHER_COPY");
+
+} // namespace
+
+// Another running copy of the program, played by this test program in a process of its own.
+TEST(SettingsStoreOtherCopy, WritesItsOwnKeys) {
+    const QString file = qEnvironmentVariable("TM_STORE_OTHER_COPY");
+    if (file.isEmpty()) GTEST_SKIP() << "run by KeysOfAnotherRunningCopyAreKept";
+    Settings::setStoreFile(file);
+    EXPECT_EQ(Settings::GetSetting("Recent Ctrl_QM7200D", "RecentFile1"), "/mine/a.rmt");
+    Settings::SaveSetting("Recent Sheet_QM7200D", "RecentFile1", "/other/b.tmd");
+    Settings::SaveSetting("Tracemonde_Language", "Language", "0");
+}
+
+TEST(SettingsStore, KeysOfAnotherRunningCopyAreKept) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("store.ini");
+    Settings::setStoreFile(file);
+    Settings::SaveSetting("Recent Ctrl_QM7200D", "RecentFile1", "/mine/a.rmt");
+    EXPECT_EQ(Settings::GetSetting("Tracemonde_Language", "Language", "1"), "1");
+
+    QProcess other;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(otherCopyVariable, file);
+    other.setProcessEnvironment(env);
+    other.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=SettingsStoreOtherCopy.*")});
+    ASSERT_TRUE(other.waitForFinished(120000));
+    ASSERT_EQ(other.exitCode(), 0) << other.readAllStandardOutput().toStdString();
+
+    // This copy sees what the other stored, and its next writes keep it.
+    EXPECT_EQ(Settings::GetSetting("Tracemonde_Language", "Language", "1"), "0");
+    Settings::SaveSetting("Recent Ctrl_QM7200D", "RecentFile2", "/mine/c.rmt");
+    Settings::SaveSetting("Settings_QM7200D", "MainLeft", "1000");
+    Settings::setStoreFile(file);
+    EXPECT_EQ(Settings::GetSetting("Recent Sheet_QM7200D", "RecentFile1"), "/other/b.tmd");
+    EXPECT_EQ(Settings::GetSetting("Tracemonde_Language", "Language"), "0");
+    EXPECT_EQ(Settings::GetSetting("Recent Ctrl_QM7200D", "RecentFile1"), "/mine/a.rmt");
+    EXPECT_EQ(Settings::GetSetting("Recent Ctrl_QM7200D", "RecentFile2"), "/mine/c.rmt");
+    // Only the store itself is left in its folder: no temporary file, no lock.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"store.ini"});
+    Settings::setStoreFile("");
+}
+
+TEST(SettingsStore, AFailedWriteIsReportedOnceAndKeptForTheRun) {
+    QTemporaryDir dir;
+    ScriptedPrompts prompts;
+    setPrompts(&prompts);
+    Lang::UILanguage = Lang::English;
+    // The store's folder is a file, so nothing can be written there.
+    const QString folder = dir.filePath("config");
+    QFile blocker(folder);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString file = folder + "/store.ini";
+    Settings::setStoreFile(file);
+    Settings::SaveSetting("Tracemonde_Language", "Language", "0");
+    Settings::SaveSetting("Recent Ctrl_QM7200D", "RecentFile1", "/a.rmt");
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].icon, Prompt::Exclamation);
+    EXPECT_TRUE(prompts.shown[0].text.startsWith("The settings could not be saved to " + file))
+        << prompts.shown[0].text.toStdString();
+    EXPECT_EQ(Settings::GetSetting("Tracemonde_Language", "Language", "1"), "0");
+    EXPECT_EQ(Settings::GetAllSettings("Recent Ctrl_QM7200D").size(), 1u);
+
+    // Once the folder can be made, the next write stores what failed before.
+    ASSERT_TRUE(QFile::remove(folder));
+    Settings::SaveSetting("Refresh_QM7200D", "Refresh Type", "Auto");
+    EXPECT_EQ(prompts.shown.size(), 1u);
+    Settings::setStoreFile(file);
+    EXPECT_EQ(Settings::GetSetting("Tracemonde_Language", "Language"), "0");
+    EXPECT_EQ(Settings::GetSetting("Recent Ctrl_QM7200D", "RecentFile1"), "/a.rmt");
+    EXPECT_EQ(Settings::GetSetting("Refresh_QM7200D", "Refresh Type"), "Auto");
+
+    // A store that exists but cannot be read is not written over; a new failure is reported again.
+    ASSERT_TRUE(QFile::remove(file));
+    ASSERT_TRUE(QDir().mkdir(file));
+    Settings::SaveSetting("Tracemonde_Language", "Language", "1");
+    EXPECT_EQ(prompts.shown.size(), 2u);
+    EXPECT_TRUE(QFileInfo(file).isDir());
+    setPrompts(nullptr);
     Settings::setStoreFile("");
 }
