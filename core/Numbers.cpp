@@ -74,9 +74,57 @@ void significantDigits(double v, std::string& digits, int& pointPos) {
     pointPos = std::atoi(s.c_str() + e + 1) + 1;
 }
 
-QString nonFiniteText(double v) {
-    if (std::isnan(v)) return QStringLiteral("nan");
-    return v < 0 ? QStringLiteral("-inf") : QStringLiteral("inf");
+// Rounds the digits d (standing for 0.d1d2... times 10^p) to keep digits, half away from zero; a
+// carry past the first digit moves the point.
+void roundDigits(std::string& d, int& p, int keep) {
+    if (keep >= int(d.size())) return;
+    const bool up = keep >= 0 && d[std::size_t(keep)] >= '5';
+    d.resize(std::size_t(std::max(keep, 0)));
+    if (!up) return;
+    int i = int(d.size()) - 1;
+    while (i >= 0 && d[std::size_t(i)] == '9')
+        d[std::size_t(i--)] = '0';
+    if (i >= 0) {
+        ++d[std::size_t(i)];
+    } else {
+        d.insert(d.begin(), '1');
+        ++p;
+    }
+}
+
+// "0.00E+00" and "0.00E-00": the mantissa's digits before and after the point, then the exponent,
+// its sign always ("+") or only when negative ("-"), with at least as many digits as zeros follow.
+QString formatScientific(double v, QStringView mantissa, bool signAlways, int exponentDigits) {
+    int intDigits = 0, decPlaces = 0;
+    bool seenPoint = false;
+    for (QChar c : mantissa) {
+        if (c == QLatin1Char('.'))
+            seenPoint = true;
+        else if (c == QLatin1Char('0') || c == QLatin1Char('#'))
+            ++(seenPoint ? decPlaces : intDigits);
+    }
+    intDigits = std::max(intDigits, 1);
+    std::string d;
+    int p = 0;
+    int exponent = 0;
+    if (v != 0.0) {
+        significantDigits(v, d, p);
+        roundDigits(d, p, intDigits + decPlaces);
+        exponent = p - intDigits;
+    }
+    d.resize(std::size_t(intDigits + decPlaces), '0');
+    const bool nonZero = d.find_first_not_of('0') != std::string::npos;
+    std::string out = v < 0 && nonZero ? "-" : "";
+    out += d.substr(0, std::size_t(intDigits));
+    if (decPlaces > 0) out += "." + d.substr(std::size_t(intDigits));
+    out += "E";
+    if (exponent < 0)
+        out += "-";
+    else if (signAlways)
+        out += "+";
+    std::string e = std::to_string(std::abs(exponent));
+    if (int(e.size()) < exponentDigits) e.insert(0, std::size_t(exponentDigits) - e.size(), '0');
+    return QString::fromLatin1(out + e);
 }
 
 template <typename T> std::optional<T> roundHalfEven(double v) {
@@ -118,7 +166,12 @@ std::optional<double> toNumber(QStringView text) {
 }
 
 QString formatNumber(double v, QStringView pattern) {
+    if (!std::isfinite(v)) return {};
     if (pattern.isEmpty()) return numberText(v);
+    const qsizetype e = pattern.indexOf(QLatin1Char('E'));
+    if (e >= 0 && e + 1 < pattern.size() && (pattern[e + 1] == QLatin1Char('+') || pattern[e + 1] == QLatin1Char('-')))
+        return formatScientific(v, pattern.left(e), pattern[e + 1] == QLatin1Char('+'),
+                                int(pattern.size() - e - 2));
     int intZeros = 0, decPlaces = 0, decRequired = 0;
     bool seenPoint = false, seenPlaceholder = false, percent = false;
     QString prefix, suffix;
@@ -140,27 +193,12 @@ QString formatNumber(double v, QStringView pattern) {
         }
     }
     if (percent) v *= 100.0;
-    if (!std::isfinite(v)) return prefix + nonFiniteText(v) + suffix;
+    if (!std::isfinite(v)) return {};
 
     std::string d;
     int p = 0; // the digits d stand for 0.d1d2... times 10^p
     if (v != 0.0) significantDigits(v, d, p);
-    const int keep = p + decPlaces;
-    if (keep < int(d.size())) {
-        const bool up = keep >= 0 && d[std::size_t(keep)] >= '5';
-        d.resize(std::size_t(std::max(keep, 0)));
-        if (up) {
-            int i = int(d.size()) - 1;
-            while (i >= 0 && d[std::size_t(i)] == '9')
-                d[std::size_t(i--)] = '0';
-            if (i >= 0) {
-                ++d[std::size_t(i)];
-            } else {
-                d.insert(d.begin(), '1');
-                ++p;
-            }
-        }
-    }
+    roundDigits(d, p, p + decPlaces);
     std::string intPart;
     for (int i = 0; i < p; ++i)
         intPart.push_back(i < int(d.size()) ? d[std::size_t(i)] : '0');
@@ -184,7 +222,7 @@ QString formatNumber(double v, QStringView pattern) {
 }
 
 QString numberText(double v) {
-    if (!std::isfinite(v)) return nonFiniteText(v);
+    if (!std::isfinite(v)) return {};
     if (v == 0.0) return QStringLiteral("0");
     std::string d;
     int p = 0;

@@ -17,11 +17,15 @@ double leadingNumber(QStringView text);
 std::optional<double> toNumber(QStringView text);
 
 // Writes v with a pattern of "0" (a digit always), "#" (a digit when significant), "." and "%"
-// (times 100). v is first taken to 15 significant digits; the last decimal written is rounded half
-// away from zero.
+// (times 100), or in scientific notation with "0.00E+00" (the exponent's sign always) or
+// "0.00E-00" (its sign only when negative), the exponent with at least as many digits as zeros
+// follow. v is first taken to 15 significant digits; the last decimal written is rounded half away
+// from zero.
+// A value that is not finite has no text: the result is empty, so "inf" or "nan" never reaches a
+// display, a file or a command. Callers check the range of what they write first.
 QString formatNumber(double v, QStringView pattern);
 
-// The shortest text of v with at most 15 significant digits.
+// The shortest text of v with at most 15 significant digits; empty when v is not finite.
 QString numberText(double v);
 
 // Float to integer, rounding halves to even; nothing when out of range or not a number.

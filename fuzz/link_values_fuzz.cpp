@@ -3,6 +3,7 @@
 #include "core/Numbers.h"
 #include "core/Texts.h"
 #include "link/Keywords.h"
+#include "link/LinkState.h"
 #include "link/ReplyParse.h"
 #include "link/SettingConversions.h"
 #include "link/ValueFormat.h"
@@ -44,9 +45,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(LinkValues::ValueValid != sci.isEmpty());
     if (LinkValues::ValueValid) check(Num::toNumber(sci).has_value());
 
+    // No display text of an answer spells a value that is not a number.
     for (auto format :
-         {FormatPercent, FormatVolt, FormatTime, FormatTime4, FormatTime5, FormatFreq, FormatDB})
-        check(!format(text).isEmpty());
+         {FormatPercent, FormatVolt, FormatTime, FormatTime4, FormatTime5, FormatFreq, FormatDB}) {
+        const QString shown = format(text);
+        check(!shown.isEmpty() && !shown.contains(QLatin1String("inf")) && !shown.contains(QLatin1String("nan")));
+    }
     const qsizetype half = text.size() / 2;
     (void)FormatDivisions(text.left(half), text.mid(half));
     (void)ThresholdToText(text);
@@ -58,8 +62,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)Keywords::OnOffToText(text);
     (void)Keywords::PulseModeToText(text);
     (void)Keywords::TrigSourceToText(text);
-    if (const auto cmd = Keywords::TrigSourceToCmd(text))
-        check(!cmd->contains(QLatin1Char('\r')) && !cmd->contains(QLatin1Char('\n')));
+    auto commandSafe = [](const QString& t) {
+        for (const QChar c : t)
+            if (c == QLatin1Char(';') || c.category() == QChar::Other_Control) return false;
+        return true;
+    };
+    check(commandSafe(LinkState::CleanCommandText(text)));
+    if (const auto cmd = Keywords::TrigSourceToCmd(text)) check(commandSafe(*cmd));
+    check(commandSafe(Keywords::VideoStdToCmd(text)));
     QString format = text;
     (void)Keywords::TimeFormatToCmd(format);
     return 0;

@@ -112,6 +112,8 @@ const Ladder freqLadder{freqUnits, {"#000.0", "#00.00", "#0.000"}};
 QString formatTimeWith(const QString& text, std::span<const Unit> units, const char* const (&patterns)[3],
                        const char* zero) {
     const float v = single(text);
+    // Beyond the single range there is no band to write the time in.
+    if (!std::isfinite(v)) return QStringLiteral("??.?s");
     const Ladder l{units, {patterns[0], patterns[1], patterns[2]}};
     if (auto t = positiveBand(v, l)) return *t;
     if (auto t = negativeBand(v, l)) return *t;
@@ -122,6 +124,7 @@ QString formatTimeWith(const QString& text, std::span<const Unit> units, const c
 
 QString FormatPercent(const QString& text) {
     const float v = single(text);
+    if (!std::isfinite(v) || !std::isfinite(v * 100.0f)) return QStringLiteral("??.?%");
     return Num::formatNumber(v, v >= toSingle(0.1) ? u"00.0%" : u"0.00%");
 }
 

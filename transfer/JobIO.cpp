@@ -6,8 +6,15 @@
 #include "transfer/TransferProgress.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace TransferJobs {
+
+bool InstrumentNumber(const QString& answer) {
+    const auto v = Num::toNumber(answer);
+    return v && std::fabs(*v) <= double(std::numeric_limits<float>::max());
+}
 
 bool JobIO::serialLink() const {
     return LinkState::ScopeIOType == 2;
@@ -40,7 +47,7 @@ QString JobIO::tryQuery(const QString& command) {
 
 QString JobIO::queryNumber(const QString& command) {
     const QString answer = query(command);
-    if (!failed() && !Num::toNumber(answer)) bad = true;
+    if (!failed() && !InstrumentNumber(answer)) bad = true;
     return answer;
 }
 

@@ -21,8 +21,9 @@ public:
     QString queryUncut(const QString& command);
     // A query whose answer the job can do without: no answer is "" but stops nothing.
     QString tryQuery(const QString& command);
-    // A number answer (the instrument answers bare numbers); one that is not a number marks the
-    // result bad but lets the job go on.
+    // A number answer (the instrument answers bare numbers); one that is not a number, or lies
+    // beyond the single-precision range of the instrument's quantities, marks the result bad but
+    // lets the job go on.
     QString queryNumber(const QString& command);
 
     // Serial bulk read of one length-prefixed block, the query already sent. Timer2 of the progress
@@ -43,5 +44,9 @@ private:
     bool lost = false;
     bool bad = false;
 };
+
+// An answer that is a whole number within the single-precision range (the instrument's quantities
+// are singles): a value beyond it would turn into an infinite one on the way to the display.
+bool InstrumentNumber(const QString& answer);
 
 } // namespace TransferJobs

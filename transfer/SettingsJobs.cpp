@@ -279,7 +279,7 @@ bool DownloadSettings(TransferProgress& progress, JobIO& io) {
     // The instrument answers quantities as bare numbers; anything else spoils the download.
     auto number = [&io](Conv conv) {
         return Conv([&io, conv](const QString& a) {
-            if (!Num::toNumber(a)) io.markBad();
+            if (!InstrumentNumber(a)) io.markBad();
             return conv(a);
         });
     };
@@ -303,9 +303,16 @@ bool DownloadSettings(TransferProgress& progress, JobIO& io) {
         stepBar();
     };
     // Scale, then offset, of channel n as the source of the levels.
+    // A scale or offset beyond the single range would make every level of the source absurd.
+    auto rangeChecked = [&io](const QString& a) {
+        if (!io.failed() && Num::toNumber(a) && !InstrumentNumber(a)) io.markBad();
+        return a;
+    };
     auto setChannelScale = [&](int n) {
-        scale = io.query(n == 1 ? QStringLiteral(":CHANNEL1:SCALE?") : QStringLiteral(":CHANNEL2:SCALE?"));
-        offset = io.query(n == 1 ? QStringLiteral(":CHANNEL1:OFFSET?") : QStringLiteral(":CHANNEL2:OFFSET?"));
+        scale = rangeChecked(
+            io.query(n == 1 ? QStringLiteral(":CHANNEL1:SCALE?") : QStringLiteral(":CHANNEL2:SCALE?")));
+        offset = rangeChecked(
+            io.query(n == 1 ? QStringLiteral(":CHANNEL1:OFFSET?") : QStringLiteral(":CHANNEL2:OFFSET?")));
     };
     auto setFixedScale = [&](const char* volts) {
         scale = QString::fromLatin1(volts);
@@ -476,7 +483,7 @@ bool DownloadSettings(TransferProgress& progress, JobIO& io) {
     {
         const QString answer = io.query(QStringLiteral(":LA:STATUS?"));
         if (!io.failed()) {
-            if (!Num::toNumber(answer)) io.markBad();
+            if (!InstrumentNumber(answer)) io.markBad();
             if (const auto bits = Num::roundToInt32(Num::leadingNumber(answer))) {
                 for (int k = 0; k < 16; ++k)
                     s.LAChannel[16 - k] = (*bits >> k) & 1 ? word(88) : word(89);

@@ -81,7 +81,12 @@ QString DivToSourceVolts(const QString& level, const QString& source) {
 }
 
 QString DivToSourceVolts(const QString& level, const QString& source, TransferJobs::JobIO& io) {
-    return volts(level, source, [&io](const QString& q) { return io.query(q); });
+    return volts(level, source, [&io](const QString& q) {
+        const QString answer = io.query(q);
+        // A scale or offset beyond the instrument's range gives no level worth sending.
+        if (!io.failed() && Num::toNumber(answer) && !TransferJobs::InstrumentNumber(answer)) io.markBad();
+        return answer;
+    });
 }
 
 QString SourceScale(const QString& source) {

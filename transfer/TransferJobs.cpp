@@ -18,6 +18,7 @@
 #include <QLocale>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 using namespace TransferState;
 
@@ -40,6 +41,12 @@ QString rateText(const QString& answer) {
     return t;
 }
 
+// A number answer as the single it stands for; nothing beyond the single range.
+std::optional<float> singleOf(const QString& answer) {
+    if (!InstrumentNumber(answer)) return std::nullopt;
+    return static_cast<float>(*Num::toNumber(answer));
+}
+
 // The parameter block of the last ":SYSTEM:DATA?", decoded.
 ParaBlock lastParaBlock() {
     return decodeParaBlock(LinkState::ParaBlockData);
@@ -48,30 +55,7 @@ ParaBlock lastParaBlock() {
 } // namespace
 
 QString DataNumberText(double v) {
-    // Taken to 15 significant digits first, then rounded to three, halves away from zero.
-    const QString full = QString::asprintf("%.14e", std::fabs(v));
-    const int e = full.indexOf(QLatin1Char('e'));
-    QString digits = full.left(e);
-    digits.remove(QLatin1Char('.'));
-    int exponent = full.mid(e + 1).toInt();
-    int mantissa = digits.left(3).toInt();
-    if (digits.at(3) >= QLatin1Char('5')) ++mantissa;
-    if (mantissa >= 1000) {
-        mantissa /= 10;
-        ++exponent;
-    }
-    if (mantissa == 0) exponent = 0;
-    const bool negative = v < 0 && mantissa != 0;
-    QString out = negative ? QStringLiteral("-") : QString();
-    out += QString::number(mantissa / 100) + QLatin1Char('.') +
-           QStringLiteral("%1").arg(mantissa % 100, 2, 10, QLatin1Char('0'));
-    out += QLatin1Char('E');
-    if (exponent < 0)
-        out += QLatin1Char('-');
-    else if (v >= 1)
-        out += QLatin1Char('+');
-    out += QStringLiteral("%1").arg(std::abs(exponent), 2, 10, QLatin1Char('0'));
-    return out;
+    return Num::formatNumber(v, v >= 1 ? u"0.00E+00" : u"0.00E-00");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -127,7 +111,7 @@ bool DownloadMeasure(const QString& channel, TransferProgress& progress, JobIO& 
         if (!answer.contains(QLatin1Char('*'))) {
             // A measurement is a bare number, or one marked as below or above the range.
             const bool marked = answer.startsWith(QLatin1Char('<')) || answer.startsWith(QLatin1Char('>'));
-            if (!io.failed() && !Num::toNumber(marked ? answer.mid(1) : answer)) io.markBad();
+            if (!io.failed() && !InstrumentNumber(marked ? answer.mid(1) : answer)) io.markBad();
             switch (row.format) {
             case Fmt::Volt:
                 value = FormatVolt(answer);
@@ -205,10 +189,8 @@ bool DownloadWaveData(const QString& source, TransferProgress& progress, JobIO& 
     const bool la = source == QLatin1String("LA");
     const QString chan = ch1 ? QStringLiteral(":CHANNEL1:") : QStringLiteral(":CHANNEL2:");
     float scale = 0, offset = 0;
-    if (auto v = Num::toNumber(io.queryNumber(chan + QStringLiteral("SCALE?"))))
-        scale = static_cast<float>(*v);
-    if (auto v = Num::toNumber(io.queryNumber(chan + QStringLiteral("OFFSET?"))))
-        offset = static_cast<float>(*v);
+    if (auto v = singleOf(io.queryNumber(chan + QStringLiteral("SCALE?")))) scale = *v;
+    if (auto v = singleOf(io.queryNumber(chan + QStringLiteral("OFFSET?")))) offset = *v;
     const QString invert = io.query(chan + QStringLiteral("INVERT?"));
 
     std::int16_t offsetRows = 0;
@@ -226,13 +208,11 @@ bool DownloadWaveData(const QString& source, TransferProgress& progress, JobIO& 
         last = ch1 ? para.AltCH1PointLast : para.AltCH2PointLast;
         io.send(QStringLiteral(":TRIGGER:ALTERNATION:SOURCE ") +
                 (ch1 ? QStringLiteral("CHANNEL1") : QStringLiteral("CHANNEL2")));
-        if (auto v = Num::toNumber(io.queryNumber(QStringLiteral(":TRIGGER:ALTERNATION:TIMESCALE?"))))
-            timeScale = static_cast<float>(*v);
+        if (auto v = singleOf(io.queryNumber(QStringLiteral(":TRIGGER:ALTERNATION:TIMESCALE?")))) timeScale = *v;
         if (auto v = Num::toNumber(io.queryNumber(QStringLiteral(":TRIGGER:ALTERNATION:TIMEOFFSET?"))))
             timeOffset = *v;
     } else {
-        if (auto v = Num::toNumber(io.queryNumber(QStringLiteral(":TIMEBASE:SCALE?"))))
-            timeScale = static_cast<float>(*v);
+        if (auto v = singleOf(io.queryNumber(QStringLiteral(":TIMEBASE:SCALE?")))) timeScale = *v;
         if (auto v = Num::toNumber(io.queryNumber(QStringLiteral(":TIMEBASE:OFFSET?")))) timeOffset = *v;
     }
     // The screen shows 300 point pairs; a range outside them would index past the sample block.
@@ -300,6 +280,7 @@ bool DownloadWaveData(const QString& source, TransferProgress& progress, JobIO& 
         for (int i = 2 * first, k = 1; i <= 2 * (last + 1) && k < DataTextSize; ++i, ++k) {
             const int j = i - 300 + 2 * first;
             const float t = static_cast<float>(double(dt) * j + timeOffset);
+            if (!std::isfinite(t)) io.markBad(); // a time beyond the single range is no time
             times.push_back(DataNumberText(t));
         }
         if (!la) {
@@ -311,6 +292,7 @@ bool DownloadWaveData(const QString& source, TransferProgress& progress, JobIO& 
                 const std::int32_t w = LinkState::WaveRaw[at];
                 const auto row = static_cast<std::int16_t>(mirror ? 200 - (w - ZeroRow) : w - ZeroRow);
                 const float v = static_cast<float>(base - row) * scale / 25.0f;
+                if (!std::isfinite(v)) io.markBad();
                 volts.push_back(DataNumberText(v));
             }
         }

@@ -4,6 +4,7 @@
 #include <clocale>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 
 // Failure messages show texts as text.
 static void PrintTo(const QString& s, std::ostream* os) {
@@ -94,10 +95,33 @@ TEST(FormatNumber, AppliesPatterns) {
         {0.5, "0", "1"},
         {2.5, "0", "3"},
         {-2.5, "0", "-3"},
+        // Scientific: the exponent's sign always ("E+") or only when negative ("E-").
+        {1.5, "0.00E+00", "1.50E+00"},
+        {12345, "0.00E+00", "1.23E+04"},
+        {0.0123, "0.00E-00", "1.23E-02"},
+        {-2.5, "0.00E-00", "-2.50E00"},
+        {0, "0.00E-00", "0.00E00"},
+        {9.996, "0.00E+00", "1.00E+01"}, // rounding carries into the exponent
+        {0.99999, "0.00E-00", "1.00E00"},
+        {1.235, "0.00E+00", "1.24E+00"}, // 15 digits first, then half away from zero
+        {-0.004, "0.00E-00", "-4.00E-03"},
+        {1e-300, "0.00E-00", "1.00E-300"},
+        {-1e-320, "0.00E-00", "-1.00E-320"}, // subnormal
     };
     for (const auto& c : cases)
         EXPECT_EQ(Num::formatNumber(c.v, QString::fromLatin1(c.pattern)), QString::fromLatin1(c.text))
             << c.v << " " << c.pattern;
+}
+
+// A value that is not finite has no text at all, so none can reach a display, a file or a command.
+TEST(FormatNumber, NonFiniteValuesHaveNoText) {
+    for (double v : {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                     std::numeric_limits<double>::quiet_NaN()}) {
+        EXPECT_EQ(Num::numberText(v), QString());
+        for (const char* pattern : {"0.00", "0.00%", "#0.00dB", "0.00E+00", "0.00E-00"})
+            EXPECT_EQ(Num::formatNumber(v, QString::fromLatin1(pattern)), QString()) << pattern;
+    }
+    EXPECT_EQ(Num::formatNumber(1e308, u"0.00%"), QString()); // beyond the range once multiplied
 }
 
 TEST(NumberText, IsShortestWithFifteenDigits) {

@@ -53,6 +53,8 @@ TEST(FormatTime, ThreeFourAndFiveDigits) {
                   {"1e-12", "1.00ps"},
                   {"9.9998e-13", "0.00s"},
                   {"-9.9999e-13", "-1.00ps"},
+                  {"1e300", "??.?s"}, // beyond the single range: no "inf" text
+                  {"-1e39", "??.?s"},
               },
               "FormatTime");
     expectAll(FormatTime4,
@@ -118,7 +120,9 @@ TEST(FormatPercent, TwoPatterns) {
                {"0.5", "50.0%"},
                {"1", "100.0%"},
                {"-0.5", "-50.00%"},
-               {"", "0.00%"}},
+               {"", "0.00%"},
+               {"1e300", "??.?%"},
+               {"3e37", "??.?%"}}, // a hundred times it is beyond the single range
               "FormatPercent");
 }
 

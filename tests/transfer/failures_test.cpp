@@ -200,6 +200,17 @@ TEST_P(Failures, AnswersOfTheWrongForm) {
         {":TRIGGER:HOLDOFF", "AUTO", TransferSettingsDownload},
         {":LA:LOCATION", "12", TransferSettingsDownload},
         {":TRIGGER:PATTERN:PATTERN", "1,2,3,4,5", TransferSettingsDownload},
+        // Numbers beyond the single range of the instrument's quantities fail the job.
+        {":CHANNEL1:SCALE", "1e300", TransferDataCH1},
+        {":CHANNEL1:OFFSET", "-1e300", TransferDataCH1},
+        {":TIMEBASE:SCALE", "1e39", TransferDataCH1},
+        {":TIMEBASE:OFFSET", "1e300", TransferDataCH1},
+        {":MEASURE:VRMS", "1e300", TransferMeasureCH1},
+        {":MEASURE:PDUTYCYCLE", ">1e300", TransferMeasureCH1},
+        {":TIMEBASE:SCALE", "1e300", TransferWaveWindow},
+        {":CHANNEL1:SCALE", "1e300", TransferSettingsDownload},
+        {":TRIGGER:HOLDOFF", "-1e300", TransferSettingsDownload},
+        {":LA:STATUS", "1e300", TransferSettingsDownload},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.header) + " " + c.answer);
