@@ -13,13 +13,20 @@ TEST(LimitEntry, WhatATypedBoxAsksFor) {
         EntryAction action;
         double number;
     } cases[] = {
-        {"", EntryAction::Keep, 0},         {"-", EntryAction::Keep, 0},
-        {"5", EntryAction::WriteBack, 5},   {" -2 ", EntryAction::WriteBack, -2},
-        {"5.", EntryAction::WriteBack, 5},  {".5", EntryAction::WriteBack, 0.5},
-        {"2e-3", EntryAction::WriteBack, 0.002}, {"+1.5", EntryAction::WriteBack, 1.5},
-        {"1a", EntryAction::Invalid, 0},    {"???.?", EntryAction::Invalid, 0},
-        {"1,5", EntryAction::Invalid, 0},   {"--5", EntryAction::Invalid, 0},
-        {"1e", EntryAction::Invalid, 0},    {"1e999", EntryAction::Invalid, 0},
+        {"", EntryAction::Keep, 0},
+        {"-", EntryAction::Keep, 0},
+        {"5", EntryAction::WriteBack, 5},
+        {" -2 ", EntryAction::WriteBack, -2},
+        {"5.", EntryAction::WriteBack, 5},
+        {".5", EntryAction::WriteBack, 0.5},
+        {"2e-3", EntryAction::WriteBack, 0.002},
+        {"+1.5", EntryAction::WriteBack, 1.5},
+        {"1a", EntryAction::Invalid, 0},
+        {"???.?", EntryAction::Invalid, 0},
+        {"1,5", EntryAction::Invalid, 0},
+        {"--5", EntryAction::Invalid, 0},
+        {"1e", EntryAction::Invalid, 0},
+        {"1e999", EntryAction::Invalid, 0},
     };
     for (const Case& c : cases) {
         const EntryCheck got = CheckEntry(QString::fromLatin1(c.text));
@@ -35,9 +42,9 @@ TEST(LimitEntry, NumberAndUnitGiveTheStoredLimit) {
         int unit;
         double limit;
     } cases[] = {
-        {Family::Volt, "5", 3, 5.0 / 1000},    // mV divides
+        {Family::Volt, "5", 3, 5.0 / 1000}, // mV divides
         {Family::Volt, "5", 2, 5},
-        {Family::Volt, "5.", 2, 5},            // a bare point still reads as 5 V, not 0
+        {Family::Volt, "5.", 2, 5}, // a bare point still reads as 5 V, not 0
         {Family::Volt, "5.", 3, 0.005},
         {Family::Volt, "2", 0, 2e6},
         {Family::Volt, "-2", 2, -2},
@@ -49,7 +56,7 @@ TEST(LimitEntry, NumberAndUnitGiveTheStoredLimit) {
         {Family::Time, "5.", 4, 5},
         {Family::Time, "1", 0, 1.0 / 1e12},
         {Family::Percent, "40", 0, 0.4},
-        {Family::Volt, "5", -1, 0},            // no unit chosen
+        {Family::Volt, "5", -1, 0}, // no unit chosen
         {Family::Percent, "5", 1, 0},
     };
     for (const Case& c : cases) {

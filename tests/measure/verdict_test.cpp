@@ -48,16 +48,16 @@ TEST(MeasureVerdict, AtTheLimitsInvertedAndUnreadable) {
         double lower, upper;
         const char* verdict;
     } cases[] = {
-        {0, "1.000V", 1, 1, "Pass"},                       // equal to both limits passes
+        {0, "1.000V", 1, 1, "Pass"}, // equal to both limits passes
         {0, "1.000V", 1.0001, 2, "Fail [Under Limit]"},
         {0, "1.000V", 0.9999, 0.9999, "Fail [Over Limit]"},
         {0, "12.5mV", 0.0125, 0.0125, "Pass"},
-        {0, "12.5 V", 0, 100, "Fail"},                     // a blank before the unit does not read
+        {0, "12.5 V", 0, 100, "Fail"}, // a blank before the unit does not read
         {0, "*****", -1e9, 1e9, "Fail"},
         {0, "1.00MV", 999999, 1000001, "Pass"},
-        {0, "1.00XV", 0, 100, "Fail"},                     // unknown prefix
+        {0, "1.00XV", 0, 100, "Fail"}, // unknown prefix
         {13, "45.0%", 0.4, 0.5, "Pass"},
-        {13, "<*%", 0, 1, "Fail"},                         // percent replies keep their "*"
+        {13, "<*%", 0, 1, "Fail"}, // percent replies keep their "*"
         {7, "1.000kHz", 1000, 1000, "Pass"},
         {8, "10.00us", 0.00001, 0.00001, "Pass"},
         {8, "10.00us", 0, 0.000009, "Fail [Over Limit]"},
@@ -80,8 +80,9 @@ TEST(MeasureVerdict, AtTheLimitsInvertedAndUnreadable) {
 TEST(MeasureVerdict, UntestedRowsClearTheStoredVerdict) {
     Scratch s;
     const VerdictTexts english = VerdictsFor(Lang::English);
-    for (const MeasureItem& start : {MeasureItem{QString(), true, 2, 1, QStringLiteral("Pass")},
-                                     MeasureItem{QStringLiteral("1.5V"), false, 2, 1, QStringLiteral("Pass")}}) {
+    for (const MeasureItem& start :
+         {MeasureItem{QString(), true, 2, 1, QStringLiteral("Pass")},
+          MeasureItem{QStringLiteral("1.5V"), false, 2, 1, QStringLiteral("Pass")}}) {
         MeasureItem item = start;
         const RowCells cells = EvaluateItem(item, Family::Volt, english, s.writer);
         EXPECT_FALSE(cells.tested);
@@ -130,34 +131,34 @@ struct MeasureExport : ::testing::Test {
 TEST_F(MeasureExport, GoldenFile) {
     doc.Label = QStringLiteral("CH1 500mV  1.000us 50.0MSa/s  [Date:12/26/26]");
     doc.Items[0] = {QStringLiteral("1.23V"), true, 2, 1, QStringLiteral("Pass")};
-    doc.Items[1] = {QStringLiteral("2.00V\n"), false, 0.2, 0.1, {}};       // cut at its line feed
+    doc.Items[1] = {QStringLiteral("2.00V\n"), false, 0.2, 0.1, {}}; // cut at its line feed
     doc.Items[7] = {QStringLiteral("1.500kHz"), true, 2000, 1000, QStringLiteral("Pass")};
     doc.Items[8] = {QStringLiteral("bad\ttext"), true, 0.000002, 0.000001, QStringLiteral("Fail")};
-    doc.Items[13] = {QString(), true, 0.1, 0.05, {}};                      // limits without a value
+    doc.Items[13] = {QString(), true, 0.1, 0.05, {}}; // limits without a value
     doc.Items[17] = {QStringLiteral("50.0%"), true, 0.6, 0.4, QStringLiteral("Pass")};
-    const QByteArray expected =
-        "Quorl Technologies,Inc. -[Measure]\r\n\r\n\r\n\r\n\r\n"
-        "CH1 500mV  1.000us 50.0MSa/s  [Date:12/26/26]\r\n\r\n"
-        "  \xE7\xB1\xBB\xE5\x9E\x8B\t   \xE5\x80\xBC\t  \xE4\xB8\x8B\xE9\x99\x90\t  \xE4\xB8\x8A\xE9\x99\x90\t"
-        "\xE9\x80\x9A\xE8\xBF\x87&\xE5\xA4\xB1\xE8\xB4\xA5\r\n"
-        "Vpp\t1.23V\t1.000V\t2.000V\tPass\r\n"
-        "Vmax\t2.00V\t\t\t\r\n"
-        "Vmin\t\t\t\t\r\n"
-        "Vavg\t\t\t\t\r\n"
-        "Vamp\t\t\t\t\r\n"
-        "Vtop\t\t\t\t\r\n"
-        "Vbase\t\t\t\t\r\n"
-        "Vrms\t\t\t\t\r\n"
-        "Vover\t\t5.00%\t10.00%\t\r\n"
-        "Vpre\t\t\t\t\r\n"
-        "Frequency\t1.500kHz\t1.000KHz\t2.000KHz\tPass\r\n"
-        "Rise Time\tbad text\t1.000us\t2.000us\tFail\r\n"
-        "Fall Time\t\t\t\t\r\n"
-        "Period\t\t\t\t\r\n"
-        "Pulse Width+\t\t\t\t\r\n"
-        "Pulse Width-\t\t\t\t\r\n"
-        "Duty+\t\t\t\t\r\n"
-        "Duty-\t50.0%\t40.00%\t60.00%\tPass\r\n";
+    const QByteArray expected = "Quorl Technologies,Inc. -[Measure]\r\n\r\n\r\n\r\n\r\n"
+                                "CH1 500mV  1.000us 50.0MSa/s  [Date:12/26/26]\r\n\r\n"
+                                "  \xE7\xB1\xBB\xE5\x9E\x8B\t   \xE5\x80\xBC\t  \xE4\xB8\x8B\xE9\x99\x90\t  "
+                                "\xE4\xB8\x8A\xE9\x99\x90\t"
+                                "\xE9\x80\x9A\xE8\xBF\x87&\xE5\xA4\xB1\xE8\xB4\xA5\r\n"
+                                "Vpp\t1.23V\t1.000V\t2.000V\tPass\r\n"
+                                "Vmax\t2.00V\t\t\t\r\n"
+                                "Vmin\t\t\t\t\r\n"
+                                "Vavg\t\t\t\t\r\n"
+                                "Vamp\t\t\t\t\r\n"
+                                "Vtop\t\t\t\t\r\n"
+                                "Vbase\t\t\t\t\r\n"
+                                "Vrms\t\t\t\t\r\n"
+                                "Vover\t\t5.00%\t10.00%\t\r\n"
+                                "Vpre\t\t\t\t\r\n"
+                                "Frequency\t1.500kHz\t1.000KHz\t2.000KHz\tPass\r\n"
+                                "Rise Time\tbad text\t1.000us\t2.000us\tFail\r\n"
+                                "Fall Time\t\t\t\t\r\n"
+                                "Period\t\t\t\t\r\n"
+                                "Pulse Width+\t\t\t\t\r\n"
+                                "Pulse Width-\t\t\t\t\r\n"
+                                "Duty+\t\t\t\t\r\n"
+                                "Duty-\t50.0%\t40.00%\t60.00%\tPass\r\n";
     EXPECT_EQ(MeasureExportBytes(doc, s.writer), expected);
 }
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 DataTableModel::DataTableModel(QObject* parent)
-    : QAbstractTableModel(parent),
-      headers{QStringLiteral("NO."), QStringLiteral("Time[S]"), QStringLiteral("Voltage[V]")} {}
+    : QAbstractTableModel(parent), headers{QStringLiteral("NO."), QStringLiteral("Time[S]"),
+                                           QStringLiteral("Voltage[V]")} {}
 
 void DataTableModel::showNumbers(int count) {
     beginResetModel();
@@ -53,7 +53,8 @@ QVariant DataTableModel::headerData(int section, Qt::Orientation orientation, in
     return headers[std::size_t(section)];
 }
 
-bool DataTableModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role) {
+bool DataTableModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant& value,
+                                   int role) {
     if (orientation != Qt::Horizontal || (role != Qt::DisplayRole && role != Qt::EditRole) || section < 0 ||
         section >= 3)
         return false;

@@ -13,12 +13,12 @@ struct Unit {
     bool divide;
 };
 
-const std::array<Unit, 5> VoltUnits{{{"MV", 1e6, false}, {"kV", 1e3, false}, {"V", 1, false}, {"mV", 1e3, true},
-                                     {"uV", 1e6, true}}};
-const std::array<Unit, 5> FreqUnits{{{"GHz", 1e9, false}, {"MHz", 1e6, false}, {"kHz", 1e3, false},
-                                     {"Hz", 1, false}, {"mHz", 1e3, true}}};
-const std::array<Unit, 5> TimeUnits{{{"ps", 1e12, true}, {"ns", 1e9, true}, {"us", 1e6, true}, {"ms", 1e3, true},
-                                     {"s", 1, false}}};
+const std::array<Unit, 5> VoltUnits{
+    {{"MV", 1e6, false}, {"kV", 1e3, false}, {"V", 1, false}, {"mV", 1e3, true}, {"uV", 1e6, true}}};
+const std::array<Unit, 5> FreqUnits{
+    {{"GHz", 1e9, false}, {"MHz", 1e6, false}, {"kHz", 1e3, false}, {"Hz", 1, false}, {"mHz", 1e3, true}}};
+const std::array<Unit, 5> TimeUnits{
+    {{"ps", 1e12, true}, {"ns", 1e9, true}, {"us", 1e6, true}, {"ms", 1e3, true}, {"s", 1, false}}};
 const std::array<Unit, 1> PercentUnits{{{"%", 100, true}}};
 
 std::span<const Unit> unitsOf(Family family) {

@@ -77,8 +77,8 @@ QString NameText(int entry) {
 
 VerdictTexts VerdictsFor(int language) {
     if (language == Lang::English)
-        return {QStringLiteral("Fail"), QStringLiteral("Fail [Under Limit]"), QStringLiteral("Fail [Over Limit]"),
-                QStringLiteral("Pass")};
+        return {QStringLiteral("Fail"), QStringLiteral("Fail [Under Limit]"),
+                QStringLiteral("Fail [Over Limit]"), QStringLiteral("Pass")};
     if (language == Lang::Chinese)
         return {QStringLiteral("失败"), QStringLiteral("失败 [低于下限]"), QStringLiteral("失败 [高于上限]"),
                 QStringLiteral("通过")};

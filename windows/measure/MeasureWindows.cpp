@@ -1,8 +1,8 @@
 #include "windows/measure/MeasureWindows.h"
 
 #include "sheet/SheetState.h"
-#include "windows/measure/TableRefresh.h"
 #include "windows/common/RefreshFlags.h"
+#include "windows/measure/TableRefresh.h"
 #include "windows/measure/frmData.h"
 #include "windows/measure/frmMeasure.h"
 
@@ -20,8 +20,7 @@ template <typename Form, std::size_t N> Form* formAt(const std::array<QPointer<F
     return index >= 0 && index < int(N) ? forms[std::size_t(index)].data() : nullptr;
 }
 
-template <typename Form, typename Records>
-void showNew(Form* w, int index, const Records& records) {
+template <typename Form, typename Records> void showNew(Form* w, int index, const Records& records) {
     w->setTag(index);
     DocWindows::addChild(w);
     DocWindows::setCaption(w, records[std::size_t(index)].Name);

@@ -20,17 +20,29 @@ bool DataRefreshActive = false;
 std::int16_t MeasureRefreshingWindow = 0;
 std::int16_t DataRefreshingWindow = 0;
 
+namespace {
+RefreshingWindow measureRefreshing, dataRefreshing;
+}
+
 const RefreshKind& MeasureKind() {
-    static const RefreshKind k{&RefreshFlags::WaveAutoRefresh, &RefreshFlags::DataAutoRefresh,
-                               &RefreshFlags::MeasureAutoRefresh, &MeasureRefreshActive, &MeasureRefreshing,
-                               &MeasureRefreshingWindow};
+    static const RefreshKind k{&RefreshFlags::WaveAutoRefresh,
+                               &RefreshFlags::DataAutoRefresh,
+                               &RefreshFlags::MeasureAutoRefresh,
+                               &MeasureRefreshActive,
+                               &MeasureRefreshing,
+                               &MeasureRefreshingWindow,
+                               &measureRefreshing};
     return k;
 }
 
 const RefreshKind& DataKind() {
-    static const RefreshKind k{&RefreshFlags::WaveAutoRefresh, &RefreshFlags::MeasureAutoRefresh,
-                               &RefreshFlags::DataAutoRefresh, &DataRefreshActive, &DataRefreshing,
-                               &DataRefreshingWindow};
+    static const RefreshKind k{&RefreshFlags::WaveAutoRefresh,
+                               &RefreshFlags::MeasureAutoRefresh,
+                               &RefreshFlags::DataAutoRefresh,
+                               &DataRefreshActive,
+                               &DataRefreshing,
+                               &DataRefreshingWindow,
+                               &dataRefreshing};
     return k;
 }
 
@@ -50,6 +62,7 @@ public:
         if (slot < 0) return;
         if (t.autoRefreshOn(slot)) return finish(); // this click means Stop
         *k.refreshingWindow = static_cast<std::int16_t>(slot);
+        *k.refreshing = {alive, &t};
         if (TransferState::TransferBusy) return finish();
         if (!LinkState::Connected) {
             MsgBox(Lang::MessageText[7], Prompt::Ok, Prompt::Exclamation);
@@ -82,8 +95,9 @@ private:
         t.startPacing(interval);
         while (mayGoOn()) {
             // Blocks on the event queue until a pacing tick, a stop, a lost link or a close.
-            PumpUntil([this, interval] { return !alive || !mayGoOn() || RefreshFlags::RefreshTick == interval; },
-                      -1);
+            PumpUntil(
+                [this, interval] { return !alive || !mayGoOn() || RefreshFlags::RefreshTick == interval; },
+                -1);
             if (!alive) return;
             if (!mayGoOn()) break;
             RefreshFlags::RefreshTick = 0;
@@ -116,11 +130,11 @@ void RunRefreshCommand(const RefreshKind& kind, RefreshTarget& target, QObject* 
     Command(kind, target, owner).run();
 }
 
-void CloseOfKind(const RefreshKind& kind, RefreshTarget* refreshingWindow, bool* refreshingRecordFlag) {
+void CloseOfKind(const RefreshKind& kind, bool* refreshingRecordFlag) {
     *kind.active = false;
     if (!*kind.own) return;
     *kind.own = false;
-    if (refreshingWindow) {
+    if (RefreshTarget* refreshingWindow = kind.refreshing->get()) {
         refreshingWindow->showStopFaces(false);
         refreshingWindow->stopPacing();
     }

@@ -5,6 +5,7 @@
 // window is reached through RefreshTarget and a QObject guard, so a window closed while the loop
 // waits is never touched again.
 #include <QObject>
+#include <QPointer>
 #include <cstdint>
 
 class RefreshTarget {
@@ -24,6 +25,15 @@ public:
     virtual void stopPacing() = 0;
 };
 
+class RefreshTarget;
+
+// The window whose refresh command of a kind ran last, while it is open.
+struct RefreshingWindow {
+    QPointer<QObject> owner;
+    RefreshTarget* target = nullptr;
+    RefreshTarget* get() const { return owner ? target : nullptr; }
+};
+
 // The flags of one kind. refusedA and refusedB are the other two kinds' continuous flags.
 struct RefreshKind {
     const bool* refusedA;
@@ -32,6 +42,7 @@ struct RefreshKind {
     bool* active;                   // MeasureRefreshActive / DataRefreshActive
     bool* loading;                  // MeasureRefreshing / DataRefreshing
     std::int16_t* refreshingWindow; // MeasureRefreshingWindow / DataRefreshingWindow
+    RefreshingWindow* refreshing;   // the window of that index
 };
 
 namespace TableRefresh {
@@ -52,9 +63,9 @@ const RefreshKind& DataKind();
 void RunRefreshCommand(const RefreshKind& kind, RefreshTarget& target, QObject* owner);
 
 // What closing a window of the kind does: no finish step of a running command touches a window
-// afterwards, and the kind's continuous refresh stops. refreshingWindow (the open window of the
-// refreshing slot, or null) gets its refresh faces back and its pacing timer stopped;
-// refreshingRecordFlag (that slot's continuous flag, or null) is cleared.
-void CloseOfKind(const RefreshKind& kind, RefreshTarget* refreshingWindow, bool* refreshingRecordFlag);
+// afterwards, and the kind's continuous refresh stops: the refreshing window, when open, gets its
+// refresh faces back and its pacing timer stopped, and refreshingRecordFlag (the continuous flag
+// of the refreshing slot, or null) is cleared.
+void CloseOfKind(const RefreshKind& kind, bool* refreshingRecordFlag);
 
 } // namespace TableRefresh

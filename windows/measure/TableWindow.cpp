@@ -4,14 +4,13 @@
 #include "core/Texts.h"
 #include "transfer/Transfer.h"
 #include "windows/common/RefreshFlags.h"
+#include "windows/common/RefreshPictures.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
 #include <QScreen>
 #include <QShortcut>
 #include <QToolButton>
@@ -25,43 +24,11 @@ double screenDpi() {
     return dpi > 0 ? dpi : 96.0;
 }
 
-// The faces of the refresh button, 22 x 22: a round arrow for refresh, a square for stop; the
-// hover face is a lighter one.
-QPixmap face(bool stop, bool hover) {
-    QPixmap pix(22, 22);
-    pix.fill(Qt::transparent);
-    QPainter p(&pix);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QColor colour = stop ? (hover ? QColor(240, 80, 80) : QColor(200, 30, 30))
-                               : (hover ? QColor(60, 190, 60) : QColor(20, 140, 20));
-    if (stop) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(colour);
-        p.drawRoundedRect(QRectF(5, 5, 12, 12), 2, 2);
-        return pix;
-    }
-    p.setPen(QPen(colour, 2.5, Qt::SolidLine, Qt::FlatCap));
-    p.drawArc(QRectF(4, 4, 14, 14), 60 * 16, 280 * 16);
-    QPainterPath head;
-    head.moveTo(13, 2);
-    head.lineTo(19, 5.5);
-    head.lineTo(13, 9.5);
-    head.closeSubpath();
-    p.fillPath(head, colour);
-    return pix;
-}
-
-QIcon faces(bool stop) {
-    QIcon icon;
-    icon.addPixmap(face(stop, false), QIcon::Normal);
-    icon.addPixmap(face(stop, true), QIcon::Active);
-    return icon;
-}
-
 } // namespace
 
 TableWindow::TableWindow(const RefreshKind& kind, int slotCount, QWidget* parent)
-    : QWidget(parent), kind(kind), slotCount(slotCount), refreshFaces(faces(false)), stopFacesIcon(faces(true)) {
+    : QWidget(parent), kind(kind), slotCount(slotCount), refreshFaces(RefreshButtonIcon(false)),
+      stopFacesIcon(RefreshButtonIcon(true)) {
     setAttribute(Qt::WA_DeleteOnClose);
     cmdRefresh = flatButton("cmdRefresh", this);
     cmdRefresh->setIcon(refreshFaces);

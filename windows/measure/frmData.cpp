@@ -7,7 +7,6 @@
 #include "transfer/Transfer.h"
 #include "transfer/frmPrgress.h"
 #include "windows/measure/DataTableModel.h"
-#include "windows/measure/MeasureWindows.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -15,14 +14,15 @@
 #include <QLabel>
 #include <QPointer>
 #include <QRadioButton>
+#include <QTableView>
 #include <QToolButton>
-#include <QTreeView>
 
 namespace {
 const std::array<const char*, 3> SourceNames{"CH1", "CH2", "LA"};
 }
 
-frmData::frmData(QWidget* parent) : TableWindow(TableRefresh::DataKind(), int(SheetState::DataDoc.size()), parent) {
+frmData::frmData(QWidget* parent)
+    : TableWindow(TableRefresh::DataKind(), int(SheetState::DataDoc.size()), parent) {
     setObjectName(QStringLiteral("frmData"));
     resize(tw(5835), tw(5730));
     place(cmdRefresh, 90, 30, 1065, 390);
@@ -45,12 +45,20 @@ frmData::frmData(QWidget* parent) : TableWindow(TableRefresh::DataKind(), int(Sh
     place(cmdExport, 120, 60, 870, 300);
     place(SettingLabel, 120, 510, 5325, 300);
     model = new DataTableModel(this);
-    MeasureView = new QTreeView(this);
+    MeasureView = new QTableView(this);
     MeasureView->setObjectName(QStringLiteral("MeasureView"));
-    MeasureView->setRootIsDecorated(false);
-    MeasureView->setUniformRowHeights(true);
-    MeasureView->setAllColumnsShowFocus(true);
-    MeasureView->header()->setStretchLastSection(false);
+    // A list in report form: whole rows, no grid, no row header. Rows of one fixed height keep a
+    // reset of 17000 rows from laying each one out.
+    MeasureView->setShowGrid(false);
+    MeasureView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    MeasureView->setWordWrap(false);
+    MeasureView->setCornerButtonEnabled(false);
+    MeasureView->verticalHeader()->hide();
+    MeasureView->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    MeasureView->verticalHeader()->setDefaultSectionSize(MeasureView->fontMetrics().height() + 4);
+    MeasureView->horizontalHeader()->setHighlightSections(false);
+    MeasureView->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    MeasureView->horizontalHeader()->setStretchLastSection(false);
     MeasureView->setModel(model);
     connect(cmdExport, &QToolButton::clicked, this, [this] { cmdExport_Click(); });
     connect(&Timer1, &QTimer::timeout, this, &frmData::Timer1_Timer);
@@ -187,7 +195,8 @@ void frmData::LoadData() {
     int job = 0;
     for (int i = 0; i < 3 && !job; ++i)
         if (OptionCH[std::size_t(i)]->isChecked()) job = TransferState::TransferDataCH1 + i;
-    if (std::none_of(OptionCH.begin(), OptionCH.end(), [](QRadioButton* b) { return b->isEnabled(); })) return;
+    if (std::none_of(OptionCH.begin(), OptionCH.end(), [](QRadioButton* b) { return b->isEnabled(); }))
+        return;
     // Between two option checks none may be selected: no job can then say which source it read.
     if (job == 0) return;
     QPointer<frmData> self(this);
@@ -224,9 +233,10 @@ void frmData::cmdExport_Click() {
 
 void frmData::Form_Unload() {
     unloaded = true;
-    if (const int index = slotIndex(); index >= 0) SheetState::DataDoc[std::size_t(index)].WindowShown = false;
+    if (const int index = slotIndex(); index >= 0)
+        SheetState::DataDoc[std::size_t(index)].WindowShown = false;
     const int refreshing = TableRefresh::DataRefreshingWindow;
     const bool inSheet = refreshing >= 0 && refreshing < int(SheetState::DataDoc.size());
-    TableRefresh::CloseOfKind(kind, MeasureWindows::DataForm(refreshing),
-                              inSheet ? &SheetState::DataDoc[std::size_t(refreshing)].AutoRefreshOn : nullptr);
+    TableRefresh::CloseOfKind(kind, inSheet ? &SheetState::DataDoc[std::size_t(refreshing)].AutoRefreshOn
+                                            : nullptr);
 }

@@ -9,7 +9,7 @@
 class DataTableModel;
 class QButtonGroup;
 class QRadioButton;
-class QTreeView;
+class QTableView;
 
 class frmData : public TableWindow {
     Q_OBJECT
@@ -18,7 +18,7 @@ public:
     ~frmData() override;
 
     std::array<QRadioButton*, 3> OptionCH{};
-    QTreeView* MeasureView = nullptr;
+    QTableView* MeasureView = nullptr;
     DataTableModel* model = nullptr;
 
     // The public operations.

@@ -6,7 +6,6 @@
 #include "sheet/DocWindows.h"
 #include "sheet/SheetState.h"
 #include "transfer/Transfer.h"
-#include "windows/measure/MeasureWindows.h"
 #include "windows/measure/RowPictures.h"
 #include "windows/measure/frmPassFailed.h"
 
@@ -34,7 +33,8 @@ frmMeasure::frmMeasure(QWidget* parent)
     place(Frame1, 1260, 0, 1515, 405);
     options = new QButtonGroup(this);
     for (int i = 0; i < 2; ++i) {
-        OptionCH[std::size_t(i)] = new QRadioButton(i == 0 ? QStringLiteral("CH1") : QStringLiteral("CH2"), Frame1);
+        OptionCH[std::size_t(i)] =
+            new QRadioButton(i == 0 ? QStringLiteral("CH1") : QStringLiteral("CH2"), Frame1);
         OptionCH[std::size_t(i)]->setObjectName(QStringLiteral("OptionCH_%1").arg(i));
         options->addButton(OptionCH[std::size_t(i)], i);
     }
@@ -50,8 +50,9 @@ frmMeasure::frmMeasure(QWidget* parent)
     MeasureView = new QTreeWidget(this);
     MeasureView->setObjectName(QStringLiteral("MeasureView"));
     MeasureView->setColumnCount(5);
-    MeasureView->setHeaderLabels({QStringLiteral("Type"), QStringLiteral("Value"), QStringLiteral("Under Limit"),
-                                  QStringLiteral("Over Limit"), QStringLiteral("Pass&Fail")});
+    MeasureView->setHeaderLabels({QStringLiteral("Type"), QStringLiteral("Value"),
+                                  QStringLiteral("Under Limit"), QStringLiteral("Over Limit"),
+                                  QStringLiteral("Pass&Fail")});
     MeasureView->setRootIsDecorated(false);
     MeasureView->setIconSize(QSize(56, 20));
     MeasureView->header()->setStretchLastSection(false);
@@ -174,7 +175,8 @@ void frmMeasure::Timer1_Timer() {
     if (firstTick) {
         Timer1.setInterval(500);
         firstTick = false;
-        if (const int index = slotIndex(); index >= 0) SheetState::MeasureDoc[std::size_t(index)].WindowShown = true;
+        if (const int index = slotIndex(); index >= 0)
+            SheetState::MeasureDoc[std::size_t(index)].WindowShown = true;
         ShowMeasure();
     }
 }
@@ -223,17 +225,18 @@ void frmMeasure::cmdPassFailed_Click() {
     const int index = slotIndex();
     if (index < 0) return;
     QWidget* owner = DocWindows::mdiArea() ? DocWindows::mdiArea()->window() : window();
+    // Made anew for every opening, so it starts from its design state; guarded, as its modal loop
+    // lets the program close windows.
     QPointer<frmPassFailed> dialog = new frmPassFailed(owner, passFailTexts);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->tag = index;
     const QString caption = windowTitle();
     dialog->setWindowTitle(Lang::UILanguage != Lang::Chinese
                                ? QStringLiteral("Pass & Fail Setting [") + caption + QLatin1Char(']')
                                : QStringLiteral("通过&失败设置 [") + caption + QLatin1Char(']'));
     QPointer<frmMeasure> self(this);
-    dialog->exec();
-    const bool committed = dialog && dialog->DialogOK;
-    if (dialog) dialog->close();
+    // Only OK's commit accepts the dialog.
+    const bool committed = dialog->exec() == QDialog::Accepted;
+    delete dialog.data();
     if (!self || !committed) return;
     if (SheetState::MeasureDoc[std::size_t(index)].DataLoaded)
         DispMeasure(index);
@@ -243,9 +246,10 @@ void frmMeasure::cmdPassFailed_Click() {
 
 void frmMeasure::Form_Unload() {
     unloaded = true;
-    if (const int index = slotIndex(); index >= 0) SheetState::MeasureDoc[std::size_t(index)].WindowShown = false;
+    if (const int index = slotIndex(); index >= 0)
+        SheetState::MeasureDoc[std::size_t(index)].WindowShown = false;
     const int refreshing = TableRefresh::MeasureRefreshingWindow;
     const bool inSheet = refreshing >= 0 && refreshing < int(SheetState::MeasureDoc.size());
-    TableRefresh::CloseOfKind(kind, MeasureWindows::MeasureForm(refreshing),
-                              inSheet ? &SheetState::MeasureDoc[std::size_t(refreshing)].AutoRefreshOn : nullptr);
+    TableRefresh::CloseOfKind(kind, inSheet ? &SheetState::MeasureDoc[std::size_t(refreshing)].AutoRefreshOn
+                                            : nullptr);
 }

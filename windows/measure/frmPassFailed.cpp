@@ -40,7 +40,8 @@ QPixmap limitSign(bool right) {
 }
 
 void place(QWidget* w, int left, int top, int width, int height) {
-    w->setGeometry(TableWindow::tw(left), TableWindow::tw(top), TableWindow::tw(width), TableWindow::tw(height));
+    w->setGeometry(TableWindow::tw(left), TableWindow::tw(top), TableWindow::tw(width),
+                   TableWindow::tw(height));
 }
 
 template <typename T> T* make(QWidget* parent, const char* name) {
@@ -53,7 +54,8 @@ template <typename T> T* make(QWidget* parent, const char* name) {
 
 frmPassFailed::frmPassFailed(QWidget* owner, const std::function<void(QWidget*)>& texts) : QDialog(owner) {
     setObjectName(QStringLiteral("frmPassFailed"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
     setFixedSize(TableWindow::tw(5235), TableWindow::tw(4140));
 
     Frame1 = make<QGroupBox>(this, "Frame1");
@@ -128,7 +130,8 @@ void frmPassFailed::Form_Load(const std::function<void(QWidget*)>& texts) {
 
 void frmPassFailed::Timer1_Timer() {
     Timer1.stop();
-    if (tag >= 0 && tag < int(SheetState::MeasureDoc.size())) working = SheetState::MeasureDoc[std::size_t(tag)].Items;
+    if (tag >= 0 && tag < int(SheetState::MeasureDoc.size()))
+        working = SheetState::MeasureDoc[std::size_t(tag)].Items;
     for (const ListEntry& e : DialogList)
         MTypeCombo->addItem(NameText(e.nameEntry));
     MTypeCombo->setCurrentIndex(0);
@@ -179,7 +182,8 @@ void frmPassFailed::DispLimits() {
         fillUnits(family);
         LimitWriter(*UnderNum, *UnderUnit).write(family, item.Lower);
         LimitWriter(*OverNum, *OverUnit).write(family, item.Upper);
-        for (QWidget* w : std::initializer_list<QWidget*>{UnderNum, UnderUnit, UnderPic, OverNum, OverUnit, OverPic})
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{UnderNum, UnderUnit, UnderPic, OverNum, OverUnit, OverPic})
             w->setEnabled(item.Enabled);
     }
     LimitsShown = true;
@@ -259,11 +263,10 @@ void frmPassFailed::OKButton_Click() {
         DispLimits();
         return;
     }
-    if (tag >= 0 && tag < int(SheetState::MeasureDoc.size())) {
-        SheetState::MeasureDoc[std::size_t(tag)].Items = working;
-        SheetState::DataSheetModified = true;
-        DialogOK = true;
-    }
+    if (tag < 0 || tag >= int(SheetState::MeasureDoc.size())) return reject();
+    SheetState::MeasureDoc[std::size_t(tag)].Items = working;
+    SheetState::DataSheetModified = true;
+    DialogOK = true;
     accept();
 }
 

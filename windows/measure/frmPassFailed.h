@@ -25,7 +25,7 @@ public:
 
     // The measurement window's slot index, set by the opener before the dialog shows.
     int tag = -1;
-    // True only after OK committed the working copy.
+    // True only after OK committed the working copy (and accepted the dialog).
     bool DialogOK = false;
     std::array<MeasureItem, MeasureDoc::ItemCount> working{};
 

@@ -1,0 +1,423 @@
+// The measurement and data windows against the simulated instrument over both links: loading with
+// each job, continuous refresh, the exclusion between the kinds' refreshes, refusal without a
+// connection, a failed job, and closing windows while loads and refreshes run.
+#include "transfer/TransferSim.h"
+
+#include "controller/CtrlSettings.h"
+#include "core/SettingsStore.h"
+#include "core/Texts.h"
+#include "core/Wait.h"
+#include "sheet/SheetState.h"
+#include "transfer/Transfer.h"
+#include "windows/common/RefreshFlags.h"
+#include "windows/measure/DataTableModel.h"
+#include "windows/measure/MeasureWindows.h"
+#include "windows/measure/TableRefresh.h"
+#include "windows/measure/frmData.h"
+#include "windows/measure/frmMeasure.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <functional>
+
+using namespace TableRefresh;
+
+namespace {
+
+// A window that counts its loads, so a test can stop a continuous refresh after a few.
+template <typename Base> struct Counting : Base {
+    int loads = 0;
+    void load() override {
+        ++loads;
+        Base::load();
+    }
+};
+
+// Runs what every so often while the event loop runs (inside the windows' own waits too).
+struct Every {
+    explicit Every(std::function<void()> what) {
+        QObject::connect(&timer, &QTimer::timeout, what);
+        timer.start(5);
+    }
+    QTimer timer;
+};
+
+template <typename W> W* openWindow(int slot) {
+    auto* w = new W();
+    w->setTag(slot);
+    w->show();
+    return w;
+}
+
+bool& shownOf(frmMeasure*, int slot) {
+    return SheetState::MeasureDoc[std::size_t(slot)].WindowShown;
+}
+bool& shownOf(frmData*, int slot) {
+    return SheetState::DataDoc[std::size_t(slot)].WindowShown;
+}
+
+template <typename W> void waitShown(W* w) {
+    QVERIFY(PumpUntil([&] { return shownOf(w, w->tag()); }, 5000));
+}
+
+void flushDeletes() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace
+
+class MeasureWindowsTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() {
+        Settings::setStoreFile(dir.filePath(QStringLiteral("store.ini")));
+        Lang::UILanguage = Lang::English;
+        Lang::LoadMessageText(Lang::English);
+        Lang::LoadCtrlLabelTable(Lang::English);
+        Lang::LoadSettingWordTable(Lang::English);
+        Lang::LoadMeasureNameTable(Lang::English);
+        for (QString* s : {&CtrlState::CtrlSettings.CH1Display, &CtrlState::CtrlSettings.CH2Display,
+                           &CtrlState::CtrlSettings.LADisplay})
+            *s = QStringLiteral("ON");
+        for (auto& d : SheetState::MeasureDoc)
+            d = MeasureDoc{};
+        for (auto& d : SheetState::DataDoc)
+            d = DataDoc{};
+        SheetState::DataSheetModified = false;
+        RefreshFlags::WaveAutoRefresh = RefreshFlags::MeasureAutoRefresh = RefreshFlags::DataAutoRefresh =
+            false;
+        RefreshFlags::RefreshTick = 0;
+        MeasureRefreshing = DataRefreshing = MeasureRefreshActive = DataRefreshActive = false;
+        Settings::RefreshType = QStringLiteral("Single");
+        Settings::RefreshInterval = 20;
+        TransferState::TransferBusy = false;
+    }
+    void cleanup() {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<TableWindow*>(w)) {
+                TransferState::TransferBusy = false;
+                MeasureRefreshing = DataRefreshing = false;
+                w->close();
+            }
+        flushDeletes();
+        LinkState::Connected = false;
+        Settings::setStoreFile({});
+    }
+
+    void loadsWithEachJob_data() {
+        QTest::addColumn<int>("link");
+        QTest::addColumn<int>("option");
+        for (int link : {int(LinkKind::Serial), int(LinkKind::Visa)})
+            for (int option : {0, 1, 2, 3, 4}) {
+                const QByteArray name =
+                    QByteArray(linkName(LinkKind(link))) + " job " + QByteArray::number(option + 1);
+                QTest::newRow(name.constData()) << link << option;
+            }
+    }
+    // Options 0 and 1 are the measurement jobs of CH1 and CH2, 2 to 4 the data jobs of CH1, CH2, LA.
+    void loadsWithEachJob() {
+        QFETCH(int, link);
+        QFETCH(int, option);
+        TransferSim env{LinkKind(link)};
+        QVERIFY(env.ok());
+        if (option < 2) {
+            frmMeasure* w = openWindow<frmMeasure>(1);
+            waitShown(w);
+            w->OptionCH[std::size_t(option)]->click();
+            w->cmdRefresh_Click();
+            const MeasureDoc& doc = SheetState::MeasureDoc[1];
+            QVERIFY(doc.DataLoaded);
+            QVERIFY(SheetState::DataSheetModified);
+            QVERIFY(doc.Label.startsWith(option == 0 ? "CH1 " : "CH2 "));
+            QCOMPARE(w->SettingLabel->text(), doc.Label);
+            for (int k = 0; k < 18; ++k)
+                QCOMPARE(doc.Items[std::size_t(k)].Value,
+                         TransferState::MeasureResults[std::size_t(k)].Value);
+            QCOMPARE(w->MeasureView->topLevelItem(10)->text(1), doc.Items[7].Value); // the frequency row
+            QVERIFY(!doc.Items[7].Value.isEmpty());
+            QVERIFY(w->cmdRefresh->isEnabled());
+        } else {
+            frmData* w = openWindow<frmData>(2);
+            waitShown(w);
+            w->OptionCH[std::size_t(option - 2)]->click();
+            QCOMPARE(SheetState::DataDoc[2].Source, QString::fromLatin1(option == 2   ? "CH1"
+                                                                        : option == 3 ? "CH2"
+                                                                                      : "LA"));
+            w->cmdRefresh_Click();
+            const DataDoc& doc = SheetState::DataDoc[2];
+            QVERIFY(doc.DataLoaded);
+            QVERIFY(SheetState::DataSheetModified);
+            QVERIFY(doc.Label.startsWith(option == 2 ? "CH1 " : option == 3 ? "CH2 " : "LA "));
+            QCOMPARE(doc.Count, TransferState::DataPointCount);
+            QVERIFY(doc.Count > 0);
+            QCOMPARE(w->model->rowCount(), doc.Count);
+            QCOMPARE(w->model->index(doc.Count - 1, 1).data().toString(), doc.Time[std::size_t(doc.Count)]);
+            QCOMPARE(w->model->index(0, 0).data().toString(), QStringLiteral("1"));
+        }
+    }
+
+    void continuousRefreshStopsOnTheSecondClick_data() {
+        QTest::addColumn<int>("link");
+        QTest::addColumn<bool>("data");
+        for (int link : {int(LinkKind::Serial), int(LinkKind::Visa)})
+            for (bool data : {false, true})
+                QTest::newRow(
+                    (QByteArray(linkName(LinkKind(link))) + (data ? " data" : " measure")).constData())
+                    << link << data;
+    }
+    void continuousRefreshStopsOnTheSecondClick() {
+        QFETCH(int, link);
+        QFETCH(bool, data);
+        TransferSim env{LinkKind(link)};
+        QVERIFY(env.ok());
+        Settings::RefreshType = QStringLiteral("auto"); // anything but exactly "Single"
+        TableWindow* w = nullptr;
+        int* loads = nullptr;
+        if (data) {
+            auto* d = openWindow<Counting<frmData>>(0);
+            w = d;
+            loads = &d->loads;
+        } else {
+            auto* m = openWindow<Counting<frmMeasure>>(0);
+            w = m;
+            loads = &m->loads;
+        }
+        QVERIFY(PumpUntil([&] { return w->findChild<QRadioButton*>("OptionCH_0")->isChecked(); }, 5000));
+        bool sawStopFaces = false;
+        bool& own = data ? RefreshFlags::DataAutoRefresh : RefreshFlags::MeasureAutoRefresh;
+        bool& loading = data ? DataRefreshing : MeasureRefreshing;
+        Every poll([&] {
+            if (*loads < 1) return;
+            sawStopFaces = sawStopFaces || (w->showsStopFaces() && own && w->cmdRefresh->isEnabled());
+            if (*loads >= 2 && !loading && own) w->cmdRefresh_Click(); // Stop
+        });
+        w->cmdRefresh_Click();
+        QVERIFY(sawStopFaces);
+        QCOMPARE(*loads, 2);
+        QVERIFY(!w->showsStopFaces());
+        QVERIFY(!own);
+        QVERIFY(!w->Timer2.isActive());
+        QVERIFY(w->cmdRefresh->isEnabled());
+        QVERIFY(!(data ? SheetState::DataDoc[0].AutoRefreshOn : SheetState::MeasureDoc[0].AutoRefreshOn));
+    }
+
+    // Which running continuous refresh refuses which window's refresh command. A command that is not
+    // refused meets the missing connection and says so.
+    void exclusionBetweenTheKinds() {
+        LinkState::Connected = false;
+        frmMeasure* m = openWindow<frmMeasure>(0);
+        frmData* d = openWindow<frmData>(0);
+        waitShown(m);
+        waitShown(d);
+        struct Case {
+            bool* running;
+            bool measureRefused, dataRefused;
+        } cases[] = {
+            {&RefreshFlags::WaveAutoRefresh, true, true},
+            {&RefreshFlags::MeasureAutoRefresh, false, true},
+            {&RefreshFlags::DataAutoRefresh, true, false},
+        };
+        for (const Case& c : cases)
+            for (TableWindow* w : {static_cast<TableWindow*>(m), static_cast<TableWindow*>(d)}) {
+                ScriptedPrompts prompts;
+                setPrompts(&prompts);
+                *c.running = true;
+                w->cmdRefresh_Click();
+                const bool refused = w == m ? c.measureRefused : c.dataRefused;
+                QCOMPARE(prompts.shown.empty(), refused);
+                // A command of the running kind stops that refresh first.
+                QCOMPARE(*c.running, refused);
+                *c.running = false;
+                setPrompts(nullptr);
+            }
+    }
+
+    void refusesWithoutConnection() {
+        ScriptedPrompts prompts;
+        setPrompts(&prompts);
+        LinkState::Connected = false;
+        Settings::RefreshType = QStringLiteral("Auto");
+        frmMeasure* w = openWindow<frmMeasure>(0);
+        waitShown(w);
+        w->cmdRefresh_Click();
+        QCOMPARE(prompts.shown.size(), std::size_t(1));
+        QCOMPARE(prompts.shown[0].text, QStringLiteral("Please Connect Oscilloscope First!"));
+        QCOMPARE(prompts.shown[0].icon, Prompt::Exclamation);
+        QVERIFY(!SheetState::MeasureDoc[0].DataLoaded);
+        QVERIFY(!SheetState::DataSheetModified);
+        QVERIFY(!w->showsStopFaces());
+        QVERIFY(w->cmdRefresh->isEnabled());
+        QVERIFY(!RefreshFlags::MeasureAutoRefresh);
+        setPrompts(nullptr);
+    }
+
+    // A job that failed (here a silent instrument) is neither shown as fresh data nor marks the sheet.
+    void failedJobKeepsRecordAndDisplay() {
+        TransferSim env{LinkKind::Serial};
+        QVERIFY(env.ok());
+        frmMeasure* m = openWindow<frmMeasure>(0);
+        frmData* d = openWindow<frmData>(0);
+        waitShown(m);
+        waitShown(d);
+        SheetState::MeasureDoc[0].Items[0].Value = QStringLiteral("old");
+        env.sim.misbehave.silent = true;
+        m->cmdRefresh_Click();
+        d->cmdRefresh_Click();
+        QVERIFY(!SheetState::MeasureDoc[0].DataLoaded);
+        QVERIFY(!SheetState::DataDoc[0].DataLoaded);
+        QCOMPARE(SheetState::MeasureDoc[0].Items[0].Value, QStringLiteral("old"));
+        QVERIFY(!SheetState::DataSheetModified);
+        QCOMPARE(m->MeasureView->topLevelItem(0)->text(1), QString());
+        QCOMPARE(d->model->rowCount(), 1000); // still the empty numbered table
+        QVERIFY(m->cmdRefresh->isEnabled() && d->cmdRefresh->isEnabled());
+    }
+
+    // While a job runs no window of either kind closes, neither the loading one nor another.
+    void closeRefusedWhileALoadRuns() {
+        TransferSim env{LinkKind::Visa};
+        QVERIFY(env.ok());
+        frmMeasure* loading = openWindow<frmMeasure>(0);
+        frmMeasure* other = openWindow<frmMeasure>(1);
+        frmData* data = openWindow<frmData>(0);
+        waitShown(loading);
+        waitShown(other);
+        waitShown(data);
+        std::vector<bool> closed;
+        bool tried = false;
+        Every poll([&] {
+            if (tried || !TransferState::TransferBusy) return;
+            tried = true;
+            for (QWidget* w :
+                 {static_cast<QWidget*>(loading), static_cast<QWidget*>(other), static_cast<QWidget*>(data)})
+                closed.push_back(w->close());
+        });
+        loading->cmdRefresh_Click();
+        QVERIFY(tried);
+        QCOMPARE(closed, (std::vector<bool>{false, false, false}));
+        QVERIFY(SheetState::MeasureDoc[0].DataLoaded);
+        QVERIFY(loading->close());
+        flushDeletes();
+        QVERIFY(!SheetState::MeasureDoc[0].WindowShown);
+    }
+
+    // Closing the refreshing window while its continuous refresh waits ends the loop without
+    // touching the freed window; closing another window of the kind stops the refresh and gives the
+    // refreshing window its refresh faces back.
+    void closingDuringContinuousRefresh_data() {
+        QTest::addColumn<bool>("closeItself");
+        QTest::newRow("the refreshing window") << true;
+        QTest::newRow("another window of the kind") << false;
+    }
+    void closingDuringContinuousRefresh() {
+        QFETCH(bool, closeItself);
+        TransferSim env{LinkKind::Serial};
+        QVERIFY(env.ok());
+        Settings::RefreshType = QStringLiteral("Auto");
+        Settings::RefreshInterval = 50;
+        QPointer<Counting<frmMeasure>> w = openWindow<Counting<frmMeasure>>(3);
+        QPointer<frmMeasure> other = openWindow<frmMeasure>(4);
+        waitShown(w.data());
+        waitShown(other.data());
+        bool closedOne = false;
+        Every poll([&] {
+            if (closedOne || !w || w->loads < 1 || MeasureRefreshing) return;
+            closedOne = true;
+            QVERIFY((closeItself ? static_cast<QWidget*>(w.data()) : other.data())->close());
+        });
+        w->cmdRefresh_Click();
+        QVERIFY(closedOne);
+        flushDeletes();
+        QCOMPARE(w.isNull(), closeItself);
+        QCOMPARE(other.isNull(), !closeItself);
+        QVERIFY(!RefreshFlags::MeasureAutoRefresh);
+        QVERIFY(!MeasureRefreshActive);
+        QVERIFY(!SheetState::MeasureDoc[3].AutoRefreshOn);
+        if (!closeItself) {
+            QVERIFY(!w->showsStopFaces());
+            QVERIFY(!w->Timer2.isActive());
+            QCOMPARE(w->loads, 1);
+        }
+    }
+
+    void dataWindowDisplaysAndSources() {
+        frmData* w = openWindow<frmData>(5);
+        waitShown(w);
+        QCOMPARE(w->model->rowCount(), 1000);
+        QCOMPARE(w->model->index(999, 0).data().toString(), QStringLiteral("1000"));
+        QCOMPARE(w->model->index(999, 1).data().toString(), QString());
+        QVERIFY(w->SettingLabel->text().isEmpty());
+        // Only LA displayed: only its option is enabled, and it is selected.
+        CtrlState::CtrlSettings.CH1Display = CtrlState::CtrlSettings.CH2Display = QStringLiteral("OFF");
+        w->Timer1_Timer();
+        QVERIFY(!w->OptionCH[0]->isEnabled() && !w->OptionCH[1]->isEnabled() && w->OptionCH[2]->isEnabled());
+        QVERIFY(w->OptionCH[2]->isChecked());
+        QCOMPARE(SheetState::DataDoc[5].Source, QStringLiteral("LA"));
+        // CH1 only with LA selected: LA is cleared on one tick, CH1 selected on the next.
+        CtrlState::CtrlSettings.CH1Display = QStringLiteral("ON");
+        CtrlState::CtrlSettings.LADisplay = QStringLiteral("OFF");
+        w->Timer1_Timer();
+        QVERIFY(!w->OptionCH[2]->isChecked() && !w->OptionCH[0]->isChecked());
+        w->Timer1_Timer();
+        QVERIFY(w->OptionCH[0]->isChecked());
+        // A loaded record with a count of 0 shows its label and no rows; a count beyond the arrays
+        // shows what they hold.
+        DataDoc& doc = SheetState::DataDoc[5];
+        doc.DataLoaded = true;
+        doc.Label = QStringLiteral("CH1 label");
+        doc.Count = 0;
+        w->Form_Load();
+        QVERIFY(PumpUntil([&] { return w->model->rowCount() == 0; }, 5000));
+        QCOMPARE(w->SettingLabel->text(), QStringLiteral("CH1 label"));
+        doc.Count = 17000;
+        doc.Time.assign(4, QStringLiteral("t"));
+        doc.Volt.assign(4, QStringLiteral("v"));
+        w->Form_Load();
+        QVERIFY(PumpUntil([&] { return w->model->rowCount() == 3; }, 5000));
+    }
+
+    void measureWindowDisplaysAndChannels() {
+        const DocWindowKind kind = MeasureWindows::MeasureKind({});
+        auto* w = qobject_cast<frmMeasure*>(kind.open(6, true));
+        QVERIFY(w);
+        QCOMPARE(kind.find(6), w);
+        waitShown(w);
+        QCOMPARE(w->MeasureView->topLevelItemCount(), 18);
+        QCOMPARE(w->MeasureView->topLevelItem(4)->text(0), QStringLiteral("Vamp"));
+        QCOMPARE(w->MeasureView->topLevelItem(13)->text(0), QStringLiteral("Period"));
+        for (int c = 1; c < 5; ++c)
+            QVERIFY(w->MeasureView->topLevelItem(0)->text(c).isEmpty());
+        CtrlState::CtrlSettings.CH1Display = CtrlState::CtrlSettings.CH2Display = QStringLiteral("OFF");
+        w->Timer1_Timer();
+        QVERIFY(!w->OptionCH[0]->isEnabled() && !w->OptionCH[0]->isChecked());
+        QVERIFY(!w->OptionCH[1]->isEnabled() && !w->OptionCH[1]->isChecked());
+        CtrlState::CtrlSettings.CH2Display = QStringLiteral("ON");
+        w->Timer1_Timer();
+        QVERIFY(w->OptionCH[1]->isChecked());
+        CtrlState::CtrlSettings.CH1Display = QStringLiteral("ON");
+        w->Timer1_Timer();
+        QVERIFY(w->OptionCH[1]->isChecked() && !w->OptionCH[0]->isChecked()); // the choice stays
+        // A language switch redraws a loaded window and rewrites the stored verdicts.
+        MeasureDoc& doc = SheetState::MeasureDoc[6];
+        doc.DataLoaded = true;
+        doc.Items[0] = {QStringLiteral("1.00V"), true, 2, 1, {}};
+        w->DispMeasure(6);
+        QCOMPARE(doc.Items[0].Result, QStringLiteral("Pass"));
+        Lang::UILanguage = Lang::Chinese;
+        Lang::LoadMeasureNameTable(Lang::Chinese);
+        kind.retranslate(6);
+        QCOMPARE(doc.Items[0].Result, QStringLiteral("通过"));
+        QCOMPARE(w->MeasureView->topLevelItem(0)->text(0), QStringLiteral("峰峰值"));
+        QCOMPARE(w->MeasureView->topLevelItem(0)->text(4), QStringLiteral("通过"));
+    }
+
+private:
+    QTemporaryDir dir;
+};
+
+QTEST_MAIN(MeasureWindowsTest)
+#include "windows_qtest.moc"
