@@ -7,6 +7,7 @@
 #include "app/LanguageSwitch.h"
 #include "app/ShellTexts.h"
 #include "app/SoftwareSettings.h"
+#include "app/TextTables.h"
 #include "app/TranslateSettings.h"
 #include "app/frmAbout.h"
 #include "app/frmNewDoc.h"
@@ -15,6 +16,7 @@
 #include "app/frmOptions.h"
 #include "controller/CtrlActions.h"
 #include "controller/CtrlCommands.h"
+#include "controller/CtrlEditing.h"
 #include "controller/CtrlSettings.h"
 #include "controller/CtrlTree.h"
 #include "controller/frmCtrlList.h"
@@ -26,6 +28,7 @@
 #include "link/TimeoutTicker.h"
 #include "sheet/RecentFileList.h"
 #include "sheet/SheetState.h"
+#include "transfer/SourceLevels.h"
 #include "transfer/Transfer.h"
 
 #include <QAction>
@@ -440,6 +443,20 @@ void frmMain::MDIForm_Load() {
         return TransferState::RunTransferJob(type, caption);
     };
     CtrlState::transferBusy = [] { return TransferState::TransferBusy; };
+    // Item editing: its dialogs, and the level and pattern conversions that live with transfer.
+    CtrlState::InstallCtrlEditing();
+    CtrlState::divToSourceVolts = [](const QString& level, const QString& source) {
+        return StringFunc::DivToSourceVolts(level, source);
+    };
+    CtrlState::patternCommandValue = [](const CtrlState::LaTexts& codes, std::uint8_t n) {
+        return StringFunc::PatternCommandValue(codes, n);
+    };
+    CtrlState::parsePatternReply = [](const QString& answer, CtrlState::LaTexts& codes) {
+        return StringFunc::ParsePatternReply(answer, codes);
+    };
+    CtrlState::loadCtrlAdjustText = [](QWidget* dialog, int language) {
+        TextTables::LoadCtrlAdjustText(dialog, language);
+    };
     wiring->TimeOutTimer.start(100);
     LinkState::MSCommObj = &wiring->MSComm1;
     connect(&wiring->MSComm1, &SerialControl::OnComm, this, &frmMain::MSComm1_OnComm);

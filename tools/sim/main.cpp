@@ -2,6 +2,7 @@
 // configuration file (so "Connect" over VISA finds it) and prints how to reach it as a serial port.
 #include "link/LinkState.h"
 #include "link/Visa.h"
+#include "tools/sim/SimControls.h"
 #include "tools/sim/SimInstrument.h"
 #include "tools/sim/SimPty.h"
 #include "tools/sim/SimTransfer.h"
@@ -75,6 +76,8 @@ int main(int argc, char** argv) {
 
     // Settings, measurements and blocks of the transfer jobs.
     const auto transfer = Sim::installTransfer(sim);
+    // The running-control actions, LA switches and positions of item editing.
+    Sim::installControls(sim, transfer);
     const bool verboseOn = parser.isSet(verbose);
 
     Sim::SimPty pty(sim);
