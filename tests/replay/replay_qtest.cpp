@@ -1,0 +1,195 @@
+// The record replay window through its widgets: open a file, play, fail to open, print, export,
+// change the look and close while playing.
+#include "core/Prompts.h"
+#include "core/Texts.h"
+#include "sheet/SheetState.h"
+#include "windows/common/PictureOutput.h"
+#include "windows/replay/RecordFile.h"
+#include "windows/replay/frmRecordPlay.h"
+
+#include <QFile>
+#include <QImageReader>
+#include <QPointer>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+using namespace RecordFile;
+
+namespace {
+
+QByteArray recording(int frames, std::uint32_t mode = 0) {
+    Header h;
+    h.Magic = Magic;
+    h.ChannelMode = mode;
+    h.FirstFrameNo = 1;
+    h.LastFrameNo = std::int16_t(frames);
+    h.CH1On = h.CH2On = 1;
+    h.CH1ScaleUv = 1000000;
+    h.CH2ScaleUv = 200000;
+    h.TimeScalePs = 500000000;
+    QByteArray codes;
+    for (int f = 0; f < frames; ++f)
+        for (int k = 0; k < RecordDoc::FrameSamples; ++k)
+            codes += char(125 + int(60 * std::sin((k + 40 * f) / 30.0)));
+    return makeRecordFile(h, codes);
+}
+
+} // namespace
+
+class ReplayWindowTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    ScriptedPrompts prompts;
+
+    QString write(const QString& name, const QByteArray& bytes) {
+        const QString p = dir.filePath(name);
+        QFile f(p);
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        return p;
+    }
+
+    // A new record replay document in slot 0, its window past its first render.
+    frmRecordPlay* newWindow() {
+        SheetState::Sheet = DataSheet();
+        SheetState::RecordCount = 1;
+        RecordDoc& r = SheetState::RecordDoc[0];
+        r.Name = QStringLiteral("Record0");
+        r.ReplayInterval = 0.05;
+        r.LoopReplay = true;
+        r.ColorDisplay = true;
+        auto* w = new frmRecordPlay();
+        w->setTag(0);
+        w->setUpNewDocument();
+        w->show();
+        w->Timer1_Timer();
+        return w;
+    }
+
+private Q_SLOTS:
+    void init() {
+        Lang::UILanguage = Lang::English;
+        Lang::LoadMessageText(Lang::English);
+        setPrompts(&prompts);
+        prompts.shown.clear();
+        prompts.fileNames.clear();
+    }
+    void cleanup() {
+        setPrompts(nullptr);
+        PictureOutput::setPrinterSetup({});
+        SheetState::Sheet = DataSheet();
+    }
+
+    void aNewWindowAsksForAFile() {
+        QPointer<frmRecordPlay> w = newWindow();
+        QCOMPARE(SheetState::RecordDoc[0].StatusText, QStringLiteral("Please open the waveform record file."));
+        for (int i = 0; i <= 6; ++i)
+            QVERIFY(!w->AresBtnPlay[std::size_t(i)]->isEnabled());
+        QVERIFY(w->AresBtnPlay[7]->isEnabled());
+        QVERIFY(!w->SliderFrame->isEnabled());
+        QVERIFY(SheetState::RecordDoc[0].WindowShown);
+        delete w;
+    }
+
+    void openingPlaysAndAFailedOpenKeepsTheRecording() {
+        QPointer<frmRecordPlay> w = newWindow();
+        SheetState::DataSheetModified = false;
+        const QString good = write(QStringLiteral("good.rcd"), recording(4));
+        prompts.fileNames = {good};
+        w->cmdRun_Click();
+        RecordDoc& r = SheetState::RecordDoc[0];
+        QVERIFY(r.FileLoaded);
+        QCOMPARE(r.FilePath, good);
+        QCOMPARE(r.FrameCount, std::int16_t(4));
+        QCOMPARE(r.ReplayStatus, std::uint8_t(Replay::Playing));
+        QVERIFY(r.ReplayStarted);
+        QVERIFY(w->TimerInterval.isActive());
+        QCOMPARE(w->TimerInterval.interval(), 50);
+        QVERIFY(w->SliderFrame->isEnabled());
+        QCOMPARE(w->SliderFrame->maximum(), 4);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Record0  (") + good + QLatin1Char(')'));
+        QVERIFY(SheetState::DataSheetModified);
+        QTRY_COMPARE_WITH_TIMEOUT(r.CurrentFrame, std::int16_t(3), 2000);
+
+        // A cancelled dialog and a bad file change nothing; the replay goes on.
+        const auto samples = r.Samples;
+        prompts.fileNames = {QString()};
+        w->cmdRun_Click();
+        QVERIFY(prompts.shown.empty());
+        QByteArray reversed = recording(4);
+        reversed[16] = 9; // first frame 9, last 4
+        prompts.fileNames = {write(QStringLiteral("reversed.rcd"), reversed)};
+        w->cmdRun_Click();
+        QCOMPARE(prompts.shown.size(), std::size_t(1));
+        QCOMPARE(prompts.shown[0].text, Lang::MessageText[27]);
+        prompts.fileNames = {write(QStringLiteral("ch2.rcd"), recording(2, 1).left(60))};
+        w->cmdRun_Click();
+        QCOMPARE(prompts.shown.back().text, Lang::MessageText[25]);
+        QVERIFY(r.Samples == samples);
+        QCOMPARE(r.FilePath, good);
+        QCOMPARE(r.Channel, QStringLiteral("CH1"));
+        QVERIFY(w->TimerInterval.isActive());
+
+        // A second good file replaces channel and scales.
+        prompts.fileNames = {write(QStringLiteral("second.rcd"), recording(2, 1))};
+        w->cmdRun_Click();
+        QCOMPARE(r.Channel, QStringLiteral("CH2"));
+        QCOMPARE(r.VoltDiv, QStringLiteral("200mV"));
+        QCOMPARE(r.FrameCount, std::int16_t(2));
+        delete w;
+    }
+
+    void printExportAndLooks() {
+        QPointer<frmRecordPlay> w = newWindow();
+        RecordDoc& r = SheetState::RecordDoc[0];
+        // Print does nothing before a replay was started.
+        const QString pdf = dir.filePath(QStringLiteral("frame.pdf"));
+        PictureOutput::setPrinterSetup([pdf](QPrinter& p, QWidget*) {
+            p.setOutputFormat(QPrinter::PdfFormat);
+            p.setOutputFileName(pdf);
+            return true;
+        });
+        w->FlatBttn2_Click();
+        QVERIFY(!QFile::exists(pdf));
+
+        prompts.fileNames = {write(QStringLiteral("p.rcd"), recording(3))};
+        w->cmdRun_Click();
+        const QSize shown = w->RecordWavePic->image.size();
+        w->FlatBttn2_Click();
+        QCOMPARE(r.ReplayStatus, std::uint8_t(Replay::Paused));
+        QVERIFY(QFile(pdf).size() > 1000);
+        QCOMPARE(w->RecordWavePic->image.size(), shown); // the window's own picture is back
+
+        const QString bmp = dir.filePath(QStringLiteral("frame.bmp"));
+        prompts.fileNames = {bmp};
+        w->FlatBttn1_Click();
+        QImageReader reader(bmp);
+        QCOMPARE(reader.size(), shown);
+
+        SheetState::DataSheetModified = false;
+        w->FlatBttn4_Click(); // already colour: nothing
+        QVERIFY(!SheetState::DataSheetModified);
+        w->FlatBttn5_Click();
+        QVERIFY(!r.ColorDisplay);
+        QVERIFY(SheetState::DataSheetModified);
+        QCOMPARE(w->RecordWavePic->image.pixel(3, 3) | 0xff000000u, 0xffffffffu);
+        delete w;
+    }
+
+    void closingWhilePlayingPauses() {
+        QPointer<frmRecordPlay> w = newWindow();
+        prompts.fileNames = {write(QStringLiteral("c.rcd"), recording(3))};
+        w->cmdRun_Click();
+        QCOMPARE(SheetState::RecordDoc[0].ReplayStatus, std::uint8_t(Replay::Playing));
+        w->close();
+        QCOMPARE(SheetState::RecordDoc[0].ReplayStatus, std::uint8_t(Replay::Paused));
+        QVERIFY(!SheetState::RecordDoc[0].WindowShown);
+        QTRY_VERIFY(w.isNull()); // deleted on close, with its timers
+    }
+};
+
+QTEST_MAIN(ReplayWindowTest)
+#include "replay_qtest.moc"

@@ -1,0 +1,201 @@
+#include "windows/replay/RecordFile.h"
+
+#include "core/Numbers.h"
+#include "link/SettingConversions.h"
+#include "link/ValueFormat.h"
+
+#include <QFile>
+#include <algorithm>
+#include <cstring>
+#include <zlib.h>
+
+namespace RecordFile {
+
+namespace {
+
+template <typename T> T le(const char* p) {
+    std::make_unsigned_t<T> v = 0;
+    for (std::size_t i = 0; i < sizeof(T); ++i)
+        v = std::make_unsigned_t<T>(v | (std::make_unsigned_t<T>(static_cast<unsigned char>(p[i])) << (8 * i)));
+    return static_cast<T>(v);
+}
+
+template <typename T> void putLe(QByteArray& out, int offset, T value) {
+    auto v = static_cast<std::make_unsigned_t<T>>(value);
+    for (std::size_t i = 0; i < sizeof(T); ++i)
+        out[offset + int(i)] = char((v >> (8 * i)) & 0xFF);
+}
+
+QString voltText(double volts) {
+    return FormatVolt(Num::numberText(volts));
+}
+
+} // namespace
+
+std::optional<Header> decodeHeader(QByteArrayView bytes) {
+    if (bytes.size() < HeaderSize) return std::nullopt;
+    const char* p = bytes.data();
+    Header h;
+    h.Magic = le<std::uint16_t>(p + 0);
+    h.ChannelMode = le<std::uint32_t>(p + 8);
+    h.ChannelSelect = le<std::uint32_t>(p + 12);
+    h.FirstFrameNo = le<std::int16_t>(p + 16);
+    h.LastFrameNo = le<std::int16_t>(p + 18);
+    h.CH1On = le<std::uint8_t>(p + 20);
+    h.CH1ScaleUv = le<std::int32_t>(p + 24);
+    h.CH1PositionRows = le<std::int16_t>(p + 28);
+    h.CH2On = le<std::uint8_t>(p + 30);
+    h.CH2ScaleUv = le<std::int32_t>(p + 32);
+    h.CH2PositionRows = le<std::int16_t>(p + 36);
+    h.TimeScalePs = le<std::int64_t>(p + 40);
+    h.DelayPs = le<std::int64_t>(p + 48);
+    return h;
+}
+
+QByteArray encodeHeader(const Header& h) {
+    QByteArray out(HeaderSize, '\0');
+    putLe(out, 0, h.Magic);
+    putLe(out, 8, h.ChannelMode);
+    putLe(out, 12, h.ChannelSelect);
+    putLe(out, 16, h.FirstFrameNo);
+    putLe(out, 18, h.LastFrameNo);
+    putLe(out, 20, h.CH1On);
+    putLe(out, 24, h.CH1ScaleUv);
+    putLe(out, 28, h.CH1PositionRows);
+    putLe(out, 30, h.CH2On);
+    putLe(out, 32, h.CH2ScaleUv);
+    putLe(out, 36, h.CH2PositionRows);
+    putLe(out, 40, h.TimeScalePs);
+    putLe(out, 48, h.DelayPs);
+    return out;
+}
+
+LoadResult parseRecordData(const Header& h, QByteArrayView body, int zeroRow) {
+    LoadResult r;
+    // A channel mode the file format does not know names no channel; keeping the channel of the
+    // file loaded before would label this one with another recording's channel and scales.
+    QString channel;
+    if (h.ChannelMode == 0)
+        channel = QStringLiteral("CH1");
+    else if (h.ChannelMode == 1)
+        channel = QStringLiteral("CH2");
+    else if (h.ChannelMode == 2)
+        channel = h.ChannelSelect == 0 ? QStringLiteral("CH1") : QStringLiteral("CH2");
+    else {
+        r.failure = Failure::BadFrames;
+        return r;
+    }
+    const bool ch1 = channel == QLatin1String("CH1");
+    if ((ch1 && h.CH1On == 0) || (!ch1 && h.CH2On == 0)) {
+        r.failure = Failure::ChannelOff;
+        return r;
+    }
+    // The frame range must name at least one frame, and every frame must lie inside the body, so no
+    // frame is drawn from samples the file does not hold.
+    const std::int32_t frames = std::int32_t(h.LastFrameNo) - std::int32_t(h.FirstFrameNo) + 1;
+    if (frames < 1 || frames > 32767 ||
+        std::int64_t(frames) * RecordDoc::FrameSamples > std::int64_t(body.size())) {
+        r.failure = Failure::BadFrames;
+        return r;
+    }
+
+    Content& c = r.content;
+    c.Samples.resize(std::size_t(body.size()) + 1, 0);
+    const auto* b = reinterpret_cast<const unsigned char*>(body.data());
+    for (qsizetype j = 0; j < body.size(); ++j)
+        c.Samples[std::size_t(j)] = std::int16_t(std::clamp<int>(b[j], zeroRow, zeroRow + 199) - zeroRow);
+    c.Channel = channel;
+    const double scale = double(ch1 ? h.CH1ScaleUv : h.CH2ScaleUv) / 1000000.0;
+    c.VoltDiv = voltText(scale);
+    c.Offset = voltText(RowsToValue(ch1 ? h.CH1PositionRows : h.CH2PositionRows, float(scale)));
+    const auto ps = [](std::int64_t v) {
+        return PsToSeconds(std::int32_t(std::uint32_t(std::uint64_t(v) & 0xFFFFFFFFu)), std::int32_t(v >> 32));
+    };
+    c.TimeDiv = FormatTime4(Num::numberText(ps(h.TimeScalePs)));
+    c.Delay = FormatTime5(Num::numberText(ps(h.DelayPs)));
+    c.FirstFrame = 1;
+    c.FrameCount = std::int16_t(frames);
+    return r;
+}
+
+LoadResult decodeRecordFile(QByteArrayView file, int zeroRow) {
+    LoadResult r;
+    const QByteArrayView held = file.first(std::min<qsizetype>(file.size(), MaxBytes));
+    const auto header = decodeHeader(held);
+    if (!header || header->Magic != Magic) {
+        r.failure = Failure::BadMagic;
+        return r;
+    }
+    const QByteArrayView packed = held.sliced(HeaderSize);
+    if (packed.isEmpty()) {
+        r.failure = Failure::Inflate;
+        return r;
+    }
+    // One call into a buffer of the limit: a body that needs more does not inflate.
+    std::vector<Bytef> body(static_cast<std::size_t>(MaxBytes));
+    uLongf length = uLongf(body.size());
+    const int z = uncompress(body.data(), &length, reinterpret_cast<const Bytef*>(packed.data()), uLong(packed.size()));
+    if (z != Z_OK || length == 0) {
+        r.failure = Failure::Inflate;
+        return r;
+    }
+    return parseRecordData(*header, QByteArrayView(reinterpret_cast<const char*>(body.data()), qsizetype(length)),
+                           zeroRow);
+}
+
+LoadResult loadRecordFile(const QString& path, int zeroRow) {
+    QFile f(path);
+    LoadResult r;
+    if (!f.open(QIODevice::ReadOnly)) {
+        r.failure = Failure::CannotRead;
+        r.systemError = f.errorString();
+        return r;
+    }
+    const QByteArray bytes = f.read(MaxBytes);
+    if (f.error() != QFileDevice::NoError) {
+        r.failure = Failure::CannotRead;
+        r.systemError = f.errorString();
+        return r;
+    }
+    return decodeRecordFile(bytes, zeroRow);
+}
+
+int messageEntry(Failure f) {
+    switch (f) {
+    case Failure::BadMagic:
+    case Failure::BadFrames:
+        return 27;
+    case Failure::Inflate:
+        return 25;
+    case Failure::ChannelOff:
+        return 26;
+    default:
+        return -1;
+    }
+}
+
+void apply(Content&& c, const QString& path, RecordDoc& record) {
+    record.Samples = std::move(c.Samples);
+    record.Channel = c.Channel;
+    record.VoltDiv = c.VoltDiv;
+    record.Offset = c.Offset;
+    record.TimeDiv = c.TimeDiv;
+    record.Delay = c.Delay;
+    record.FirstFrame = c.FirstFrame;
+    record.FrameCount = c.FrameCount;
+    record.CurrentFrame = 1;
+    record.FilePath = path;
+    record.FileLoaded = true;
+}
+
+QByteArray makeRecordFile(const Header& header, QByteArrayView rowCodes) {
+    QByteArray out = encodeHeader(header);
+    uLongf size = compressBound(uLong(rowCodes.size()));
+    QByteArray packed(qsizetype(size), '\0');
+    compress(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(rowCodes.data()),
+             uLong(rowCodes.size()));
+    packed.resize(qsizetype(size));
+    return out + packed;
+}
+
+} // namespace RecordFile

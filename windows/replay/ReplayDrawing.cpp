@@ -1,0 +1,259 @@
+#include "windows/replay/ReplayDrawing.h"
+
+#include "link/ReplyParse.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QPainter>
+#include <cmath>
+
+namespace ReplayDrawing {
+
+namespace {
+
+constexpr QRgb Black = 0xff000000;
+constexpr QRgb White = 0xffffffff;
+constexpr QRgb Grey = 0xffc0c0c0;
+constexpr QRgb Orange = 0xffff8000;
+constexpr QRgb Green = 0xff00ff00;
+constexpr QRgb StripBackground = 0xff000000;
+
+// Halves to the even neighbour, as every pixel position of the picture is rounded.
+int px(double v) {
+    if (!std::isfinite(v)) return 0;
+    v = std::clamp(v, -1e6, 1e6);
+    return int(std::nearbyint(v));
+}
+
+QFont textFont(bool bold) {
+    QFont f(QStringLiteral("Sans Serif"));
+    f.setPixelSize(12);
+    f.setBold(bold);
+    return f;
+}
+
+// One drawing step of the picture: pen colour, width and the bold attribute of its texts.
+struct Pen {
+    explicit Pen(QImage& image) : p(&image) { p.setRenderHint(QPainter::Antialiasing, false); }
+    QPainter p;
+    QRgb colour = Grey;
+    int width = 1;
+    bool bold = false;
+
+    void apply() {
+        QPen pen{QColor::fromRgb(colour)};
+        pen.setWidth(width);
+        pen.setCapStyle(Qt::FlatCap);
+        p.setPen(pen);
+    }
+    void line(double x1, double y1, double x2, double y2) {
+        apply();
+        p.drawLine(QPointF(px(x1), px(y1)), QPointF(px(x2), px(y2)));
+    }
+    void point(double x, double y) {
+        apply();
+        p.drawPoint(px(x), px(y));
+    }
+    void outline(std::initializer_list<QPointF> pts) {
+        apply();
+        QPolygon poly;
+        for (const QPointF& q : pts)
+            poly << QPoint(px(q.x()), px(q.y()));
+        p.drawPolyline(poly);
+    }
+    // Text with its top-left corner at (x, y).
+    void text(double x, double y, const QString& s) {
+        const QFont f = textFont(bold);
+        p.setFont(f);
+        p.setPen(QColor::fromRgb(colour));
+        p.drawText(QPoint(px(x), px(y) + QFontMetrics(f).ascent()), s);
+    }
+};
+
+struct Geometry {
+    double W, H;
+};
+
+Geometry geometry(const QImage& picture) {
+    return {double(picture.width()) - 50, double(picture.height()) - 50};
+}
+
+void screen(Pen& pen, const Geometry& g, bool colour) {
+    const double W = g.W, H = g.H;
+    pen.colour = colour ? Grey : Black;
+    pen.width = 2;
+    pen.line(26, 26, W + 25, 26);
+    pen.line(26, 25, 26, H + 24);
+    pen.line(26, H + 24, W + 25, H + 24);
+    pen.line(W + 25, 26, W + 25, H + 24);
+    pen.width = 1;
+    pen.line(25, H / 2 + 25, W + 25, H / 2 + 25);
+    pen.line(W / 2 + 25, 25, W / 2 + 25, H + 25);
+    for (int i = 1; i <= 59; ++i) {
+        const double x = 25 + i * W / 60;
+        const bool major = i % 5 == 0;
+        pen.point(x, 27);
+        pen.point(x, 28);
+        if (major) pen.point(x, 29), pen.point(x, 30);
+        const double y0 = (H - 1) / 2 + 24;
+        if (major)
+            pen.line(x, y0 - 1, x, y0 + 6);
+        else
+            pen.line(x, y0, x, y0 + 5);
+        const double y1 = H + 22;
+        pen.point(x, y1);
+        pen.point(x, y1 - 1);
+        if (major) pen.point(x, y1 - 2), pen.point(x, y1 - 3);
+    }
+    for (int i = 1; i <= 39; ++i) {
+        const double y = 25 + i * H / 40;
+        const bool major = i % 5 == 0;
+        const double x0 = W / 2 + 23;
+        if (major)
+            pen.line(x0 - 1, y, x0 + 6, y);
+        else
+            pen.line(x0, y, x0 + 5, y);
+        pen.point(27, y);
+        pen.point(28, y);
+        if (major) pen.point(29, y), pen.point(30, y);
+        const double x1 = W + 22;
+        pen.point(x1, y);
+        pen.point(x1 - 1, y);
+        if (major) pen.point(x1 - 2, y), pen.point(x1 - 3, y);
+    }
+    // The dotted grid; counted loops, so a picture of any size ends them.
+    for (int row = 0; row <= 8; ++row) {
+        const double y = 25 + row * H / 8;
+        if (y > H) break;
+        for (int j = 0; j <= 60 && j * W / 60 <= W; ++j)
+            pen.point(25 + j * W / 60, y);
+    }
+    for (int col = 0; col <= 12; ++col) {
+        const double x = 25 + col * W / 12;
+        if (x > W) break;
+        for (int j = 0; j <= 40 && j * (H - 1) / 40 <= H - 1; ++j)
+            pen.point(x, 25 + j * (H - 1) / 40);
+    }
+    pen.colour = colour ? Orange : Black;
+    pen.bold = true;
+    pen.text(25, 10, QStringLiteral("QUORL"));
+    pen.bold = false;
+}
+
+void channelInfo(Pen& pen, const Geometry& g, QRgb colour, const QString& channel, const QString& offset,
+                 const QString& voltDiv) {
+    const double W = g.W, H = g.H;
+    const double o = ParseVolt(offset), v = ParseVolt(voltDiv);
+    pen.colour = colour;
+    const bool ch1 = channel == QLatin1String("CH1");
+    // A scale that reads as zero places no marker.
+    if (v != 0 && std::isfinite(o / v)) {
+        const double p = (-o / v) * H / 8 + H / 2;
+        if (p > 0 && p < H) {
+            const double y0 = p + 20;
+            pen.outline({{6, y0}, {19, y0}, {23, y0 + 5}, {19, y0 + 10}, {6, y0 + 10}, {6, y0}});
+            pen.bold = false;
+            pen.text(10, y0 - 1, ch1 ? QStringLiteral("1") : QStringLiteral("2"));
+        }
+    }
+    pen.bold = true;
+    const double y = H + 31;
+    pen.text(25, y, ch1 ? QStringLiteral("CH1 ") : QStringLiteral("CH2 "));
+    pen.text(25 + W * 5 / 60, y, QStringLiteral("Volt/Div: ") + voltDiv);
+    pen.text(25 + W * 18 / 60, y, QStringLiteral("Offset: ") + offset);
+}
+
+void timeInfo(Pen& pen, const Geometry& g, bool colour, const QString& timeDiv, const QString& delay) {
+    const double W = g.W, H = g.H;
+    const double d = ParseTime(delay), t = ParseTime(timeDiv);
+    const QRgb marker = colour ? Orange : Black;
+    pen.colour = marker;
+    if (t != 0 && std::isfinite(d / t)) {
+        const double p = (-d / t) * W / 12 + W / 2;
+        if (p > 0 && p < W) {
+            const double c = W / 2 + 21;
+            pen.outline({{c, 26}, {c + 8, 26}, {c + 4, 30}, {c, 26}});
+            const double x0 = p + 21;
+            pen.outline({{x0, 30}, {x0 + 8, 30}, {x0 + 8, 40}, {x0 + 4, 44}, {x0, 40}, {x0, 30}});
+            pen.bold = false;
+            pen.text(x0 + 1, 31, QStringLiteral("T"));
+        }
+    }
+    const double y = H + 31;
+    pen.bold = false;
+    pen.text(25 + W * 45 / 60, y, QStringLiteral("Delay: ") + delay);
+    pen.colour = colour ? White : Black;
+    pen.bold = true;
+    pen.text(W / 2 + 25, y, QStringLiteral("TimeDiv: ") + timeDiv);
+    pen.bold = false;
+}
+
+void trace(Pen& pen, const Geometry& g, QRgb colour, const RecordDoc& r, int slotCount) {
+    const double kx = g.W / 300, ky = g.H / 200;
+    if (kx <= 0 || ky <= 0 || slotCount < 1) return;
+    pen.colour = colour;
+    pen.width = 1;
+    pen.apply();
+    const auto& s = r.Samples;
+    const long long n = static_cast<long long>(s.size());
+    long long k = (static_cast<long long>(r.CurrentFrame) - 1) * RecordDoc::FrameSamples + 214;
+    if (k - 1 < 0 || k >= n) return;
+    QPolygonF line;
+    line << QPointF(25, 25 + ky * s[std::size_t(k - 1)]) << QPointF(25, 25 + ky * s[std::size_t(k)]);
+    const double step = kx * 300 / slotCount;
+    // Counted, so no step size can keep the loop going.
+    const long long steps = static_cast<long long>(std::floor((300 * kx + 24 - (25 + kx)) / step)) + 1;
+    for (long long i = 0; i < steps; ++i) {
+        ++k;
+        if (k >= n) break; // the trace ends at the last stored sample
+        const double X = 25 + kx + double(i) * step;
+        line << QPointF(px(X - 0.1), 25 + ky * s[std::size_t(k)]);
+    }
+    pen.p.drawPolyline(line);
+}
+
+} // namespace
+
+QRgb Background(bool colour) {
+    return colour ? Black : White;
+}
+
+QRgb TraceColour(const RecordDoc& r) {
+    if (!r.ColorDisplay) return Black;
+    if (r.Channel == QLatin1String("CH1")) return ColorCH1;
+    if (r.Channel == QLatin1String("CH2")) return ColorCH2;
+    return Black;
+}
+
+void DrawRecordScreen(QImage& picture, bool colour) {
+    if (picture.isNull()) return;
+    Pen pen(picture);
+    screen(pen, geometry(picture), colour);
+}
+
+void DrawRecordFrame(QImage& picture, const RecordDoc& r) {
+    if (picture.isNull()) return;
+    picture.fill(Background(r.ColorDisplay));
+    Pen pen(picture);
+    const Geometry g = geometry(picture);
+    screen(pen, g, r.ColorDisplay);
+    const QRgb colour = TraceColour(r);
+    channelInfo(pen, g, colour, r.Channel, r.Offset, r.VoltDiv);
+    timeInfo(pen, g, r.ColorDisplay, r.TimeDiv, r.Delay);
+    trace(pen, g, colour, r, 600);
+}
+
+void DrawStatusStrip(QImage& strip, const QString& word, int currentFrame, int frameCount, bool withCounter) {
+    if (strip.isNull()) return;
+    strip.fill(StripBackground);
+    Pen pen(strip);
+    pen.colour = White;
+    pen.bold = true;
+    pen.text(30, 8, word);
+    if (withCounter) {
+        pen.colour = Green;
+        pen.text(strip.width() - 70, 8, QString::number(currentFrame) + QLatin1Char('/') + QString::number(frameCount));
+    }
+}
+
+} // namespace ReplayDrawing

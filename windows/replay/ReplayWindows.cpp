@@ -1,0 +1,87 @@
+#include "windows/replay/ReplayWindows.h"
+
+#include "windows/replay/frmRecordPlay.h"
+
+#include <QMdiSubWindow>
+
+namespace ReplayWindows {
+
+std::array<QPointer<frmRecordPlay>, SheetLimits::RecordSlots> RecordForms;
+
+namespace {
+
+bool validSlot(int index) {
+    return index >= 0 && index < SheetLimits::RecordSlots;
+}
+
+QWidget* open(int index, bool fresh, const std::function<void(QWidget*)>& applyTexts) {
+    if (!validSlot(index)) return nullptr;
+    if (frmRecordPlay* w = find(index)) {
+        DocWindows::activate(w);
+        return w;
+    }
+    const RecordDoc& doc = SheetState::RecordDoc[std::size_t(index)];
+    auto* w = new frmRecordPlay();
+    DocWindows::setCaption(w, doc.Name);
+    w->setTag(index);
+    RecordForms[std::size_t(index)] = w;
+    if (fresh) w->setUpNewDocument();
+    if (applyTexts) applyTexts(w);
+    DocWindows::addChild(w);
+    if (!doc.FilePath.isEmpty()) DocWindows::setCaption(w, doc.Name + QStringLiteral("  (") + doc.FilePath + ')');
+    return w;
+}
+
+bool close(int index) {
+    const QPointer<frmRecordPlay> w = find(index);
+    if (!w) return true;
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
+        frame->close();
+    else
+        w->close();
+    return !w || w->unloaded();
+}
+
+} // namespace
+
+frmRecordPlay* find(int index) {
+    if (!validSlot(index)) return nullptr;
+    frmRecordPlay* w = RecordForms[std::size_t(index)];
+    return w && !w->unloaded() ? w : nullptr;
+}
+
+DocWindowKind Kind(std::function<void(QWidget*)> applyTexts) {
+    SheetState::RecordReplayPause = [](int index) {
+        if (frmRecordPlay* w = find(index))
+            w->RecordReplayPause();
+        else if (validSlot(index))
+            SheetState::RecordDoc[std::size_t(index)].ReplayStatus = 1;
+    };
+    DocWindowKind k;
+    k.open = [applyTexts](int index, bool fresh) { return open(index, fresh, applyTexts); };
+    k.find = [](int index) -> QWidget* { return find(index); };
+    k.retag = [](int from, int to) {
+        // The window keeps its slot; the record that moved into it is shown from a new first render.
+        (void)from;
+        if (frmRecordPlay* w = find(to)) {
+            w->setTag(to);
+            const RecordDoc& doc = SheetState::RecordDoc[std::size_t(to)];
+            DocWindows::setCaption(w, doc.FilePath.isEmpty()
+                                          ? doc.Name
+                                          : doc.Name + QStringLiteral("  (") + doc.FilePath + ')');
+            w->Form_Load();
+        }
+    };
+    k.close = [](int index) { return close(index); };
+    k.retranslate = [applyTexts](int index) {
+        if (frmRecordPlay* w = find(index)) {
+            if (applyTexts) applyTexts(w);
+            w->retranslate();
+        }
+    };
+    // Replays are timer-driven and hold no record across a wait.
+    k.busy = [] { return false; };
+    return k;
+}
+
+} // namespace ReplayWindows
