@@ -374,6 +374,10 @@ void frmWave::Form_Resize() {
     if (!FirstDrawPending) redraw();
 }
 
+void frmWave::ZoomCombo_Commit(const QString& text) {
+    zoomBox->commit(text);
+}
+
 void frmWave::redraw() {
     view.PictureSize = WavePic->size();
     TakeProgramState(view);
@@ -653,6 +657,7 @@ void frmWave::printOrPreview(bool preview) {
     // Drawn for the page at zoom 2 in an image of its own, with the cursors on the same grid places
     // as on screen; the window itself is not touched.
     WaveView page = ViewAtZoom(view, 2.0);
+    page.PictureSize = WavePictureSize(2.0);
     TakeProgramState(page);
     QImage picture;
     DrawWavePicture(picture, doc(), page);

@@ -66,6 +66,8 @@ public:
     void cmdPrint_Click();
     void Timer1_Timer();
     void Timer2_Timer();
+    // A zoom text committed in the zoom box (typed and confirmed, or picked).
+    void ZoomCombo_Commit(const QString& text);
 
     // The channel boxes' places as a new window with the logic analyser shown or hidden gets them.
     void placeChannelBoxes(bool laShown);

@@ -1,0 +1,458 @@
+// The waveform window against the simulated instrument over both links: single and continuous
+// refresh through the transfer window, refusals, closing during a refresh, the zoom box, export
+// and printing.
+#include "../transfer/TransferSim.h"
+
+#include "app/TextTables.h"
+#include "controller/CtrlSettings.h"
+#include "core/SettingsStore.h"
+#include "core/Texts.h"
+#include "sheet/DocWindows.h"
+#include "sheet/SheetState.h"
+#include "transfer/Transfer.h"
+#include "windows/common/PictureOutput.h"
+#include "windows/common/RefreshFlags.h"
+#include "windows/common/ZoomLayout.h"
+#include "windows/wave/WaveWindows.h"
+#include "windows/wave/frmWave.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPrinter>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <memory>
+
+using namespace RefreshFlags;
+
+Q_DECLARE_METATYPE(LinkKind)
+
+namespace {
+
+int countOf(const QStringList& log, const QString& line) {
+    return static_cast<int>(std::count(log.begin(), log.end(), line));
+}
+
+} // namespace
+
+class WaveWindowTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    QMdiArea area;
+    std::unique_ptr<TransferSim> env;
+    QPointer<frmWave> window;
+    QStringList progressTexts;
+    int jobsEnded = 0;
+    std::function<void()> onJobEnd;
+
+    void links() {
+        QTest::addColumn<LinkKind>("link");
+        QTest::newRow("serial") << LinkKind::Serial;
+        QTest::newRow("VISA") << LinkKind::Visa;
+    }
+
+    // A connected simulator and waveform window 0 with CH1 selected, drawn once.
+    void openWindow(LinkKind link) {
+        env = std::make_unique<TransferSim>(link);
+        QVERIFY(env->ok());
+        window = qobject_cast<frmWave*>(DocWindows::kind(DocKind::Wave).open(0, true));
+        QVERIFY(window);
+        QTRY_VERIFY(!window->FirstDrawPending);
+        window->ChkCH[0]->setChecked(true);
+        QVERIFY(SheetState::WaveDoc[0].ShowCH1);
+        SheetState::DataSheetModified = false;
+        env->clearLogs();
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        area.resize(900, 700);
+        area.show();
+        DocWindows::setMdiArea(&area);
+        Settings::setStoreFile(dir.filePath("store.ini"));
+        Lang::UILanguage = Lang::English;
+        Lang::LoadMessageText(Lang::English);
+        Lang::LoadCtrlLabelTable(Lang::English);
+        Lang::LoadSettingWordTable(Lang::English);
+        DocWindows::registerKind(DocKind::Wave, WaveWindows::Kind([](QWidget* w) {
+                                     TextTables::ApplyTexts(w, TextTables::Loader::Wave, Lang::UILanguage);
+                                 }));
+        // The progress hooks the kind installed, with a record of what they showed.
+        auto text = TransferState::waveProgressText;
+        TransferState::waveProgressText = [this, text](int index, const QString& t) {
+            progressTexts << t;
+            text(index, t);
+        };
+        auto visible = TransferState::waveProgressVisible;
+        TransferState::waveProgressVisible = [this, visible](int index, bool v) {
+            if (!v) {
+                ++jobsEnded;
+                if (onJobEnd) onJobEnd();
+            }
+            visible(index, v);
+        };
+    }
+
+    void init() {
+        for (auto& d : SheetState::WaveDoc)
+            d = ::WaveDoc{};
+        WaveDoc& d = SheetState::WaveDoc[0];
+        d.Name = "Wave0";
+        d.BestFit = d.ColorDisplay = d.GridOn = true;
+        SheetState::WaveCount = 1;
+        auto& s = CtrlState::CtrlSettings;
+        s.CH1Display = s.CH2Display = s.MathDisplay = s.LADisplay = Lang::DisplayText[88];
+        Settings::RefreshType = "Single";
+        Settings::RefreshInterval = 5;
+        LinkState::LAShown = true;
+        progressTexts.clear();
+        jobsEnded = 0;
+        onJobEnd = nullptr;
+        PictureOutput::setPrinterSetup({});
+    }
+
+    void cleanup() {
+        onJobEnd = nullptr;
+        WaveAutoRefresh = false;
+        if (window) {
+            DocWindows::kind(DocKind::Wave).close(0);
+            QTRY_VERIFY(!window);
+        }
+        PictureOutput::ReleasePrintComponents();
+        env.reset();
+        TransferState::TransferBusy = false;
+        WaveRefreshing = false;
+        DataAutoRefresh = MeasureAutoRefresh = false;
+    }
+
+    void controlsCarryTheNamesOfTheirTexts() {
+        auto* w = qobject_cast<frmWave*>(DocWindows::kind(DocKind::Wave).open(0, true));
+        QVERIFY(w);
+        window = w;
+        // Every text of both tables finds its control.
+        for (auto loader : {TextTables::Loader::Wave, TextTables::Loader::AllWave})
+            for (int language : {Lang::Chinese, Lang::English})
+                QCOMPARE(TextTables::ApplyTexts(w, loader, language),
+                         static_cast<int>(TextTables::Table(loader).size()));
+        QCOMPARE(w->OptionColor[1]->text(), QString("B&&W"));
+        QCOMPARE(w->ChkCH[2]->text(), QString("Math"));
+    }
+
+    void aSingleRefreshDownloadsAndDraws_data() { links(); }
+    void aSingleRefreshDownloadsAndDraws() {
+        QFETCH(LinkKind, link);
+        openWindow(link);
+        if (QTest::currentTestFailed()) return;
+        bool disabledDuringJob = false;
+        bool progressShown = false;
+        onJobEnd = [&] {
+            disabledDuringJob = !window->cmdRefresh->isEnabled();
+            progressShown = window->picRefreshProgress->isVisible();
+        };
+        const QImage before = window->WavePic->image;
+        window->cmdRefresh_Click();
+        QCOMPARE(jobsEnded, 1);
+        QVERIFY(disabledDuringJob);
+        QVERIFY(progressShown);
+        QCOMPARE(progressTexts.value(0), QString("1%"));
+        QVERIFY(!window->picRefreshProgress->isVisible());
+        QVERIFY(window->cmdRefresh->isEnabled());
+        const WaveDoc& d = SheetState::WaveDoc[0];
+        QVERIFY(d.DataLoaded);
+        QVERIFY(SheetState::DataSheetModified);
+        QVERIFY(d.HasCH1);
+        QVERIFY(!d.HasCH2);
+        QCOMPARE(d.PointCount, 600);
+        // The window drew the record again.
+        QVERIFY(window->WavePic->image != before);
+        env->settle();
+        QCOMPARE(countOf(env->sim.log, ":WAVEFORM:DATA? CHANNEL1"), 1);
+        QCOMPARE(countOf(env->sim.log, ":WAVEFORM:DATA? CHANNEL2"), 0);
+    }
+
+    void aFailedDownloadKeepsWhatTheWindowShowed() {
+        openWindow(LinkKind::Serial);
+        if (QTest::currentTestFailed()) return;
+        // A short block on a record never loaded: it stays unloaded and the sheet unmodified.
+        env->sim.misbehave.blockDelta = -20;
+        window->cmdRefresh_Click();
+        QCOMPARE(jobsEnded, 1);
+        QVERIFY(!SheetState::WaveDoc[0].DataLoaded);
+        QVERIFY(!SheetState::DataSheetModified);
+
+        env->sim.misbehave.blockDelta = 0;
+        window->cmdRefresh_Click();
+        const WaveDoc good = SheetState::WaveDoc[0];
+        QVERIFY(good.DataLoaded);
+        const QImage shown = window->WavePic->image;
+        SheetState::DataSheetModified = false;
+        env->model->sampleSeed = 17; // a download that got through would bring other samples
+        env->sim.misbehave.blockDelta = -20;
+        window->cmdRefresh_Click();
+        QCOMPARE(jobsEnded, 3);
+        QVERIFY(!SheetState::DataSheetModified);
+        QCOMPARE(SheetState::WaveDoc[0].CH1Data, good.CH1Data);
+        QCOMPARE(window->WavePic->image, shown);
+    }
+
+    void refusedWhenNotConnected_data() { links(); }
+    void refusedWhenNotConnected() {
+        QFETCH(LinkKind, link);
+        openWindow(link);
+        if (QTest::currentTestFailed()) return;
+        LinkState::Connected = false;
+        window->cmdRefresh_Click();
+        LinkState::Connected = true;
+        QCOMPARE(jobsEnded, 0);
+        QCOMPARE(env->prompts.shown.size(), size_t(1));
+        QCOMPARE(env->prompts.shown[0].text, QString("Please Connect Oscilloscope First!"));
+        QCOMPARE(env->prompts.shown[0].icon, Prompt::Exclamation);
+        QVERIFY(!SheetState::WaveDoc[0].DataLoaded);
+        QVERIFY(window->cmdRefresh->isEnabled());
+        env->settle();
+        QCOMPARE(countOf(env->sim.log, ":WAVEFORM:DATA? CHANNEL1"), 0);
+    }
+
+    void otherRefreshesAndModifiedF5DoNothing() {
+        openWindow(LinkKind::Serial);
+        if (QTest::currentTestFailed()) return;
+        DataAutoRefresh = true;
+        window->cmdRefresh_Click();
+        DataAutoRefresh = false;
+        QTest::keyClick(window, Qt::Key_F5, Qt::ShiftModifier);
+        QTest::keyClick(window, Qt::Key_F5, Qt::ControlModifier);
+        QCOMPARE(jobsEnded, 0);
+        QVERIFY(env->prompts.shown.empty());
+        QTest::keyClick(window, Qt::Key_F5);
+        QCOMPARE(jobsEnded, 1);
+    }
+
+    void threeContinuousCyclesThenStop_data() { links(); }
+    void threeContinuousCyclesThenStop() {
+        QFETCH(LinkKind, link);
+        openWindow(link);
+        if (QTest::currentTestFailed()) return;
+        Settings::RefreshType = "Auto";
+        // An interval far too long to wait for: the refresh must follow the shorter one set after
+        // the first download.
+        Settings::RefreshInterval = 3600 * 1000;
+        bool stopShown = false;
+        onJobEnd = [&] {
+            stopShown = stopShown || window->cmdRefresh->isEnabled();
+            if (jobsEnded == 1) QTimer::singleShot(0, [] { Settings::RefreshInterval = 5; });
+            if (jobsEnded == 3) QTimer::singleShot(0, window, [this] { window->cmdRefresh_Click(); });
+        };
+        QTimer::singleShot(30000, [] { WaveAutoRefresh = false; }); // a stalled refresh fails, not hangs
+        window->cmdRefresh_Click();
+        QCOMPARE(jobsEnded, 3);
+        QVERIFY(stopShown);
+        QVERIFY(!WaveAutoRefresh);
+        QVERIFY(!SheetState::WaveDoc[0].AutoRefreshOn);
+        QVERIFY(!window->Timer2.isActive());
+        QVERIFY(window->cmdRefresh->isEnabled());
+        QVERIFY(!window->refreshRunning());
+        env->settle();
+        QCOMPARE(countOf(env->sim.log, ":WAVEFORM:DATA? CHANNEL1"), 3);
+    }
+
+    void closingDuringADownloadIsRefused_data() { links(); }
+    void closingDuringADownloadIsRefused() {
+        QFETCH(LinkKind, link);
+        openWindow(link);
+        if (QTest::currentTestFailed()) return;
+        bool closedDuringJob = true;
+        onJobEnd = [&] { closedDuringJob = DocWindows::kind(DocKind::Wave).close(0); };
+        window->cmdRefresh_Click();
+        QCOMPARE(jobsEnded, 1);
+        QVERIFY(!closedDuringJob);
+        QVERIFY(window && window->isVisible());
+        QVERIFY(SheetState::WaveDoc[0].WindowShown);
+        QVERIFY(DocWindows::kind(DocKind::Wave).close(0));
+        QVERIFY(!SheetState::WaveDoc[0].WindowShown);
+        QTRY_VERIFY(!window);
+    }
+
+    void closingBetweenContinuousDownloadsEndsTheRefresh() {
+        openWindow(LinkKind::Visa);
+        if (QTest::currentTestFailed()) return;
+        Settings::RefreshType = "Auto";
+        bool closed = false;
+        onJobEnd = [&] {
+            if (jobsEnded == 2)
+                QTimer::singleShot(0, [&] { closed = DocWindows::kind(DocKind::Wave).close(0); });
+        };
+        QTimer::singleShot(30000, [] { WaveAutoRefresh = false; });
+        const QPointer<frmWave> w = window;
+        w->cmdRefresh_Click(); // returns once the loop has left; the window goes away afterwards
+        QVERIFY(closed);
+        QCOMPARE(jobsEnded, 2);
+        QVERIFY(!WaveAutoRefresh);
+        QVERIFY(!SheetState::WaveDoc[0].AutoRefreshOn);
+        QVERIFY(!SheetState::WaveDoc[0].WindowShown);
+        QVERIFY(!WaveWindows::find(0));
+        QTRY_VERIFY(!w);
+    }
+
+    void theZoomBoxAppliesACommittedText() {
+        openWindow(LinkKind::Serial);
+        if (QTest::currentTestFailed()) return;
+        window->BestFitChk->setChecked(false);
+        QLineEdit* edit = window->ZoomCombo->lineEdit();
+        edit->setFocus();
+        edit->selectAll();
+        const double fitted = window->view.ZoomFactor;
+        QTest::keyClicks(edit, "abc");
+        QVERIFY(env->prompts.shown.empty()); // typing alone applies nothing
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(env->prompts.shown.size(), size_t(1));
+        QCOMPARE(env->prompts.shown[0].text, QString("Invalid Zoom Factor!"));
+        QCOMPARE(window->ZoomCombo->currentText(), ZoomLayout::ZoomText(fitted));
+        QCOMPARE(window->view.ZoomFactor, fitted);
+        edit->selectAll();
+        QTest::keyClicks(edit, "5000%");
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(window->view.ZoomFactor, 10.0);
+        QCOMPARE(window->ZoomCombo->currentText(), QString("1000%"));
+        QCOMPARE(window->WavePic->size(), QSize(3500, 2500));
+        QVERIFY(window->HScroll->isVisible() && window->VScroll->isVisible());
+        window->ZoomCombo_Commit("100%");
+        QCOMPARE(window->WavePic->size(), QSize(350, 250));
+        QCOMPARE(env->prompts.shown.size(), size_t(1));
+    }
+
+    void bestFitFillsTheFrameAndShowsItsFactor() {
+        openWindow(LinkKind::Serial);
+        if (QTest::currentTestFailed()) return;
+        window->resize(window->width() + 200, window->height() + 100);
+        QVERIFY(!window->ZoomCombo->isEnabled());
+        QVERIFY(!window->HScroll->isVisible() && !window->VScroll->isVisible());
+        const QSize inner = window->BackPic->size();
+        const double zoom = std::min(inner.width() / 350.0, inner.height() / 250.0);
+        QCOMPARE(window->view.ZoomFactor, zoom);
+        QCOMPARE(window->ZoomCombo->currentText(), ZoomLayout::ZoomText(zoom));
+        QCOMPARE(window->WavePic->pos(), QPoint(0, 0));
+    }
+
+    void exportWritesThePictureAsShown() {
+        openWindow(LinkKind::Serial);
+        if (QTest::currentTestFailed()) return;
+        window->BestFitChk->setChecked(false);
+        window->ZoomCombo_Commit("100%");
+        const QString path = dir.filePath("wave.bmp");
+        env->prompts.fileNames.push_back(path);
+        window->cmdExport_Click();
+        QImage written(path);
+        QCOMPARE(written.size(), QSize(350, 250));
+        QCOMPARE(written.convertToFormat(QImage::Format_RGB32),
+                 window->WavePic->image.convertToFormat(QImage::Format_RGB32));
+        QVERIFY(env->prompts.shown.empty());
+
+        // A file that cannot be written: one critical message with the system's description.
+        env->prompts.fileNames.push_back(dir.filePath("no such folder/wave.bmp"));
+        window->cmdExport_Click();
+        QCOMPARE(env->prompts.shown.size(), size_t(1));
+        QCOMPARE(env->prompts.shown[0].icon, Prompt::Critical);
+        QVERIFY(!env->prompts.shown[0].text.isEmpty());
+
+        // A cancel writes and shows nothing.
+        window->cmdExport_Click();
+        QCOMPARE(env->prompts.shown.size(), size_t(1));
+    }
+
+    void printGoesToAPdfAtDoubleZoom() {
+        openWindow(LinkKind::Serial);
+        if (QTest::currentTestFailed()) return;
+        window->BestFitChk->setChecked(false);
+        window->ZoomCombo_Commit("100%");
+        window->cmdRefresh_Click();
+        const QString pdf = dir.filePath("page.pdf");
+        PictureOutput::setPrinterSetup([pdf](QPrinter& p, QWidget*) {
+            p.setOutputFormat(QPrinter::PdfFormat);
+            p.setOutputFileName(pdf);
+            return true;
+        });
+        const QImage screen = window->WavePic->image;
+        window->cmdPrint_Click();
+        QFile f(pdf);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.read(5) == "%PDF-");
+        QVERIFY(f.size() > 1000);
+        // The page's picture is drawn at zoom 2 in the temporary folder; the window is unchanged.
+        const QString temp = PictureOutput::TemporaryPicturePath();
+        QVERIFY(temp.startsWith(QDir::tempPath()));
+        QCOMPARE(QImage(temp).size(), QSize(700, 500));
+        QCOMPARE(window->WavePic->image, screen);
+        QCOMPARE(window->view.ZoomFactor, 1.0);
+        QVERIFY(env->prompts.shown.empty());
+    }
+
+    void thePrintedCursorsStandWhereTheScreenShowsThem() {
+        openWindow(LinkKind::Serial);
+        if (QTest::currentTestFailed()) return;
+        window->BestFitChk->setChecked(false);
+        window->ZoomCombo_Commit("100%");
+        window->view.CursorX1 = 52; // 27 pixels into the grid
+        window->ChkCursorX->setChecked(true);
+        QCOMPARE(window->view.CursorX1, 52.0);
+        PictureOutput::setPrinterSetup([this](QPrinter& p, QWidget*) {
+            p.setOutputFormat(QPrinter::PdfFormat);
+            p.setOutputFileName(dir.filePath("cursor.pdf"));
+            return true;
+        });
+        window->cmdPrint_Click();
+        const QImage page = QImage(PictureOutput::TemporaryPicturePath()).convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(page.size(), QSize(700, 500));
+        auto cursorPixels = [&](int x) {
+            int n = 0;
+            for (int y = 30; y <= 420; ++y)
+                n += page.pixel(x, y) == qRgb(230, 200, 150);
+            return n;
+        };
+        QVERIFY(cursorPixels(25 + 2 * 27) > 20); // the same grid place on the doubled picture
+        QCOMPARE(cursorPixels(52), 0);
+        QCOMPARE(window->view.CursorX1, 52.0);   // the window's own cursor stays
+    }
+
+    void eachWindowRescalesItsCursorsAgainstItsOwnPicture() {
+        openWindow(LinkKind::Serial);
+        if (QTest::currentTestFailed()) return;
+        SheetState::WaveDoc[1] = SheetState::WaveDoc[0];
+        QPointer<frmWave> other = qobject_cast<frmWave*>(DocWindows::kind(DocKind::Wave).open(1, true));
+        QVERIFY(other);
+        QTRY_VERIFY(!other->FirstDrawPending);
+        for (frmWave* w : {window.data(), other.data()})
+            w->BestFitChk->setChecked(false);
+        window->ZoomCombo_Commit("100%");
+        other->ZoomCombo_Commit("200%");
+        other->view.CursorX1 = 79;
+        window->ZoomCombo_Commit("150%"); // another window's picture changes size
+        other->Form_Resize();
+        QCOMPARE(other->view.CursorX1, 79.0);
+        other->ZoomCombo_Commit("100%"); // its own change moves it with the grid
+        QCOMPARE(other->view.CursorX1, 52.0);
+        QVERIFY(DocWindows::kind(DocKind::Wave).close(1));
+        QTRY_VERIFY(!other);
+    }
+
+    void aPreviewIsKeptUntilAWaveformWindowCloses() {
+        openWindow(LinkKind::Serial);
+        if (QTest::currentTestFailed()) return;
+        window->cmdPreview_Click();
+        QPointer<QWidget> preview = PictureOutput::KeptPreview(PictureOutput::Slot::Wave);
+        QVERIFY(preview);
+        QVERIFY(DocWindows::kind(DocKind::Wave).close(0));
+        QTRY_VERIFY(!preview);
+    }
+};
+
+QTEST_MAIN(WaveWindowTest)
+#include "wavewindow_qtest.moc"
