@@ -27,6 +27,8 @@ void ApplyLanguage(int& language) {
     Lang::LoadSettingWordTable(language);
     Lang::LoadCtrlLabelTable(language);
     Lang::LoadMeasureNameTable(language);
+    // Qt's own buttons and file-dialog labels follow the interface language too.
+    Lang::LoadQtTranslations(language);
     if (m) {
         TextTables::LoadMainMenuText(m, language);
         TextTables::LoadPaneMenuText(m->dataSheetPane(), m->ctrlPane(), language);

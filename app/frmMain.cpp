@@ -411,6 +411,7 @@ QWidget* frmMain::ctrlPane() {
 
 void frmMain::MDIForm_Load() {
     AppState::fMainForm = this;
+    setMainWindow(this);
     TransferState::TransferBusy = false;
     SheetState::RecentSheets().changed = [this] {
         showRecentList(mnuRecentSheetRoot, mnuFileRecentSheet, SheetState::RecentSheets());

@@ -3,8 +3,24 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPointer>
 
 QString AppTitle() { return QStringLiteral("TraceMonde for QM7200D Series"); }
+
+namespace {
+
+QPointer<QWidget> mainWindow;
+
+} // namespace
+
+QWidget* DialogOwner() {
+    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+    return mainWindow.data();
+}
+
+void setMainWindow(QWidget* w) {
+    mainWindow = w;
+}
 
 namespace {
 
@@ -12,7 +28,7 @@ class WidgetPrompts : public Prompts {
 public:
     Prompt::Answer message(const QString& text, Prompt::Buttons buttons, Prompt::Icon icon,
                            const QString& title) override {
-        QMessageBox box(QApplication::activeWindow());
+        QMessageBox box(DialogOwner());
         box.setWindowTitle(title.isEmpty() ? AppTitle() : title);
         box.setText(text);
         switch (icon) {
@@ -40,10 +56,10 @@ public:
         }
     }
     QString openFileName(const QString& caption, const QString& dir, const QString& filter) override {
-        return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, dir, filter);
+        return QFileDialog::getOpenFileName(DialogOwner(), caption, dir, filter);
     }
     QString saveFileName(const QString& caption, const QString& dir, const QString& filter) override {
-        return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, dir, filter);
+        return QFileDialog::getSaveFileName(DialogOwner(), caption, dir, filter);
     }
 };
 

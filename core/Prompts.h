@@ -26,6 +26,15 @@ public:
 // The application title under which message boxes without a title appear.
 QString AppTitle();
 
+class QWidget;
+// The owner of every modal dialog the program opens: the modal dialog open on top, when there is
+// one (the dialog whose action asks), else the main window. The active window plays no part: it is
+// empty right after another dialog closes, which would put the next one in the middle of the
+// screen, away from the program.
+QWidget* DialogOwner();
+// The main window registers itself here when it loads; it is forgotten when it is destroyed.
+void setMainWindow(QWidget* mainWindow);
+
 Prompts& prompts();
 // nullptr restores the real dialogs. The caller keeps ownership.
 void setPrompts(Prompts* p);

@@ -1,5 +1,11 @@
 #include "core/Texts.h"
 
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QPointer>
+#include <QTranslator>
+
 #include <cstddef>
 #include <initializer_list>
 #include <iterator>
@@ -254,6 +260,28 @@ void LoadMeasureNameTable(int language) {
              {162, "Duty-", "负占空比"},
          },
          language);
+}
+
+bool LoadQtTranslations(int language) {
+    static QPointer<QTranslator> chinese;
+    if (language == English) {
+        if (chinese) QCoreApplication::removeTranslator(chinese);
+        return true;
+    }
+    if (language != Chinese || !QCoreApplication::instance()) return language != Chinese;
+    if (!chinese) {
+        auto* t = new QTranslator(QCoreApplication::instance());
+        if (!t->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+            delete t;
+            return false;
+        }
+        chinese = t;
+    }
+    // Installed once, however often Chinese is chosen, so one removal takes it away again.
+    QCoreApplication::removeTranslator(chinese);
+    QCoreApplication::installTranslator(chinese);
+    return true;
 }
 
 } // namespace Lang

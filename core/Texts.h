@@ -22,6 +22,11 @@ void LoadCtrlLabelTable(int language);    // entries 0 to 85, 143, 144
 void LoadSettingWordTable(int language);  // entries 86 to 142
 void LoadMeasureNameTable(int language);  // entries 145 to 162
 
+// Qt's own texts (the buttons of message boxes, the labels of file dialogs) in the language: 0
+// installs Qt's Chinese translations, 1 removes them, any other code changes nothing. False when the
+// Chinese translations are wanted but not installed on this machine.
+bool LoadQtTranslations(int language);
+
 // The text of setting word entry (86 to 142) in a language, whatever the table holds now; "" for
 // any other entry or language.
 QString SettingWordText(int entry, int language);
