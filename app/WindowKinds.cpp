@@ -4,6 +4,7 @@
 #include "core/Texts.h"
 #include "sheet/DocWindows.h"
 #include "windows/measure/MeasureWindows.h"
+#include "windows/wave/WaveWindows.h"
 
 namespace {
 
@@ -34,5 +35,6 @@ void RegisterDocumentWindowKinds() {
                                            TextTables::LoadPassFailText(dialog, Lang::UILanguage);
                                        }),
                                        TextTables::Loader::Measure));
+    DocWindows::registerKind(DocKind::Wave, withTexts(WaveWindows::Kind({}), TextTables::Loader::Wave));
     DocWindows::registerKind(DocKind::Data, withTexts(MeasureWindows::DataKind(), TextTables::Loader::Data));
 }
