@@ -538,7 +538,21 @@ void frmMain::MDIForm_Unload() {
     LinkState::VisaCloseAll();
 }
 
+namespace {
+// While a transfer job or a connect talks to the instrument, the commands that would talk to it as
+// well, change the language of the settings or end the program are refused; the job goes on.
+bool refusedWhileBusy() {
+    if (!TransferState::InstrumentBusy()) return false;
+    QApplication::beep();
+    return true;
+}
+} // namespace
+
 void frmMain::closeEvent(QCloseEvent* e) {
+    if (!unloaded && refusedWhileBusy()) {
+        e->ignore();
+        return;
+    }
     if (!unloaded && MDIForm_QueryUnload()) {
         e->ignore();
         return;
@@ -743,15 +757,18 @@ void frmMain::mnuViewDataBrowser_Click() {
 // ---- Tools menu ----
 
 void frmMain::mnuToolsConnect_Click() {
+    if (refusedWhileBusy()) return;
     LinkState::ConnectDSO();
 }
 
 void frmMain::mnuToolsDisconnect_Click() {
+    if (refusedWhileBusy()) return;
     LinkState::DisconnectDSO();
     LinkState::VisaCloseSession();
 }
 
 void frmMain::mnuToolsOptions_Click() {
+    if (refusedWhileBusy()) return;
     AppState::DialogOK = false;
     frmOptions dlg(this);
     runDialog(dlg);
@@ -834,6 +851,11 @@ void frmMain::mnuLanguageEnglish_Click() {
 }
 
 void frmMain::switchLanguage(int target) {
+    if (refusedWhileBusy()) {
+        mnuLanguageChinese->setChecked(Lang::UILanguage == Lang::Chinese);
+        mnuLanguageEnglish->setChecked(Lang::UILanguage == Lang::English);
+        return;
+    }
     const int old = Lang::UILanguage;
     mnuLanguageChinese->setChecked(target == Lang::Chinese);
     mnuLanguageEnglish->setChecked(target == Lang::English);

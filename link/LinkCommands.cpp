@@ -19,6 +19,20 @@ void showLights(bool connected) {
 
 } // namespace
 
+namespace {
+int commandDepth = 0;
+} // namespace
+
+CommandScope::CommandScope() {
+    ++commandDepth;
+}
+CommandScope::~CommandScope() {
+    --commandDepth;
+}
+bool CommandScope::active() {
+    return commandDepth > 0;
+}
+
 void noteLinkError() {
     if (Connecting) linkErrorDuringConnect = true;
 }
@@ -28,6 +42,10 @@ bool IoAllowed() {
 }
 
 void SendCommand(const QString& command) {
+    // Issued from an event handler inside another command's wait: it would land in the middle of
+    // that exchange, so it is dropped.
+    if (CommandScope::active()) return;
+    const CommandScope scope;
     if (ScopeIOType == 2) {
         RS232Send(command);
         Pause(100);
@@ -38,6 +56,8 @@ void SendCommand(const QString& command) {
 }
 
 QString QueryCommand(const QString& command) {
+    if (CommandScope::active()) return {};
+    const CommandScope scope;
     if (ScopeIOType == 2) {
         BinaryRx = false;
         RS232Send(command);

@@ -75,6 +75,8 @@ inline std::function<void(const QString& word)> SetMathDisplay;
 inline std::function<bool(const QStringList& names)> ChooseResource;
 
 // --- command layer ---
+// Both refuse (send nothing, return "") when issued from inside the wait of another command or
+// block read, so no command interleaves with a pending answer.
 void SendCommand(const QString& command);
 QString QueryCommand(const QString& command);
 QString TransCmd(const QString& text);

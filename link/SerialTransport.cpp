@@ -234,7 +234,8 @@ void RS232ReceiveBlock(std::span<const std::uint8_t> chunk) {
 }
 
 bool RS232ReadBlock(int tickLimit, const std::function<void()>& eachPump) {
-    if (!IoAllowed()) return false;
+    if (!IoAllowed() || CommandScope::active()) return false;
+    const CommandScope scope;
     ReplyPending = true;
     BinaryRx = true;
     waitWhileSilentFor(tickLimit, [&] {

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <functional>
 #include <optional>
+#include <vector>
 
 using namespace Keywords;
 using namespace StringFunc;
@@ -260,8 +261,21 @@ bool UploadSettings(TransferProgress& progress, JobIO& io) {
 // Download
 
 bool DownloadSettings(TransferProgress& progress, JobIO& io) {
-    // The download fills a copy; CtrlSettings takes it only when every answer came.
+    // The download fills a copy; CtrlSettings takes the fields it read, and only when every answer
+    // came. What changed in the other fields meanwhile stays.
     auto s = CtrlState::CtrlSettings;
+    std::vector<bool> taken(CtrlState::SlotCount, false);
+    auto mark = [&](const QString& field) {
+        for (int pos = 0; pos < CtrlState::SlotCount; ++pos)
+            if (&CtrlState::SlotText(s, pos) == &field) {
+                taken[std::size_t(pos)] = true;
+                return;
+            }
+    };
+    auto markCodes = [&](const std::array<QString, 18>& codes) {
+        for (int e = 1; e <= 16; ++e)
+            mark(codes[std::size_t(e)]);
+    };
     // The job can do without the active channel: without an answer it just gives none back.
     const QString savedActive = io.tryQuery(QStringLiteral(":CHANNEL:ACTIVE?"));
     const double step = 100.0 / 76.0;
@@ -272,7 +286,10 @@ bool DownloadSettings(TransferProgress& progress, JobIO& io) {
     auto read = [&](const QString& query, QString& field, const Conv& conv) {
         const QString answer = io.query(query);
         if (io.failed()) return;
-        if (auto v = conv(answer)) field = *v;
+        if (auto v = conv(answer)) {
+            field = *v;
+            mark(field);
+        }
     };
     auto plain = [](QString (*f)(const QString&)) { return Conv([f](const QString& a) { return f(a); }); };
     const Conv asAnswered = [](const QString& a) { return std::optional(a); };
@@ -432,10 +449,12 @@ bool DownloadSettings(TransferProgress& progress, JobIO& io) {
     {
         const QString pattern = io.query(QStringLiteral(":TRIGGER:PATTERN:PATTERN?"));
         if (!io.failed() && !ParsePatternReply(pattern, s.PatternCode)) io.markBad();
+        markCodes(s.PatternCode);
         stepBar();
         q(QStringLiteral(":TRIGGER:PATTERN:SWEEP?"), s.PatternSweep, plain(SweepToText));
         const QString duration = io.query(QStringLiteral(":TRIGGER:DURATION:PATTERN?"));
         if (!io.failed() && !ParsePatternReply(duration, s.DurationCode)) io.markBad();
+        markCodes(s.DurationCode);
         stepBar();
         q(QStringLiteral(":TRIGGER:DURATION:QUALIFIER?"), s.DurationQualifier, plain(DurationWhenToText));
         q(QStringLiteral(":TRIGGER:DURATION:TIME?"), s.DurationTime, time);
@@ -494,6 +513,9 @@ bool DownloadSettings(TransferProgress& progress, JobIO& io) {
                     low = low && s.LAChannel[e] == word(88);
                 s.LAGroup2 = high ? word(88) : word(89);
                 s.LAGroup1 = low ? word(88) : word(89);
+                markCodes(s.LAChannel);
+                mark(s.LAGroup2);
+                mark(s.LAGroup1);
             }
         }
         stepBar();
@@ -514,6 +536,7 @@ bool DownloadSettings(TransferProgress& progress, JobIO& io) {
                     s.LAPosition[16 - j] = QString::number((*a >> (4 * j)) & 0xF);
                     s.LAPosition[16 - (8 + j)] = QString::number((*b >> (4 * j)) & 0xF);
                 }
+                markCodes(s.LAPosition);
             }
         }
         stepBar();
@@ -532,7 +555,9 @@ bool DownloadSettings(TransferProgress& progress, JobIO& io) {
     q(QStringLiteral(":DISPLAY:GRID?"), s.Grid, plain(GridToText));
 
     const bool ok = io.ok();
-    if (ok) CtrlState::CtrlSettings = s;
+    if (ok)
+        for (int pos = 0; pos < CtrlState::SlotCount; ++pos)
+            if (taken[std::size_t(pos)]) CtrlState::SlotText(CtrlState::CtrlSettings, pos) = CtrlState::SlotText(s, pos);
     CtrlState::BuildCtrlTree();
     // Give the instrument back its active channel; with no answer there is nothing to give back.
     if (!savedActive.isEmpty()) io.send(QStringLiteral(":CHANNEL:ACTIVE ") + savedActive);

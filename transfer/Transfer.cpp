@@ -2,6 +2,7 @@
 
 #include "core/Numbers.h"
 #include "core/Texts.h"
+#include "link/LinkState.h"
 
 namespace TransferState {
 
@@ -23,6 +24,10 @@ std::int32_t DataPointCount = 0;
 
 std::function<void(int, const QString&)> waveProgressText;
 std::function<void(int, bool)> waveProgressVisible;
+
+bool InstrumentBusy() {
+    return TransferBusy || LinkState::Connecting;
+}
 
 QString CaptionFor(int type) {
     const bool english = Lang::UILanguage == Lang::English;

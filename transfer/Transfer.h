@@ -46,6 +46,10 @@ extern std::vector<QString> VoltStr;                         // DataTextSize ent
 extern std::vector<QString> TimeStr;                         // DataTextSize entries, written from index 1
 extern std::int32_t DataPointCount;
 
+// True while a transfer job or a connect talks to the instrument. The commands that would talk to it
+// as well, switch the language of the settings, change the link or end the program refuse then.
+bool InstrumentBusy();
+
 // The caption a caller gives the window for a job in the current language; empty when the language
 // or the job has none.
 QString CaptionFor(int type);

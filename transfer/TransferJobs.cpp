@@ -381,7 +381,8 @@ bool ReadWaveBlock(std::vector<std::int32_t>& dest, double target, std::int32_t&
 bool DownloadWaveWindow(TransferProgress& progress, JobIO& io) {
     const int index = TransferDocIndex;
     if (index < 0 || index >= static_cast<int>(SheetState::WaveDoc.size())) return false;
-    // The download fills a copy; the window's record takes it only when everything came.
+    // The download fills a copy; the window's record takes the fields it filled, and only when
+    // everything came, so what changed in the others meanwhile (its name, its tree item) stays.
     ::WaveDoc doc = SheetState::WaveDoc[index];
     auto& settings = CtrlState::CtrlSettings;
     const QString& on = Lang::DisplayText[88];
@@ -514,8 +515,45 @@ bool DownloadWaveWindow(TransferProgress& progress, JobIO& io) {
     }
 
     if (!ok || !io.ok()) return false;
-    SheetState::WaveDoc[index] = std::move(doc);
+    TakeWaveDownload(SheetState::WaveDoc[index], std::move(doc));
     return true;
+}
+
+void TakeWaveDownload(::WaveDoc& to, ::WaveDoc&& from) {
+    to.TriggerMode = std::move(from.TriggerMode);
+    to.CH1Data = std::move(from.CH1Data);
+    to.CH2Data = std::move(from.CH2Data);
+    to.MathData = std::move(from.MathData);
+    to.FFTData = std::move(from.FFTData);
+    to.LAData = std::move(from.LAData);
+    to.PointCount = from.PointCount;
+    to.SpareFlag = from.SpareFlag;
+    to.YTFormat = from.YTFormat;
+    to.XYFormat = from.XYFormat;
+    to.FormatFlag = from.FormatFlag;
+    to.SplitScreen = from.SplitScreen;
+    to.CH1OffsetText = std::move(from.CH1OffsetText);
+    to.CH2OffsetText = std::move(from.CH2OffsetText);
+    to.CH1ScaleText = std::move(from.CH1ScaleText);
+    to.CH2ScaleText = std::move(from.CH2ScaleText);
+    to.TimeScaleText = std::move(from.TimeScaleText);
+    to.TimeDelayText = std::move(from.TimeDelayText);
+    to.AltCH1TimeScaleText = std::move(from.AltCH1TimeScaleText);
+    to.AltCH2TimeScaleText = std::move(from.AltCH2TimeScaleText);
+    to.AltCH1DelayText = std::move(from.AltCH1DelayText);
+    to.AltCH2DelayText = std::move(from.AltCH2DelayText);
+    to.DateText = std::move(from.DateText);
+    to.LastChannel = from.LastChannel;
+    to.ShowCH1 = from.ShowCH1;
+    to.ShowCH2 = from.ShowCH2;
+    to.ShowMath = from.ShowMath;
+    to.HasCH1 = from.HasCH1;
+    to.HasCH2 = from.HasCH2;
+    to.HasMath = from.HasMath;
+    to.HasLA = from.HasLA;
+    to.Para = from.Para;
+    to.MathDisplay = std::move(from.MathDisplay);
+    to.FFTDisplay = std::move(from.FFTDisplay);
 }
 
 // ---------------------------------------------------------------------------------------------

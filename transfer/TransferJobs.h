@@ -10,6 +10,7 @@
 #include <vector>
 
 class TransferProgress;
+struct WaveDoc;
 
 namespace TransferJobs {
 
@@ -39,6 +40,10 @@ bool ReadSystemData(TransferProgress& progress, JobIO& io);
 bool ReadWaveBlock(std::vector<std::int32_t>& dest, double target, std::int32_t& count, const QString& source,
                    const QString& invert, const QString& runState, std::int32_t byteCount, bool splitScreen,
                    TransferProgress& progress, JobIO& io);
+
+// Moves the fields the waveform-window download fills from a finished download into the window's
+// record; the window's own fields (name, tree item, refresh and display options) are left alone.
+void TakeWaveDownload(::WaveDoc& to, ::WaveDoc&& from);
 
 // The texts of the data table: "0.00E+00" from 1 on, "0.00E-00" below.
 QString DataNumberText(double v);

@@ -1,0 +1,90 @@
+// The main window while a transfer job runs: its language items, Connect, Disconnect, Options,
+// Exit and its close box are refused until the job ends, so the settings stay in one language and
+// no command of theirs goes out between the job's. The job runs through the protocol every document
+// window uses; the simulated instrument answers on this thread, inside the job's waits, and its
+// handler stands in for the user meanwhile.
+#include "TransferSim.h"
+
+#include "app/AppState.h"
+#include "app/SoftwareSettings.h"
+#include "app/frmMain.h"
+#include "controller/CtrlSettings.h"
+#include "core/SettingsStore.h"
+#include "core/Texts.h"
+#include "transfer/Transfer.h"
+
+#include <QAction>
+#include <QTemporaryDir>
+#include <QTest>
+
+class JobGuardTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+
+private Q_SLOTS:
+    void init() {
+        Settings::setStoreFile(dir.filePath(QStringLiteral("store.ini")));
+        QFile::remove(Settings::storeFile());
+        Lang::UILanguage = Lang::English;
+    }
+    void cleanup() { Settings::setStoreFile(QString()); }
+
+    void commandsOfTheMainWindowWaitForTheJob() {
+        SoftwareSettings::ReadLanguageSetting();
+        frmMain m;
+        m.runDialog = [](QDialog&) {};
+        m.MDIForm_Load();
+        m.show();
+        QCOMPARE(Lang::UILanguage, int(Lang::English));
+
+        TransferSim env(LinkKind::Serial);
+        QVERIFY(env.ok());
+        auto model = env.model;
+        QStringList tried;
+        env.sim.registerHandler(QStringLiteral(":TRIGGER:HOLDOFF"), [&](Sim::SimInstrument&, const Sim::Command& cmd,
+                                                                         Sim::Answer& a) {
+            if (cmd.query && tried.isEmpty()) {
+                // The user, in the middle of the download.
+                for (QAction* item : {m.mnuLanguageChinese, m.mnuToolsConnect, m.mnuToolsDisconnect,
+                                      m.mnuToolsOptions, m.mnuFileExit}) {
+                    tried << item->objectName();
+                    item->trigger();
+                }
+                tried << QStringLiteral("close");
+                m.close();
+            }
+            Sim::TransferReply reply;
+            if (!model->handle(cmd.line, reply)) return false;
+            a = Sim::Answer::text(QString::fromLatin1(reply.data));
+            return true;
+        });
+        env.clearLogs();
+        QVERIFY(TransferState::RunTransferJob(TransferState::TransferSettingsDownload));
+        env.settle();
+        QCOMPARE(tried.size(), 6);
+
+        // Nothing of theirs ran: the language, the link and the window are as they were.
+        QCOMPARE(Lang::UILanguage, int(Lang::English));
+        QVERIFY(m.mnuLanguageEnglish->isChecked());
+        QVERIFY(!m.mnuLanguageChinese->isChecked());
+        QVERIFY(LinkState::Connected);
+        QVERIFY(m.isVisible());
+        QVERIFY(env.prompts.shown.empty());
+        // The settings are all in one language: the run state went back in English.
+        QCOMPARE(CtrlState::CtrlSettings.RunStop, Lang::DisplayText[86]);
+        for (const QString& line : env.sim.log)
+            QVERIFY2(!line.startsWith(QLatin1String(":KEY:LOCK")) && line != QLatin1String("*IDN?"),
+                     qPrintable(line));
+        QCOMPARE(env.sim.log.first(), QStringLiteral(":TRIGGER:STATUS?"));
+
+        // Once the job is over, the same commands act again.
+        m.mnuLanguageChinese->trigger();
+        QCOMPARE(Lang::UILanguage, int(Lang::Chinese));
+        QCOMPARE(CtrlState::CtrlSettings.RunStop, Lang::DisplayText[86]);
+        LinkState::Connected = false;
+    }
+};
+
+QTEST_MAIN(JobGuardTest)
+#include "jobguard_qtest.moc"
