@@ -8,6 +8,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <vector>
 
 namespace WavePaint {
 
@@ -47,44 +48,63 @@ void TakeProgramState(WaveView& view) {
 
 namespace {
 
-// Offsets 0, step, 2 step, ... up to span. The small allowance keeps the last dot of a row that the
-// repeated addition would miss by a rounding error.
-template <typename Put> void dotted(double span, double step, Put put) {
-    if (!(step > 0)) return;
+// The pixels 25, 25 + step, 25 + 2 step, ... up to 25 + span, by repeated addition. The small
+// allowance keeps the last dot that the addition would miss by a rounding error. Every row (column)
+// of one step has the same run, so each run is computed once per picture.
+std::vector<int> dots(double span, double step) {
+    std::vector<int> out;
+    if (!(step > 0)) return out;
     const double limit = span + span * 1e-9;
     for (double t = 0; t <= limit; t += step)
-        put(t);
+        out.push_back(WaveRaster::roundPixel(t + 25));
+    return out;
+}
+
+struct GridDots {
+    GridDots(double Z, double D)
+        : across5(dots(300 * Z, 5 * Z)), across25(dots(300 * Z, 25 * Z)), downD(dots(200 * Z, D * Z)),
+          down25(dots(200 * Z, 25 * Z)) {}
+    std::vector<int> across5, across25, downD, down25;
+};
+
+void row(Canvas& c, double y, const std::vector<int>& xs) {
+    const int py = WaveRaster::roundPixel(y);
+    if (xs.empty() || py < 0 || py >= c.r.height()) return;
+    if (xs.back() < c.r.width()) { // the runs start at 25 and grow: all inside
+        std::uint32_t* line = c.r.scanLine(py);
+        for (int px : xs)
+            line[px] = c.fore;
+        return;
+    }
+    for (int px : xs)
+        c.r.pixel(px, py, c.fore);
+}
+
+void column(Canvas& c, double x, const std::vector<int>& ys) {
+    const int px = WaveRaster::roundPixel(x);
+    for (int py : ys)
+        c.r.pixel(px, py, c.fore);
 }
 
 // One pass of the tick marks at pass value i.
-void tickPass(Canvas& c, double i, double D) {
+void tickPass(Canvas& c, const GridDots& g, double i) {
     const double Z = c.Z;
-    WaveRaster::Raster& r = c.r;
-    const QRgb col = c.fore;
-    auto row = [&](double y, double step) {
-        const int py = WaveRaster::roundPixel(y);
-        dotted(300 * Z, step, [&](double x) { r.pixel(WaveRaster::roundPixel(x + 25), py, col); });
-    };
-    auto column = [&](double x, double step) {
-        const int px = WaveRaster::roundPixel(x);
-        dotted(200 * Z, step, [&](double y) { r.pixel(px, WaveRaster::roundPixel(y + 25), col); });
-    };
-    row(25 + i, 5 * Z);
-    row(25 + 2 * i, 25 * Z);
-    row(100 * Z + 25 - i, 5 * Z);
-    row(100 * Z + 25 - 2 * i, 25 * Z);
-    row(100 * Z + 25 + i, 5 * Z);
-    row(100 * Z + 25 + 2 * i, 25 * Z);
-    row(200 * Z + 25 - 2 * i, 5 * Z);
-    row(200 * Z + 25 - 3 * i, 25 * Z);
-    column(25 + i, D * Z);
-    column(25 + 2 * i, 25 * Z);
-    column(150 * Z + 25 - i, D * Z);
-    column(150 * Z + 25 - 2 * i, 25 * Z);
-    column(150 * Z + 25 + i, D * Z);
-    column(150 * Z + 25 + 2 * i, 25 * Z);
-    column(300 * Z + 25 - 2 * i, D * Z);
-    column(300 * Z + 25 - 3 * i, 25 * Z);
+    row(c, 25 + i, g.across5);
+    row(c, 25 + 2 * i, g.across25);
+    row(c, 100 * Z + 25 - i, g.across5);
+    row(c, 100 * Z + 25 - 2 * i, g.across25);
+    row(c, 100 * Z + 25 + i, g.across5);
+    row(c, 100 * Z + 25 + 2 * i, g.across25);
+    row(c, 200 * Z + 25 - 2 * i, g.across5);
+    row(c, 200 * Z + 25 - 3 * i, g.across25);
+    column(c, 25 + i, g.downD);
+    column(c, 25 + 2 * i, g.down25);
+    column(c, 150 * Z + 25 - i, g.downD);
+    column(c, 150 * Z + 25 - 2 * i, g.down25);
+    column(c, 150 * Z + 25 + i, g.downD);
+    column(c, 150 * Z + 25 + 2 * i, g.down25);
+    column(c, 300 * Z + 25 - 2 * i, g.downD);
+    column(c, 300 * Z + 25 - 3 * i, g.down25);
 }
 
 // The pass values 1.0, 1.1, ... up to the zoom, by repeated addition.
@@ -113,29 +133,24 @@ void DrawScrGrid(QImage& image, const WaveDoc& doc, const WaveView& view) {
     c.r.line(25, 100 * Z + 25, 300 * Z + 25, 100 * Z + 25, c.fore);
     c.r.line(150 * Z + 25, 25, 150 * Z + 25, 200 * Z + 25, c.fore);
 
-    const double D = doc.SplitScreen ? 6.25 : 5;
-    forEachPass(Z, [&](double i) { tickPass(c, i, D); });
+    const GridDots g(Z, doc.SplitScreen ? 6.25 : 5);
+    forEachPass(Z, [&](double i) { tickPass(c, g, i); });
 
     if (doc.GridOn) {
-        auto put = [&](double x, double y) {
-            c.r.pixel(WaveRaster::roundPixel(x), WaveRaster::roundPixel(y), c.fore);
-        };
-        auto rows = [&](double rowStep) {
-            dotted(200 * Z, rowStep, [&](double y) { dotted(300 * Z, 5 * Z, [&](double x) { put(x + 25, y + 25); }); });
-        };
-        auto columns = [&](double dotStep) {
-            dotted(300 * Z, 25 * Z, [&](double x) { dotted(200 * Z, dotStep, [&](double y) { put(x + 25, y + 25); }); });
-        };
         if (!doc.SplitScreen) {
-            rows(25 * Z);
-            columns(5 * Z);
+            for (int y : g.down25)
+                row(c, y, g.across5);
+            for (int x : g.across25)
+                column(c, x, g.downD);
         } else {
             forEachPass(Z, [&](double i) {
-                dotted(300 * Z, 5 * Z, [&](double x) { put(x + 25, 50 * Z + 25 - i); });
-                dotted(300 * Z, 5 * Z, [&](double x) { put(x + 25, 150 * Z + 25 + i); });
+                row(c, 50 * Z + 25 - i, g.across5);
+                row(c, 150 * Z + 25 + i, g.across5);
             });
-            rows(12.5 * Z);
-            columns(6.25 * Z);
+            for (int y : dots(200 * Z, 12.5 * Z))
+                row(c, y, g.across5);
+            for (int x : g.across25)
+                column(c, x, g.downD);
         }
     }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 namespace WavePaint {
 
@@ -35,37 +36,61 @@ void drawLabel(Canvas& c, int i, double base) {
     }
 }
 
-// Each sample drawn at its own place: sample 2m of pass m from X1 to X2, sample 2m + 1 from X2 to
-// the next X1, with an edge wherever two neighbouring samples differ.
-void drawChannel(Canvas& c, const std::array<std::int32_t, LAWordCount>& words, int channel, int traceHeight,
-                 int rowOffset, double base) {
-    const ParaBlock& p = c.doc.Para;
-    const double Z = c.Z;
+// The pixel columns of the trace, the same for every channel: the start x0, then per pass m the
+// points X1 and X2 where samples 2m and 2m + 1 begin.
+struct Columns {
+    int x0 = 0;
+    int firstXP = 0;
+    std::vector<std::pair<int, int>> passes;
+};
+
+Columns laColumns(const ParaBlock& p, double Z) {
+    Columns cols;
     const int first = std::clamp<int>(p.PointFirst, 0, 299);
     const int last = std::clamp<int>(p.PointLast, -1, 299);
-    auto bit = [&](int k) { return (words[std::size_t(k)] >> channel) & 1; };
-    const double LO = rowOffset + base;
-    const double HI = LO - roundPixel((traceHeight - 1) * Z);
-    auto level = [&](int b) { return b ? HI : LO; };
     const double x0 = first * Z + 25;
-    if (bit(0) == bit(1)) c.r.pixel(roundPixel(x0), roundPixel(level(bit(0))), c.fore);
-    else c.r.line(x0, HI, x0, LO, c.fore);
-    int cur = bit(1);
-    double XP = round16(x0);
-    int k = 1;
+    cols.x0 = roundPixel(x0);
+    cols.firstXP = round16(x0);
     const double end = (last + 1) * Z + 24;
-    for (double x = first * Z + 25 + Z; x <= end && k + 2 < LAWordCount; x += Z) {
-        const double X1 = roundPixel(float(x - 0.1));
-        const double X2 = roundPixel(float(x + 0.5 * Z - 0.1));
+    for (double x = x0 + Z; x <= end && 2 * cols.passes.size() + 3 < LAWordCount; x += Z)
+        cols.passes.emplace_back(roundPixel(float(x - 0.1)), roundPixel(float(x + 0.5 * Z - 0.1)));
+    return cols;
+}
+
+// Each sample drawn at its own place: sample 2m from X1 to X2 of pass m, sample 2m + 1 from X2 to
+// the next X1, with an edge wherever two neighbouring samples differ. A level is drawn as one run
+// until it changes.
+void drawChannel(Canvas& c, const std::array<std::int32_t, LAWordCount>& words, const Columns& cols, int channel,
+                 int traceHeight, int rowOffset, double base) {
+    WaveRaster::Raster& r = c.r;
+    const QRgb col = c.fore;
+    auto bit = [&](std::size_t k) { return (words[k] >> channel) & 1; };
+    const int LO = roundPixel(rowOffset + base);
+    const int HI = LO - roundPixel((traceHeight - 1) * c.Z);
+    auto level = [&](int b) { return b ? HI : LO; };
+    if (bit(0) == bit(1)) r.pixel(cols.x0, level(bit(0)), col);
+    else r.vline(cols.x0, HI, LO, col);
+    int cur = bit(1);
+    int runStart = cols.firstXP, runEnd = cols.firstXP;
+    std::size_t k = 1;
+    for (const auto& [X1, X2] : cols.passes) {
         const int a = bit(k + 1), b = bit(k + 2);
         k += 2;
-        c.r.line(XP, level(cur), X1, level(cur), c.fore);
-        if (a != cur) c.r.line(X1, HI, X1, LO, c.fore);
-        c.r.line(X1, level(a), X2, level(a), c.fore);
-        if (b != a) c.r.line(X2, HI, X2, LO, c.fore);
+        runEnd = X1;
+        if (a != cur) {
+            r.hline(runStart, X1, level(cur), col);
+            r.vline(X1, HI, LO, col);
+            runStart = X1;
+        }
+        runEnd = X2;
+        if (b != a) {
+            r.hline(runStart, X2, level(a), col);
+            r.vline(X2, HI, LO, col);
+            runStart = X2;
+        }
         cur = b;
-        XP = X2;
     }
+    if (runEnd != runStart || !cols.passes.empty()) r.hline(runStart, runEnd, level(cur), col);
 }
 
 } // namespace
@@ -98,10 +123,11 @@ void DrawLAWave(Canvas& c) {
     }
     const double base = laBase(c);
     const int current = currentChannel(p);
+    const Columns cols = laColumns(p, c.Z);
     auto draw = [&](int i) {
         const int height = i < 8 ? p.LAGroup1Height : p.LAGroup2Height;
         const int row = round16((p.LAChannelPos[std::size_t(i)] - 25.0) * c.Z);
-        drawChannel(c, words, i, height, row, base);
+        drawChannel(c, words, cols, i, height, row, base);
     };
     c.fore = c.pick(Green);
     for (int i = 0; i < 16; ++i)

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -13,11 +14,10 @@ namespace WaveRaster {
 
 namespace {
 
-constexpr double Far = 1 << 24; // beyond any picture, small enough for int arithmetic
-
 struct Glyph {
     int advance = 0;
     std::vector<std::pair<std::int16_t, std::int16_t>> pixels; // set pixels from the cell's top left
+    int minX = 0, minY = 0, maxX = -1, maxY = -1;               // their bounds
 };
 
 QFont pictureFont(bool bold) {
@@ -33,6 +33,11 @@ QFont pictureFont(bool bold) {
 class GlyphCache {
 public:
     const Glyph& get(char16_t c, bool bold) {
+        if (c < 128) { // the texts are mostly ASCII: a plain table
+            std::unique_ptr<Glyph>& slot = ascii_[bold ? 1 : 0][c];
+            if (!slot) slot = std::make_unique<Glyph>(render(c, bold));
+            return *slot;
+        }
         const std::uint32_t key = std::uint32_t(c) | (bold ? 0x10000u : 0u);
         auto it = glyphs_.find(key);
         if (it != glyphs_.end()) return it->second;
@@ -61,9 +66,14 @@ private:
             for (int x = 0; x < img.width(); ++x)
                 if (qAlpha(row[x]) >= 128) g.pixels.emplace_back(std::int16_t(x - pad), std::int16_t(y - pad));
         }
+        for (const auto& [x, y] : g.pixels) {
+            g.minX = std::min<int>(g.minX, x), g.maxX = std::max<int>(g.maxX, x);
+            g.minY = std::min<int>(g.minY, y), g.maxY = std::max<int>(g.maxY, y);
+        }
         return g;
     }
 
+    std::unique_ptr<Glyph> ascii_[2][128];
     std::unordered_map<std::uint32_t, Glyph> glyphs_;
 };
 
@@ -98,18 +108,10 @@ bool clip(double& x1, double& y1, double& x2, double& y2, double xlo, double ylo
 
 } // namespace
 
-int roundPixel(double v) {
-    if (std::isnan(v)) return -int(Far);
-    return int(std::nearbyint(std::clamp(v, -Far, Far)));
-}
-
 Raster::Raster(QImage& image)
-    : bits_(image.bits()), stride_(image.bytesPerLine()), w_(image.width()), h_(image.height()) {}
+    : image_(image), bits_(image.bits()), stride_(image.bytesPerLine()), w_(image.width()), h_(image.height()) {}
 
-void Raster::fill(QRgb colour) {
-    for (int y = 0; y < h_; ++y)
-        std::fill_n(reinterpret_cast<std::uint32_t*>(bits_ + std::ptrdiff_t(y) * stride_), w_, colour);
-}
+void Raster::fill(QRgb colour) { image_.fill(colour); }
 
 void Raster::hline(int x1, int x2, int y, QRgb colour) {
     if (unsigned(y) >= unsigned(h_)) return;
@@ -125,20 +127,48 @@ void Raster::vline(int x, int y1, int y2, QRgb colour) {
     if (y1 > y2) std::swap(y1, y2);
     y1 = std::max(y1, 0);
     y2 = std::min(y2, h_ - 1);
-    for (int y = y1; y <= y2; ++y)
-        reinterpret_cast<std::uint32_t*>(bits_ + std::ptrdiff_t(y) * stride_)[x] = colour;
+    uchar* p = bits_ + std::ptrdiff_t(y1) * stride_ + std::ptrdiff_t(x) * 4;
+    for (int y = y1; y <= y2; ++y, p += stride_)
+        *reinterpret_cast<std::uint32_t*>(p) = colour;
 }
 
 void Raster::line(double fx1, double fy1, double fx2, double fy2, QRgb colour) {
-    int x1 = roundPixel(fx1), y1 = roundPixel(fy1), x2 = roundPixel(fx2), y2 = roundPixel(fy2);
+    linePx(roundPixel(fx1), roundPixel(fy1), roundPixel(fx2), roundPixel(fy2), colour);
+}
+
+void Raster::linePx(int x1, int y1, int x2, int y2, QRgb colour) {
     if (y1 == y2) return hline(x1, x2, y1, colour);
     if (x1 == x2) return vline(x1, y1, y2, colour);
-    double cx1 = x1, cy1 = y1, cx2 = x2, cy2 = y2;
-    if (!clip(cx1, cy1, cx2, cy2, -1, -1, w_, h_)) return;
-    x1 = roundPixel(cx1), y1 = roundPixel(cy1), x2 = roundPixel(cx2), y2 = roundPixel(cy2);
+    const bool inside = unsigned(x1) < unsigned(w_) && unsigned(x2) < unsigned(w_) && unsigned(y1) < unsigned(h_) &&
+                        unsigned(y2) < unsigned(h_);
+    if (!inside) {
+        double cx1 = x1, cy1 = y1, cx2 = x2, cy2 = y2;
+        if (!clip(cx1, cy1, cx2, cy2, -1, -1, w_, h_)) return;
+        x1 = roundPixel(cx1), y1 = roundPixel(cy1), x2 = roundPixel(cx2), y2 = roundPixel(cy2);
+    }
     const int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
     const int dy = -std::abs(y2 - y1), sy = y1 < y2 ? 1 : -1;
     int err = dx + dy;
+    if (inside) {
+        // Both ends inside: every pixel between is too.
+        uchar* p = bits_ + std::ptrdiff_t(y1) * stride_ + std::ptrdiff_t(x1) * 4;
+        const std::ptrdiff_t stepX = sx * 4, stepY = sy * stride_;
+        for (;;) {
+            *reinterpret_cast<std::uint32_t*>(p) = colour;
+            if (x1 == x2 && y1 == y2) return;
+            const int e2 = 2 * err;
+            if (e2 >= dy) {
+                err += dy;
+                x1 += sx;
+                p += stepX;
+            }
+            if (e2 <= dx) {
+                err += dx;
+                y1 += sy;
+                p += stepY;
+            }
+        }
+    }
     for (;;) {
         pixel(x1, y1, colour);
         if (x1 == x2 && y1 == y2) break;
@@ -192,8 +222,13 @@ void Raster::text(int x, int y, const QString& s, QRgb colour, bool bold) {
     for (QChar c : s) {
         if (x >= w_) return;
         const Glyph& g = glyphCache().get(c.unicode(), bold);
-        for (const auto& [dx, dy] : g.pixels)
-            pixel(x + dx, y + dy, colour);
+        if (x + g.minX >= 0 && x + g.maxX < w_ && y + g.minY >= 0 && y + g.maxY < h_) {
+            for (const auto& [dx, dy] : g.pixels)
+                reinterpret_cast<std::uint32_t*>(bits_ + std::ptrdiff_t(y + dy) * stride_)[x + dx] = colour;
+        } else {
+            for (const auto& [dx, dy] : g.pixels)
+                pixel(x + dx, y + dy, colour);
+        }
         x += g.advance;
     }
 }

@@ -41,16 +41,16 @@ void drawPolyline(Canvas& c, const std::vector<std::int32_t>& data, std::int32_t
     std::int32_t a, b;
     if (!sampleAt(data, k - 1, a) || !sampleAt(data, k, b)) return;
     c.r.line(x0, y(a), x0, y(b), c.fore);
-    double px = x0, py = y(b);
+    int px = int(x0), py = roundPixel(y(b));
     const double d = 300.0 / pointCount * Z;
     const double end = (w.last + 1) * Z + 24;
     for (double x = x0 + Z; x <= end; x += d) {
         ++k;
         std::int32_t s;
         if (!sampleAt(data, k, s)) return;
-        const double xi = roundPixel(float(x - 0.1));
-        const double yi = y(s);
-        c.r.line(px, py, xi, yi, c.fore);
+        const int xi = roundPixel(float(x - 0.1));
+        const int yi = roundPixel(y(s));
+        c.r.linePx(px, py, xi, yi, c.fore);
         px = xi;
         py = yi;
     }
