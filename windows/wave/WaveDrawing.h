@@ -1,7 +1,7 @@
 #pragma once
 // The drawing of a waveform window as plain code: a record and a view in, pixels of a QImage out.
 // A full redraw is DrawScrGrid, DrawOSC, DrawCursors in this order; print and preview draw the same
-// three into their own image with ViewAtZoom(view, 2 x zoom).
+// three into their own image with ViewAtZoom(view, 2.0).
 #include "sheet/Records.h"
 #include "windows/wave/WaveView.h"
 
