@@ -100,9 +100,8 @@ public:
 
 private:
     void applyPen() {
-        QPen pen(colour, width, dashed ? Qt::DashDotDotLine : Qt::SolidLine);
-        pen.setCapStyle(Qt::FlatCap);
-        painter.setPen(pen);
+        // Square caps: a line covers both of its end points.
+        painter.setPen(QPen(colour, width, dashed ? Qt::DashDotDotLine : Qt::SolidLine, Qt::SquareCap));
     }
 
     QImage& image;

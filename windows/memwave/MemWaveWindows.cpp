@@ -30,6 +30,7 @@ frmOpenWaveform* open(int index, bool) {
     if (!valid(index)) return nullptr;
     if (frmOpenWaveform* w = find(index)) return w;
     auto* w = new frmOpenWaveform(index);
+    w->setAttribute(Qt::WA_DeleteOnClose);
     MemWaveForms[size_t(index)] = w;
     DocWindows::addChild(w);
     return w;

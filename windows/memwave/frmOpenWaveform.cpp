@@ -116,7 +116,6 @@ void MemoryWavePicture::mouseReleaseEvent(QMouseEvent* e) {
 
 frmOpenWaveform::frmOpenWaveform(int index, QWidget* parent) : QWidget(parent), tag(index) {
     setObjectName(QStringLiteral("frmOpenWaveform"));
-    setAttribute(Qt::WA_DeleteOnClose);
     buildControls();
     resize(TwipsToPixels(12400), TwipsToPixels(7400));
     Timer1.setSingleShot(true);
@@ -373,6 +372,10 @@ void frmOpenWaveform::Form_Resize() {
         DrawOSC();
         DrawCursors();
     }
+}
+
+void frmOpenWaveform::ZoomCombo_Commit(const QString& text) {
+    zoomBox->commit(text);
 }
 
 void frmOpenWaveform::ensurePictureImage() {

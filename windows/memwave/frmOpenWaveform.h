@@ -66,6 +66,8 @@ public:
     // Handlers (public so that tests can drive them as the events would).
     void Timer1_Timer();
     void Form_Resize();
+    // A zoom picked or typed into the zoom box.
+    void ZoomCombo_Commit(const QString& text);
     void GridCheck_Click();
     void OptionColor_Click(int index);
     void Reset_Click();

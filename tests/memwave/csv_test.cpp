@@ -1,0 +1,194 @@
+// The CSV export's text: header lines of every layout, the rows of known files, the number format,
+// the progress steps and the time column of a long memory.
+#include "WfmTestFile.h"
+
+#include "windows/memwave/MemWaveCsv.h"
+#include "windows/memwave/WfmFile.h"
+
+#include <QBuffer>
+#include <QStringList>
+#include <string_view>
+#include <gtest/gtest.h>
+
+namespace {
+
+using WfmTest::Spec;
+
+MemWaveDoc fromSpec(const Spec& s) {
+    MemWaveDoc d;
+    auto r = Wfm::readWfm(WfmTest::bytes(s));
+    EXPECT_EQ(r.error, Wfm::Error::None);
+    Wfm::applyWfm(d, std::move(r.contents), QStringLiteral("t.wfm"));
+    return d;
+}
+
+QStringList exportLines(const MemWaveDoc& d, std::vector<int>* progress = nullptr) {
+    const auto plan = MemWaveCsv::MakePlan(d);
+    EXPECT_TRUE(plan.plan);
+    if (!plan.plan) return {};
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(MemWaveCsv::WriteCsv(
+        *plan.plan, d, out, [&](int p) { if (progress) progress->push_back(p); }, [] {}));
+    const QString text = QString::fromLatin1(out.data());
+    EXPECT_TRUE(text.endsWith(QStringLiteral("\r\n")));
+    QStringList lines = text.split(QStringLiteral("\r\n"));
+    lines.removeLast();
+    return lines;
+}
+
+TEST(CsvExport, NumbersKeepTheInstrumentsScientificForm) {
+    struct Case {
+        double v;
+        bool plus;
+        const char* text;
+    };
+    const Case cases[] = {{1250, true, "1.25E+03"}, {0.025, true, "2.50E-02"}, {0.5, false, "5.00E-01"},
+                          {-3.1, false, "-3.10E00"}, {0, false, "0.00E00"},  {1, true, "1.00E+00"},
+                          {0.999, false, "9.99E-01"}, {-4e-3, false, "-4.00E-03"}};
+    for (const Case& c : cases) {
+        std::string s;
+        MemWaveCsv::AppendScientific(s, c.v, 2, c.plus);
+        EXPECT_EQ(s, c.text) << c.v;
+    }
+}
+
+TEST(CsvExport, TheWorkedExampleOfOneChannel) {
+    Spec s;
+    s.points = 8;
+    s.rate = 1000;
+    s.timeDivPs = 1000000000;
+    s.ch2Byte = 0;
+    s.ch1 = {125, 100, 150, 125, 125, 125, 125, 125};
+    const QStringList lines = exportLines(fromSpec(s));
+    ASSERT_EQ(lines.size(), 10);
+    EXPECT_EQ(lines[0], "X,CH1");
+    EXPECT_EQ(lines[1], "Second,Voltage");
+    EXPECT_EQ(lines[2], "-4.00E-03,0.00E00");
+    EXPECT_EQ(lines[3], "-3.00E-03,1.00E+00");
+    EXPECT_EQ(lines[4], "-2.00E-03,-1.00E00");
+    EXPECT_EQ(lines[6], "0.00E00,0.00E00");
+    EXPECT_EQ(lines[9], "3.00E-03,0.00E00");
+}
+
+TEST(CsvExport, HeaderLinesOfEachLayout) {
+    struct Case {
+        const char* name;
+        bool alternation;
+        std::uint8_t ch1, ch2;
+        const char* line1;
+        const char* line2;
+        int fields;
+    };
+    const Case cases[] = {
+        {"CH2 only", false, 0, 1, "X,CH2", "Second,Voltage", 2},
+        {"both", false, 1, 1, "X,CH1,CH2", "Second,Voltage,Voltage", 3},
+        {"alternation, both", true, 1, 1, "X(CH1),CH1,X(CH2),CH2", "Second[S],Voltage[V],Second[S],Voltage[V]", 4},
+        {"alternation, CH2 only", true, 0, 1, "X(CH1),X(CH2),CH2", "Second[S],Second[S],Voltage[V]", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Spec s;
+        s.alternation = c.alternation;
+        s.ch1Byte = c.ch1;
+        s.ch2Byte = c.ch2;
+        s.points = s.ch2Points = 20;
+        const QStringList lines = exportLines(fromSpec(s));
+        ASSERT_EQ(lines.size(), 22);
+        EXPECT_EQ(lines[0], c.line1);
+        EXPECT_EQ(lines[1], c.line2);
+        EXPECT_EQ(lines[2].split(',').size(), c.fields);
+    }
+}
+
+TEST(CsvExport, AlternationChannelsKeepTheirOwnTimeBases) {
+    Spec s;
+    s.alternation = true;
+    s.points = 10;
+    s.ch2Points = 4;
+    s.rate = 1000;
+    s.ch2Rate = 100;
+    s.acqDelayPs = 0;
+    s.ch2AcqDelayPs = 1000000000; // 1 ms
+    s.ch2 = {125};
+    const QStringList lines = exportLines(fromSpec(s));
+    ASSERT_EQ(lines.size(), 12);
+    // Row 0: CH1 at -5 ms; CH2 counted from its own middle sample (2 of 4) at 10 ms a sample.
+    EXPECT_EQ(lines[2], "-5.00E-03,0.00E00,-1.90E-02,0.00E00");
+    EXPECT_EQ(lines[4].section(',', 2, 2), "1.00E-03"); // CH2's middle sample at its own delay
+    // Rows past CH2's four samples leave its fields empty.
+    EXPECT_EQ(lines[6], "-1.00E-03,0.00E00,,");
+}
+
+TEST(CsvExport, ExportedVoltagesUseTheScalesAsLoaded) {
+    Spec s;
+    s.points = 4;
+    s.ch2Byte = 0;
+    s.ch1 = {100};
+    MemWaveDoc d = fromSpec(s);
+    d.CH1VoltDiv = 5; // as a spin button leaves it
+    d.CH1Offset = 3;
+    EXPECT_EQ(exportLines(d)[2].section(',', 1), "1.00E+00");
+}
+
+TEST(CsvExport, ProgressAdvancesInTenthsAndNeverDividesByZero) {
+    struct Case {
+        std::int32_t points;
+        std::vector<int> steps;
+    };
+    const Case cases[] = {
+        {0, {}},
+        {3, {10, 20, 30}},
+        {100, {10, 20, 30, 40, 50, 60, 70, 80, 90, 100}},
+    };
+    for (const Case& c : cases) {
+        Spec s;
+        s.points = c.points;
+        s.ch2Byte = 0;
+        std::vector<int> progress;
+        const QStringList lines = exportLines(fromSpec(s), &progress);
+        EXPECT_EQ(lines.size(), c.points + 2) << c.points;
+        EXPECT_EQ(progress, c.steps) << c.points;
+    }
+}
+
+TEST(CsvExport, AdjacentTimesOfALongMemoryDiffer) {
+    Spec s;
+    s.points = 1048576;
+    s.rate = 1e8f;
+    s.acqDelayPs = 3000000000; // 3 ms, far from the memory's own length
+    s.ch2Byte = 0;
+    const MemWaveDoc d = fromSpec(s);
+    const auto plan = MemWaveCsv::MakePlan(d);
+    ASSERT_TRUE(plan.plan);
+    std::string rows;
+    MemWaveCsv::AppendRows(*plan.plan, d, 0, plan.plan->rows, rows);
+    std::string_view rest(rows), previous;
+    for (int k = 0; k < 1048576; ++k) {
+        const auto end = rest.find("\r\n");
+        ASSERT_NE(end, std::string_view::npos);
+        const std::string_view t = rest.substr(0, rest.find(','));
+        ASSERT_NE(t, previous) << "row " << k;
+        previous = t;
+        rest.remove_prefix(end + 2);
+    }
+    EXPECT_TRUE(rest.empty());
+}
+
+TEST(CsvExport, NoChannelOrAnUnusableConstantGivesNoPlan) {
+    MemWaveDoc empty;
+    EXPECT_FALSE(MemWaveCsv::MakePlan(empty).anyChannel);
+    Spec s;
+    s.ch2Byte = 0;
+    MemWaveDoc d = fromSpec(s);
+    d.SampleRate = 0; // a record restored from a damaged sheet
+    const auto p = MemWaveCsv::MakePlan(d);
+    EXPECT_TRUE(p.anyChannel);
+    EXPECT_FALSE(p.plan);
+    // The scale of a channel that is not exported does not matter.
+    d = fromSpec(s);
+    d.Snapshot.CH2VoltDiv = 0;
+    EXPECT_TRUE(MemWaveCsv::MakePlan(d).plan);
+}
+
+} // namespace

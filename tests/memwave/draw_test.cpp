@@ -1,0 +1,258 @@
+// Pixel probes of the viewer's picture: grid and tick marks, traces in both layouts, digital
+// channels, trigger and level markers, cursors and their read-outs.
+#include "WfmTestFile.h"
+
+#include "core/Texts.h"
+#include "windows/memwave/MemWaveDraw.h"
+#include "windows/memwave/MemWavePipeline.h"
+#include "windows/memwave/WfmFile.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using WfmTest::Spec;
+namespace D = MemWaveDraw;
+
+const QRgb black = qRgb(0, 0, 0), white = qRgb(255, 255, 255), grey = qRgb(192, 192, 192);
+const QRgb yellow = qRgb(255, 255, 0), cyan = qRgb(0, 255, 255), orange = qRgb(255, 128, 0);
+const QRgb green = qRgb(0, 255, 0), red = qRgb(255, 0, 0);
+
+MemWaveDoc fromSpec(const Spec& s, bool colour = true) {
+    MemWaveDoc d;
+    d.ColorDisplay = colour;
+    d.GridOn = true;
+    auto r = Wfm::readWfm(WfmTest::bytes(s));
+    EXPECT_EQ(r.error, Wfm::Error::None);
+    Wfm::applyWfm(d, std::move(r.contents), QStringLiteral("t.wfm"));
+    EXPECT_TRUE(MemWavePipeline::RecomputeDisplay(d, MemWavePipeline::All));
+    return d;
+}
+
+QImage drawn(const MemWaveDoc& d, double z) {
+    QImage img = D::newPicture(z);
+    D::DrawScrGrid(img, d, z);
+    D::DrawOSC(img, d, z);
+    return img;
+}
+
+int count(const QImage& img, QRgb c, QRect area = {}) {
+    if (area.isNull()) area = img.rect();
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (img.pixel(x, y) == c) ++n;
+    return n;
+}
+
+TEST(ViewerDrawing, GridTicksAndColoursFollowTheOptions) {
+    struct Probe {
+        const char* what;
+        double zoom;
+        bool colour, grid, split;
+        int x, y;
+        QRgb expected;
+    };
+    const Probe probes[] = {
+        {"colour background", 2, true, true, false, 5, 240, black},
+        {"black-and-white background", 2, false, true, false, 5, 240, white},
+        {"frame", 2, true, true, false, 300, 25, grey},
+        {"frame in black and white", 2, false, true, false, 300, 25, black},
+        {"dotted grid point", 2, true, true, false, 75, 55, grey},
+        {"no grid when off", 2, true, false, false, 75, 55, black},
+        {"centre axis", 1, true, false, false, 60, 125, grey},
+        {"short tick at Z 1", 1, true, false, false, 30, 124, grey},
+        {"no tick at Z 0.5", 0.5, true, false, false, 28, 74, black},
+        {"split grid line every half division", 2, true, true, true, 35, 50, grey},
+        {"no such line unsplit", 2, true, true, false, 35, 50, black},
+    };
+    for (const Probe& p : probes) {
+        SCOPED_TRACE(p.what);
+        MemWaveDoc d;
+        d.ColorDisplay = p.colour;
+        d.GridOn = p.grid;
+        d.SplitScreen = p.split;
+        QImage img = D::newPicture(p.zoom);
+        D::DrawScrGrid(img, d, p.zoom);
+        EXPECT_EQ(img.pixel(p.x, p.y), p.expected);
+    }
+    MemWaveDoc d;
+    d.ColorDisplay = true;
+    QImage img = D::newPicture(2);
+    D::DrawScrGrid(img, d, 2);
+    EXPECT_GT(count(img, orange, QRect(25, 8, 60, 16)), 10); // the maker text above the grid
+    d.ColorDisplay = false;
+    D::DrawScrGrid(img, d, 2);
+    EXPECT_EQ(count(img, orange), 0);
+}
+
+TEST(ViewerDrawing, TracesLieAtTheirRowsInEachLayout) {
+    Spec s;
+    s.ch1 = {125}; // the centre row: screen value 100
+    s.ch2 = {175}; // two divisions lower at equal scales: 150
+    const double z = 2;
+    const MemWaveDoc edge = fromSpec(s);
+    QImage img = drawn(edge, z);
+    EXPECT_EQ(img.pixel(200, int(100 * z + 25)), yellow);
+    EXPECT_EQ(img.pixel(200, int(150 * z + 25)), cyan);
+
+    Spec alt = s;
+    alt.alternation = true;
+    alt.ch2Points = 600;
+    alt.ch2Rate = s.rate;
+    alt.ch2TimeDivPs = s.timeDivPs;
+    alt.ch1 = {224}; // the bottom row 199 lands at 99.5 Z + 25 in the upper half
+    const MemWaveDoc split = fromSpec(alt);
+    img = drawn(split, z);
+    EXPECT_EQ(img.pixel(200, int(99.5 * z + 25)), yellow);
+    EXPECT_EQ(img.pixel(200, int(150 / 2.0 * z + 100 * z + 25)), cyan);
+
+    const MemWaveDoc mono = fromSpec(s, false);
+    img = drawn(mono, z);
+    EXPECT_EQ(img.pixel(200, int(100 * z + 25)), black);
+    EXPECT_EQ(count(img, yellow) + count(img, cyan), 0);
+}
+
+TEST(ViewerDrawing, TracesNeedTheirOnByteAndAWindowOnTheScreen) {
+    Spec s;
+    s.ch2Byte = 0;
+    MemWaveDoc d = fromSpec(s);
+    const QRect grid(60, 60, 500, 300);
+    EXPECT_GT(count(drawn(d, 2), yellow, grid), 400);
+    d.Para.CH1On = 0; // the level marker stays, the trace goes
+    QImage img = drawn(d, 2);
+    EXPECT_EQ(count(img, yellow, grid), 0);
+    EXPECT_GT(count(img, yellow, QRect(0, 200, 25, 50)), 10);
+    d.Para.CH1On = 1;
+    d.Para.PointLast = 300;
+    EXPECT_EQ(count(drawn(d, 2), yellow, grid), 0);
+    d.Para.PointLast = 0; // the window after the last sample: first column -1
+    d.Para.PointFirst = -1;
+    EXPECT_EQ(count(drawn(d, 2), yellow, QRect(0, 25, 60, 400)), count(img, yellow, QRect(0, 25, 60, 400)));
+    MemWaveDoc empty;
+    empty.ColorDisplay = true;
+    QImage bare = D::newPicture(2), full = D::newPicture(2);
+    D::DrawScrGrid(bare, empty, 2);
+    D::DrawScrGrid(full, empty, 2);
+    D::DrawOSC(full, empty, 2);
+    EXPECT_EQ(bare, full); // a new document draws only its background
+}
+
+TEST(ViewerDrawing, LevelArrowsAndTriggerMarkers) {
+    Spec s;
+    s.ch2Byte = 0;
+    MemWaveDoc d = fromSpec(s);
+    const double z = 2;
+    // Offset 0: the arrow's tip at the centre row; delay 0: the "T" pentagon under the centre mark.
+    QImage img = drawn(d, z);
+    EXPECT_EQ(img.pixel(23, int(100 * z + 25)), yellow);
+    EXPECT_EQ(img.pixel(int(150 * z + 21), 35), orange);
+    // Four divisions up: the upward arrow at the top instead.
+    d.CH1Offset = 4 * d.CH1VoltDiv;
+    d.Delay = -1; // far right of the screen: the arrow beyond the right edge
+    img = drawn(d, z);
+    EXPECT_NE(img.pixel(23, int(100 * z + 25)), yellow);
+    EXPECT_EQ(img.pixel(22, 25 + 13 + 2), yellow);
+    EXPECT_EQ(img.pixel(int(300 * z + 8), 35), orange);
+    // A damaged scale of 0 draws no marker and divides nothing.
+    d.CH1VoltDiv = 0;
+    d.TimeDiv = 0;
+    img = drawn(d, z);
+    EXPECT_EQ(count(img, yellow, QRect(0, 25, 24, 420)), 0);
+}
+
+TEST(ViewerDrawing, DigitalChannelsAndTheSelectedOne) {
+    Spec s;
+    s.ch1Byte = s.ch2Byte = 0;
+    s.laByte = 1;
+    s.la = {0x0000};
+    s.laMask = 0x0003;
+    s.laChannel = 1;
+    s.laSlots[0] = 0; // row 222
+    s.laSlots[1] = 5; // row 162
+    const double z = 1;
+    MemWaveDoc d = fromSpec(s);
+    QImage img = drawn(d, z);
+    // Low levels at the rows' baselines; D1 is the selected one, in red.
+    EXPECT_EQ(img.pixel(150, 222), green);
+    EXPECT_EQ(img.pixel(150, 162), red);
+    EXPECT_GT(count(img, red, QRect(0, 140, 24, 25)), 3); // its label "D1"
+    d.Para.LAChannelMask = 0x0001; // the selected channel hidden: nothing red at all
+    img = drawn(d, z);
+    EXPECT_EQ(count(img, red), 0);
+    d.Para.LACurrentChannel = 200; // a damaged selection selects none
+    img = drawn(d, z);
+    EXPECT_EQ(img.pixel(150, 222), green);
+}
+
+TEST(ViewerDrawing, CursorReadoutsOfTheWorkedExample) {
+    MemWaveDoc d;
+    d.ColorDisplay = true;
+    d.CH1Present = true;
+    d.TimeDiv = 0.001;
+    d.CH1VoltDiv = 1;
+    D::Cursors c;
+    c.XShown = c.YShown = true;
+    c.Y2 = 215;
+    QImage img = D::newPicture(1);
+    D::DrawCursors(img, d, c, 1);
+    auto lines = D::cursorReadouts(d, c, 1);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].text, "1/|X1-X2|=102.04Hz");
+    EXPECT_EQ(lines[0].y, 30);
+    EXPECT_EQ(lines[0].x, 185);
+    EXPECT_EQ(lines[1].text, "|X1-X2|   =9.80ms");
+    EXPECT_EQ(lines[2].text, "|Y1-Y2|  =6.4V");
+    EXPECT_EQ(lines[2].y, 70);
+    c.Y2 = 239; // the load value lies below the grid: the drawing clamps it first
+    D::DrawCursors(img, d, c, 1);
+    EXPECT_DOUBLE_EQ(c.Y2, 223);
+    EXPECT_EQ(D::cursorReadouts(d, c, 1)[2].text, "|Y1-Y2|  =6.7V");
+    c.X2 = c.X1;
+    EXPECT_EQ(D::cursorReadouts(d, c, 1)[0].text, "1/|X1-X2|=???.? Hz");
+    EXPECT_EQ(D::cursorReadouts(d, c, 1)[1].text, "|X1-X2|   =0.000s");
+    // In black and white the read-outs are black on the white picture.
+    d.ColorDisplay = false;
+    for (const auto& line : D::cursorReadouts(d, c, 1)) EXPECT_EQ(line.colour, QColor(0, 0, 0));
+    c.Y1 = c.Y2 = 150; // keep the cursor lines away from the read-outs
+    img.fill(Qt::white);
+    D::DrawCursors(img, d, c, 1);
+    EXPECT_GT(count(img, black, QRect(185, 30, 100, 50)), 30);
+    // A logic-analyser-only record shows the time lines alone; a record with nothing none.
+    d.CH1Present = false;
+    d.LAPresent = true;
+    EXPECT_EQ(D::cursorReadouts(d, c, 1).size(), 2u);
+    d.LAPresent = false;
+    EXPECT_TRUE(D::cursorReadouts(d, c, 1).empty());
+}
+
+TEST(ViewerDrawing, SplitReadoutsStandInTheirHalves) {
+    MemWaveDoc d;
+    d.SplitScreen = true;
+    d.TriggerMode = QStringLiteral("ALTERNATION");
+    d.CH1Present = d.CH2Present = true;
+    d.CH1VoltDiv = d.CH2VoltDiv = 1;
+    d.CH2TimeDiv = 0.001;
+    D::Cursors c;
+    c.XShown = c.YShown = true;
+    const auto lines = D::cursorReadouts(d, c, 2);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[2].y, 30); // CH1's voltage line: CH1 has no time lines
+    EXPECT_EQ(lines[3].y, 200 + 70);
+    d.CH2TimeDiv = 0;
+    EXPECT_EQ(D::cursorReadouts(d, c, 2)[1].y, 200 + 30);
+}
+
+TEST(ViewerDrawing, OpeningASplitFileMovesShownYCursorsIntoTheUpperHalf) {
+    D::Cursors c;
+    c.Y1 = 225;
+    D::RescaleCursorsY(c, true, false);
+    EXPECT_DOUBLE_EQ(c.Y1, 225); // hidden cursors stay
+    c.YShown = true;
+    D::RescaleCursorsY(c, true, false);
+    EXPECT_DOUBLE_EQ(c.Y1, 125);
+    D::RescaleCursorsY(c, false, true);
+    EXPECT_DOUBLE_EQ(c.Y1, 225);
+}
+
+} // namespace

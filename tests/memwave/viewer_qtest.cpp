@@ -1,0 +1,255 @@
+// The memory waveform viewer window as a user drives it: first render, open and cancel, a refused
+// file, spin buttons with their auto-repeat, dragging, Reset, CSV export and printing to PDF.
+#include "WfmTestFile.h"
+
+#include "core/Prompts.h"
+#include "core/Texts.h"
+#include "sheet/SheetState.h"
+#include "windows/common/PictureOutput.h"
+#include "windows/common/ZoomScroll.h"
+#include "windows/memwave/frmOpenWaveform.h"
+#include "windows/memwave/frmPrgressSave.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class ViewerTest : public QObject {
+    Q_OBJECT
+
+    ScriptedPrompts prompts;
+    QTemporaryDir dir;
+
+    QString file(const char* name, const WfmTest::Spec& s) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        WfmTest::writeFile(path, s);
+        return path;
+    }
+
+    static MemWaveDoc& record() { return SheetState::MemWaveDoc[0]; }
+
+    // A window of slot 0 after its first tick, on a new document.
+    std::unique_ptr<frmOpenWaveform> newWindow() {
+        record() = MemWaveDoc{};
+        record().Name = QStringLiteral("Memory Wave0");
+        record().ColorDisplay = record().GridOn = true;
+        auto w = std::make_unique<frmOpenWaveform>(0);
+        w->resize(1000, 700);
+        w->show();
+        w->Timer1_Timer();
+        return w;
+    }
+
+    void open(frmOpenWaveform& w, const QString& path) {
+        prompts.fileNames.push_back(path);
+        w.OpenWaveformFile();
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(dir.isValid());
+        Lang::UILanguage = Lang::English;
+        Lang::LoadMessageText(Lang::English);
+        Lang::LoadSettingWordTable(Lang::English);
+        setPrompts(&prompts);
+    }
+    void cleanupTestCase() { setPrompts(nullptr); }
+    void init() {
+        prompts.shown.clear();
+        prompts.fileNames.clear();
+    }
+
+    void firstRenderShowsTheEmptyScreenAt200Percent() {
+        record() = MemWaveDoc{};
+        SheetState::DataSheetModified = false;
+        frmOpenWaveform w(0);
+        QVERIFY(w.FirstRenderPending);
+        QVERIFY(w.picture().isNull());
+        w.Timer1_Timer();
+        QVERIFY(!w.FirstRenderPending);
+        QCOMPARE(w.picture().size(), QSize(700, 500));
+        QCOMPARE(w.ZoomCombo->currentText(), QStringLiteral("200%"));
+        QVERIFY(record().WindowShown);
+        QVERIFY(!SheetState::DataSheetModified);
+        QCOMPARE(w.BackPic->y(), TwipsToPixels(100)); // no channel: the picture right under the top
+        // The default cursors moved with the picture from its first size to 700 x 500.
+        QCOMPARE(w.cursors.X1, 25 + 25 * 700.0 / TwipsToPixels(5145));
+        w.close();
+        QVERIFY(!record().WindowShown);
+    }
+
+    void openShowsTheFileAndACancelKeepsIt() {
+        auto w = newWindow();
+        WfmTest::Spec s;
+        s.ch1 = {100};
+        s.ch2 = {150};
+        const QString path = file("two.wfm", s);
+        open(*w, path);
+        QVERIFY(record().DataLoaded);
+        QCOMPARE(record().FilePath, path);
+        QVERIFY(w->windowTitle().endsWith(QStringLiteral("(") + path + QStringLiteral(")")));
+        QCOMPARE(w->txtCH1Div->text(), QStringLiteral("1.00V"));
+        QCOMPARE(w->txtCH2Div->text(), QStringLiteral("500mV"));
+        QVERIFY(w->txtTimeDiv->isVisibleTo(w.get()));
+        QVERIFY(!w->framAltTimeDiv->isVisibleTo(w.get()));
+        QCOMPARE(w->BackPic->y(), TwipsToPixels(935));
+        // The CH1 trace one division above the centre: row 75 at zoom 2.
+        QCOMPARE(w->picture().pixel(300, 25 + 150), qRgb(255, 255, 0));
+
+        const auto samples = record().CH1Data;
+        prompts.fileNames.push_back(QString()); // cancel
+        w->OpenWaveformFile();
+        QVERIFY(record().DataLoaded);
+        QCOMPARE(record().CH1Data, samples);
+        QCOMPARE(w->picture().pixel(300, 25 + 150), qRgb(255, 255, 0));
+
+        WfmTest::Spec bad = s;
+        bad.dropBytes = 10; // the CH2 block is short
+        open(*w, file("short.wfm", bad));
+        QCOMPARE(prompts.shown.size(), size_t(1));
+        QCOMPARE(prompts.shown[0].text, Lang::MessageText[26]);
+        QVERIFY(record().DataLoaded);
+        QCOMPARE(record().FilePath, path);
+        QCOMPARE(record().CH1Data, samples);
+    }
+
+    void spinButtonsRepeatAndKeepTheTraceInPlace() {
+        auto w = newWindow();
+        WfmTest::Spec s;
+        s.ch1VoltUv = s.ch1AcqVoltUv = 5000; // 5 mV
+        s.ch1Pos = s.ch1AcqPos = 25;         // one division up
+        s.timeDivPs = 10000;                 // 10 ns
+        open(*w, file("spin.wfm", s));
+        SheetState::DataSheetModified = false;
+        // Held for just over a second: the press and five ticks.
+        w->SpinPress(frmOpenWaveform::SpinCH1Div, 1);
+        QVERIFY(w->Timer2.isActive());
+        for (int i = 0; i < 5; ++i) w->Timer2_Timer();
+        w->SpinRelease();
+        QVERIFY(!w->Timer2.isActive());
+        QVERIFY(SheetState::DataSheetModified);
+        QCOMPARE(record().CH1VoltDiv, 0.5f);
+        QCOMPARE(w->txtCH1Div->text(), QStringLiteral("500mV"));
+        QCOMPARE(record().CH1Offset, 0.5f); // still one division, after every step
+        QCOMPARE(record().Snapshot.CH1VoltDiv, 0.005f);
+
+        w->SpinPress(frmOpenWaveform::SpinTimeDiv, -1);
+        w->SpinRelease();
+        QCOMPARE(record().TimeDiv, 5e-9);
+        QCOMPARE(w->txtTimeDiv->text(), QStringLiteral("5.000ns"));
+
+        w->Reset_Click();
+        QCOMPARE(record().CH1VoltDiv, 0.005f);
+        QCOMPARE(record().CH1Offset, 0.005f);
+        QCOMPARE(record().TimeDiv, 1e-8);
+        QCOMPARE(w->txtCH1Div->text(), QStringLiteral("5.00mV"));
+        QCOMPARE(w->ZoomFactor, 2.0);
+    }
+
+    void draggingATraceMovesOffsetAndDelay() {
+        auto w = newWindow();
+        WfmTest::Spec s;
+        s.ch1 = {125}; // the centre row
+        s.ch2Byte = 0;
+        open(*w, file("drag.wfm", s));
+        SheetState::DataSheetModified = false;
+        const double y = 25 + 100 * 2;
+        w->MemoryWavePic_MouseMove(300, y + 1);
+        QVERIFY(w->drag.HoverCH1);
+        QCOMPARE(w->MemoryWavePic->cursor().shape(), Qt::OpenHandCursor);
+        w->MemoryWavePic_MouseDown(300, y + 1);
+        QVERIFY(w->drag.DragCH1);
+        w->MemoryWavePic_MouseMove(350, y + 51); // one division down, one right
+        QCOMPARE(record().CH1Offset, -1.0f);
+        QCOMPARE(record().Delay, -1e-6);
+        QVERIFY(SheetState::DataSheetModified);
+        QCOMPARE(w->picture().pixel(300, int(y + 50)), qRgb(255, 255, 0));
+        w->MemoryWavePic_MouseUp(350, y + 51);
+        QVERIFY(!w->drag.DragCH1);
+
+        // A cursor line follows the mouse and leaves the record alone.
+        w->ChkCursorX->setChecked(true);
+        SheetState::DataSheetModified = false;
+        const double x1 = w->cursors.X1;
+        w->MemoryWavePic_MouseMove(x1 + 1, 60);
+        w->MemoryWavePic_MouseDown(x1 + 1, 60);
+        QVERIFY(w->drag.DragX1);
+        w->MemoryWavePic_MouseMove(200, 60);
+        QCOMPARE(w->cursors.X1, 200.0);
+        QVERIFY(!SheetState::DataSheetModified);
+        w->MemoryWavePic_MouseUp(200, 60);
+
+        w->Reset_Click();
+        QCOMPARE(record().CH1Offset, 0.0f);
+        QCOMPARE(record().Delay, 0.0);
+    }
+
+    void csvExportWritesTheFileOrReportsAndLeavesNothing() {
+        auto w = newWindow();
+        WfmTest::Spec s;
+        s.points = 20;
+        open(*w, file("csv.wfm", s));
+        const QString target = dir.filePath(QStringLiteral("out.csv"));
+        prompts.fileNames.push_back(target);
+        w->ExportCsv();
+        QFile out(target);
+        QVERIFY(out.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = out.readAll().split('\n');
+        QCOMPARE(lines.size(), 23); // 22 lines and the empty rest after the last line end
+        QCOMPARE(lines[0], QByteArray("X,CH1,CH2\r"));
+        QVERIFY(!MemWaveState::CsvSaving);
+        QVERIFY(w->isEnabled());
+
+        const QString bad = dir.filePath(QStringLiteral("missing/out.csv"));
+        prompts.fileNames.push_back(bad);
+        w->ExportCsv();
+        QCOMPARE(prompts.shown.size(), size_t(1));
+        QVERIFY(prompts.shown[0].text.startsWith(Lang::MessageText[25]));
+        QVERIFY(!QFile::exists(bad));
+        QVERIFY(!MemWaveState::CsvSaving);
+        for (QWidget* top : QApplication::topLevelWidgets())
+            QVERIFY(!qobject_cast<frmPrgressSave*>(top) || !top->isVisible());
+
+        record().Para.CH1On = record().Para.CH2On = 0;
+        w->ExportCsv();
+        QCOMPARE(prompts.shown.back().text, Lang::MessageText[28]);
+    }
+
+    void theProgressWindowRefusesToCloseWhileRowsAreWritten() {
+        frmPrgressSave p;
+        p.show();
+        MemWaveState::CsvSaving = true;
+        QVERIFY(!p.close());
+        MemWaveState::CsvSaving = false;
+        QVERIFY(p.close());
+    }
+
+    void printGoesToAPdfAtZoomTwoAndTheWindowComesBack() {
+        auto w = newWindow();
+        open(*w, file("print.wfm", WfmTest::Spec{}));
+        w->ZoomCombo_Commit(QStringLiteral("300%"));
+        QCOMPARE(w->picture().size(), QSize(1050, 750));
+        const QString pdf = dir.filePath(QStringLiteral("page.pdf"));
+        QSize printed;
+        PictureOutput::setPrinterSetup([&](QPrinter& p, QWidget*) {
+            p.setOutputFormat(QPrinter::PdfFormat);
+            p.setOutputFileName(pdf);
+            printed = w->picture().size();
+            return true;
+        });
+        w->cmdPrint_Click();
+        PictureOutput::setPrinterSetup({});
+        QCOMPARE(printed, QSize(700, 500));
+        QVERIFY(QFileInfo(pdf).size() > 1000);
+        QCOMPARE(w->ZoomFactor, 3.0);
+        QCOMPARE(w->picture().size(), QSize(1050, 750));
+    }
+};
+
+QTEST_MAIN(ViewerTest)
+#include "viewer_qtest.moc"
