@@ -1,6 +1,7 @@
 #include "tools/sim/SimTransfer.h"
 
 #include "tools/sim/SimInstrument.h"
+#include "tools/sim/SimSignals.h"
 
 #include <QtMath>
 #include <algorithm>
@@ -83,10 +84,6 @@ const QStringList& altPerChannel() {
                                   "SLOPE:LEVELA",   "SLOPE:LEVELB",      "SLOPE:SENSITIVITY",
                                   "SLOPE:HOLDOFF"};
     return keys;
-}
-
-std::uint8_t clampByte(long v) {
-    return static_cast<std::uint8_t>(std::clamp(v, 0L, 255L));
 }
 
 void putInt16(std::array<std::uint8_t, 116>& b, int at, int v) {
@@ -549,6 +546,7 @@ bool SimTransfer::handle(const QString& line, TransferReply& reply) {
         return true;
     }
     if (header == ":SYSTEM:DATA?") {
+        if (drift) sampleSeed += 7; // each download starts with this block: the traces move on
         const auto b = paraBlock();
         reply.kind = TransferReply::Block;
         reply.data = QByteArray(reinterpret_cast<const char*>(b.data()), static_cast<int>(b.size()));
@@ -566,28 +564,25 @@ QByteArray SimTransfer::samples(const QString& source) const {
     auto analog = [this](int channel, int i) {
         const double scale = numberOf(QStringLiteral("CHANNEL%1:SCALE").arg(channel));
         const double offset = numberOf(QStringLiteral("CHANNEL%1:OFFSET").arg(channel));
-        const double phase = 2 * M_PI * (i + sampleSeed) / 120.0;
-        const double volts = channel == 1 ? std::sin(phase) : (std::sin(phase / 2) >= 0 ? 0.5 : -0.5);
-        const double rows = scale != 0 ? (volts + offset) * 25 / scale : 0;
-        return clampByte(std::lround(125 - rows));
+        const double volts = channel == 1 ? Signals::Ch1Volts(i, sampleSeed) : Signals::Ch2Volts(i, sampleSeed);
+        return Signals::ScreenRow(volts, scale, offset);
     };
     QByteArray out;
     if (source == "CHANNEL1" || source == "CHANNEL2") {
         const int channel = source == "CHANNEL1" ? 1 : 2;
-        for (int i = 0; i < 600; ++i)
+        for (int i = 0; i < Signals::ScreenSamples; ++i)
             out.append(static_cast<char>(analog(channel, i)));
     } else if (source == "MATH") {
-        for (int i = 0; i < 600; ++i)
-            out.append(static_cast<char>(clampByte((analog(1, i) + analog(2, i)) / 2)));
+        // CH1 + CH2 at the math scale of the parameter block (1 V a division).
+        for (int i = 0; i < Signals::ScreenSamples; ++i)
+            out.append(static_cast<char>(
+                Signals::ScreenRow(Signals::Ch1Volts(i, sampleSeed) + Signals::Ch2Volts(i, sampleSeed), 1.0, 0)));
     } else if (source == "FFT") {
-        for (int i = 0; i < 512; ++i) {
-            const double d = (i - 40 - sampleSeed % 100) / 6.0;
-            out.append(static_cast<char>(clampByte(std::lround(210 - 170 * std::exp(-d * d)))));
-        }
+        out = Signals::FftRows(sampleSeed, fftFullScreen != 0);
     } else if (source == "DIGITAL") {
         const auto mask = static_cast<std::uint16_t>(settings.value("LA:STATUS").value.toUInt());
-        for (int i = 0; i < 600; ++i) {
-            const auto word = static_cast<std::uint16_t>(((i + sampleSeed) / 8) & mask);
+        for (int i = 0; i < Signals::ScreenSamples; ++i) {
+            const std::uint16_t word = Signals::LAWord(i, sampleSeed, mask);
             out.append(static_cast<char>(word & 0xFF));
             out.append(static_cast<char>(word >> 8));
         }
@@ -615,8 +610,9 @@ std::array<std::uint8_t, 116> SimTransfer::paraBlock() const {
     putSingle(b, 40, 0.5f);
     putInt16(b, 46, 10);
     putInt16(b, 52, 100);
-    putSingle(b, 56, static_cast<float>(5.0 / numberOf("TIMEBASE:SCALE") / 12.0));
+    putSingle(b, 56, static_cast<float>(Signals::FftHzPerDiv(numberOf("TIMEBASE:SCALE"))));
     putInt16(b, 60, 4);
+    putInt16(b, 68, 150); // the spectrum starts at the grid's left edge
     b[70] = settings.value("LA:DISPLAY").value == "ON" ? 1 : 0;
     putInt16(b, 72, settings.value("LA:STATUS").value.toInt());
     const QStringList loc = settings.value("LA:LOCATION").value.split(',');

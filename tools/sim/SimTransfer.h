@@ -62,6 +62,7 @@ public:
     std::uint8_t fftFullScreen = 0; // byte 37
     std::uint8_t mathOperator = 0;  // byte 16
     int sampleSeed = 0;             // changes the generated waveforms
+    bool drift = false;             // each parameter block moves the waveforms on a little
 
 private:
     struct Setting {

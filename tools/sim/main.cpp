@@ -76,6 +76,7 @@ int main(int argc, char** argv) {
 
     // Settings, measurements and blocks of the transfer jobs.
     const auto transfer = Sim::installTransfer(sim);
+    transfer->drift = true; // continuous refreshes show the traces moving
     // The running-control actions, LA switches and positions of item editing.
     Sim::installControls(sim, transfer);
     const bool verboseOn = parser.isSet(verbose);
