@@ -1,6 +1,6 @@
 // The CSV export's text: header lines of every layout, the rows of known files, the number format,
 // the progress steps and the time column of a long memory.
-#include "WfmTestFile.h"
+#include "WfmTestDoc.h"
 
 #include "windows/memwave/MemWaveCsv.h"
 #include "windows/memwave/WfmFile.h"
@@ -12,15 +12,8 @@
 
 namespace {
 
+using WfmTest::fromSpec;
 using WfmTest::Spec;
-
-MemWaveDoc fromSpec(const Spec& s) {
-    MemWaveDoc d;
-    auto r = Wfm::readWfm(WfmTest::bytes(s));
-    EXPECT_EQ(r.error, Wfm::Error::None);
-    Wfm::applyWfm(d, std::move(r.contents), QStringLiteral("t.wfm"));
-    return d;
-}
 
 QStringList exportLines(const MemWaveDoc& d, std::vector<int>* progress = nullptr) {
     const auto plan = MemWaveCsv::MakePlan(d);

@@ -1,6 +1,6 @@
 // Pixel probes of the viewer's picture: grid and tick marks, traces in both layouts, digital
 // channels, trigger and level markers, cursors and their read-outs.
-#include "WfmTestFile.h"
+#include "WfmTestDoc.h"
 
 #include "core/Texts.h"
 #include "windows/memwave/MemWaveDraw.h"
@@ -18,13 +18,10 @@ const QRgb black = qRgb(0, 0, 0), white = qRgb(255, 255, 255), grey = qRgb(192, 
 const QRgb yellow = qRgb(255, 255, 0), cyan = qRgb(0, 255, 255), orange = qRgb(255, 128, 0);
 const QRgb green = qRgb(0, 255, 0), red = qRgb(255, 0, 0);
 
-MemWaveDoc fromSpec(const Spec& s, bool colour = true) {
-    MemWaveDoc d;
+MemWaveDoc zoomed(const Spec& s, bool colour = true) {
+    MemWaveDoc d = WfmTest::fromSpec(s);
     d.ColorDisplay = colour;
     d.GridOn = true;
-    auto r = Wfm::readWfm(WfmTest::bytes(s));
-    EXPECT_EQ(r.error, Wfm::Error::None);
-    Wfm::applyWfm(d, std::move(r.contents), QStringLiteral("t.wfm"));
     EXPECT_TRUE(MemWavePipeline::RecomputeDisplay(d, MemWavePipeline::All));
     return d;
 }
@@ -91,7 +88,7 @@ TEST(ViewerDrawing, TracesLieAtTheirRowsInEachLayout) {
     s.ch1 = {125}; // the centre row: screen value 100
     s.ch2 = {175}; // two divisions lower at equal scales: 150
     const double z = 2;
-    const MemWaveDoc edge = fromSpec(s);
+    const MemWaveDoc edge = zoomed(s);
     QImage img = drawn(edge, z);
     EXPECT_EQ(img.pixel(200, int(100 * z + 25)), yellow);
     EXPECT_EQ(img.pixel(200, int(150 * z + 25)), cyan);
@@ -102,12 +99,12 @@ TEST(ViewerDrawing, TracesLieAtTheirRowsInEachLayout) {
     alt.ch2Rate = s.rate;
     alt.ch2TimeDivPs = s.timeDivPs;
     alt.ch1 = {224}; // the bottom row 199 lands at 99.5 Z + 25 in the upper half
-    const MemWaveDoc split = fromSpec(alt);
+    const MemWaveDoc split = zoomed(alt);
     img = drawn(split, z);
     EXPECT_EQ(img.pixel(200, int(99.5 * z + 25)), yellow);
     EXPECT_EQ(img.pixel(200, int(150 / 2.0 * z + 100 * z + 25)), cyan);
 
-    const MemWaveDoc mono = fromSpec(s, false);
+    const MemWaveDoc mono = zoomed(s, false);
     img = drawn(mono, z);
     EXPECT_EQ(img.pixel(200, int(100 * z + 25)), black);
     EXPECT_EQ(count(img, yellow) + count(img, cyan), 0);
@@ -116,7 +113,7 @@ TEST(ViewerDrawing, TracesLieAtTheirRowsInEachLayout) {
 TEST(ViewerDrawing, TracesNeedTheirOnByteAndAWindowOnTheScreen) {
     Spec s;
     s.ch2Byte = 0;
-    MemWaveDoc d = fromSpec(s);
+    MemWaveDoc d = zoomed(s);
     const QRect grid(60, 60, 500, 300);
     EXPECT_GT(count(drawn(d, 2), yellow, grid), 400);
     d.Para.CH1On = 0; // the level marker stays, the trace goes
@@ -141,7 +138,7 @@ TEST(ViewerDrawing, TracesNeedTheirOnByteAndAWindowOnTheScreen) {
 TEST(ViewerDrawing, LevelArrowsAndTriggerMarkers) {
     Spec s;
     s.ch2Byte = 0;
-    MemWaveDoc d = fromSpec(s);
+    MemWaveDoc d = zoomed(s);
     const double z = 2;
     // Offset 0: the arrow's tip at the centre row; delay 0: the "T" pentagon under the centre mark.
     QImage img = drawn(d, z);
@@ -171,7 +168,7 @@ TEST(ViewerDrawing, DigitalChannelsAndTheSelectedOne) {
     s.laSlots[0] = 0; // row 222
     s.laSlots[1] = 5; // row 162
     const double z = 1;
-    MemWaveDoc d = fromSpec(s);
+    MemWaveDoc d = zoomed(s);
     QImage img = drawn(d, z);
     // Low levels at the rows' baselines; D1 is the selected one, in red.
     EXPECT_EQ(img.pixel(150, 222), green);

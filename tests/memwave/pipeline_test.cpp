@@ -1,6 +1,6 @@
 // The zoom pipeline through the real libraries: sample windows, covered columns and the screen
 // buffers at several zooms, checked against plain loops over the same samples.
-#include "WfmTestFile.h"
+#include "WfmTestDoc.h"
 
 #include "core/NativeLibs.h"
 #include "windows/memwave/MemWavePipeline.h"
@@ -13,16 +13,9 @@
 
 namespace {
 
+using WfmTest::fromSpec;
 using WfmTest::Spec;
 namespace P = MemWavePipeline;
-
-MemWaveDoc fromSpec(const Spec& s) {
-    MemWaveDoc d;
-    auto r = Wfm::readWfm(WfmTest::bytes(s));
-    EXPECT_EQ(r.error, Wfm::Error::None);
-    Wfm::applyWfm(d, std::move(r.contents), QStringLiteral("t.wfm"));
-    return d;
-}
 
 // A slow sine with a little noise, within 30..220, so every column differs.
 std::vector<std::uint8_t> wave(int n) {

@@ -1,6 +1,6 @@
 // The waveform file reader: both header layouts in both trigger modes, the block sizes of the logic
 // analyser, and hostile files that must change nothing.
-#include "WfmTestFile.h"
+#include "WfmTestDoc.h"
 
 #include "windows/memwave/WfmFile.h"
 
@@ -19,11 +19,7 @@ Wfm::ReadResult readSpec(const Spec& s) {
 }
 
 MemWaveDoc loaded(const Spec& s, const QString& path = QStringLiteral("/tmp/x.wfm")) {
-    MemWaveDoc d;
-    auto r = readSpec(s);
-    EXPECT_EQ(r.error, Wfm::Error::None);
-    Wfm::applyWfm(d, std::move(r.contents), path);
-    return d;
+    return WfmTest::fromSpec(s, path);
 }
 
 TEST(WfmReader, BothLayoutsInBothModesFillTheirOwnFields) {
