@@ -179,6 +179,25 @@ private Q_SLOTS:
         delete w;
     }
 
+    // With TM_SCREENSHOT_DIR set, the window in both looks is saved there to be looked at.
+    void screenshots() {
+        const QString out = qEnvironmentVariable("TM_SCREENSHOT_DIR");
+        if (out.isEmpty()) QSKIP("TM_SCREENSHOT_DIR not set");
+        QPointer<frmRecordPlay> w = newWindow();
+        w->resize(640, 480);
+        w->grab().save(out + QStringLiteral("/replay_new.png"));
+        prompts.fileNames = {write(QStringLiteral("s.rcd"), recording(12))};
+        w->cmdRun_Click();
+        w->transport().clicked(5);
+        w->transport().clicked(5);
+        QTest::qWait(20);
+        w->grab().save(out + QStringLiteral("/replay_colour.png"));
+        w->FlatBttn5_Click();
+        QTest::qWait(20);
+        w->grab().save(out + QStringLiteral("/replay_mono.png"));
+        delete w;
+    }
+
     void closingWhilePlayingPauses() {
         QPointer<frmRecordPlay> w = newWindow();
         prompts.fileNames = {write(QStringLiteral("c.rcd"), recording(3))};

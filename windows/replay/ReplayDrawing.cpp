@@ -1,10 +1,10 @@
 #include "windows/replay/ReplayDrawing.h"
 
 #include "link/ReplyParse.h"
+#include "windows/wave/WaveRaster.h"
 
-#include <QFont>
-#include <QFontMetrics>
-#include <QPainter>
+#include <QPointF>
+#include <algorithm>
 #include <cmath>
 
 namespace ReplayDrawing {
@@ -18,56 +18,35 @@ constexpr QRgb Orange = 0xffff8000;
 constexpr QRgb Green = 0xff00ff00;
 constexpr QRgb StripBackground = 0xff000000;
 
-// Halves to the even neighbour, as every pixel position of the picture is rounded.
 int px(double v) {
-    if (!std::isfinite(v)) return 0;
-    v = std::clamp(v, -1e6, 1e6);
-    return int(std::nearbyint(v));
+    return WaveRaster::roundPixel(v);
 }
 
-QFont textFont(bool bold) {
-    QFont f(QStringLiteral("Sans Serif"));
-    f.setPixelSize(12);
-    f.setBold(bold);
-    return f;
-}
-
-// One drawing step of the picture: pen colour, width and the bold attribute of its texts.
+// One drawing step of the picture: pen colour, width and the bold attribute of its texts, written
+// straight into the image (thousands of points a frame).
 struct Pen {
-    explicit Pen(QImage& image) : p(&image) { p.setRenderHint(QPainter::Antialiasing, false); }
-    QPainter p;
+    explicit Pen(QImage& image) : r(image) {}
+    WaveRaster::Raster r;
     QRgb colour = Grey;
     int width = 1;
     bool bold = false;
 
-    void apply() {
-        QPen pen{QColor::fromRgb(colour)};
-        pen.setWidth(width);
-        pen.setCapStyle(Qt::FlatCap);
-        p.setPen(pen);
-    }
     void line(double x1, double y1, double x2, double y2) {
-        apply();
-        p.drawLine(QPointF(px(x1), px(y1)), QPointF(px(x2), px(y2)));
+        if (width > 1)
+            r.wideLine(x1, y1, x2, y2, colour);
+        else
+            r.line(x1, y1, x2, y2, colour);
     }
-    void point(double x, double y) {
-        apply();
-        p.drawPoint(px(x), px(y));
-    }
+    void point(double x, double y) { r.pixel(px(x), px(y), colour); }
     void outline(std::initializer_list<QPointF> pts) {
-        apply();
-        QPolygon poly;
-        for (const QPointF& q : pts)
-            poly << QPoint(px(q.x()), px(q.y()));
-        p.drawPolyline(poly);
+        const QPointF* prev = nullptr;
+        for (const QPointF& q : pts) {
+            if (prev) r.line(prev->x(), prev->y(), q.x(), q.y(), colour);
+            prev = &q;
+        }
     }
     // Text with its top-left corner at (x, y).
-    void text(double x, double y, const QString& s) {
-        const QFont f = textFont(bold);
-        p.setFont(f);
-        p.setPen(QColor::fromRgb(colour));
-        p.drawText(QPoint(px(x), px(y) + QFontMetrics(f).ascent()), s);
-    }
+    void text(double x, double y, const QString& s) { r.text(px(x), px(y), s, colour, bold); }
 };
 
 struct Geometry {
@@ -193,23 +172,24 @@ void trace(Pen& pen, const Geometry& g, QRgb colour, const RecordDoc& r, int slo
     if (kx <= 0 || ky <= 0 || slotCount < 1) return;
     pen.colour = colour;
     pen.width = 1;
-    pen.apply();
     const auto& s = r.Samples;
     const long long n = static_cast<long long>(s.size());
     long long k = (static_cast<long long>(r.CurrentFrame) - 1) * RecordDoc::FrameSamples + 214;
     if (k - 1 < 0 || k >= n) return;
-    QPolygonF line;
-    line << QPointF(25, 25 + ky * s[std::size_t(k - 1)]) << QPointF(25, 25 + ky * s[std::size_t(k)]);
+    double lastX = 25, lastY = 25 + ky * s[std::size_t(k)];
+    pen.line(25, 25 + ky * s[std::size_t(k - 1)], lastX, lastY);
     const double step = kx * 300 / slotCount;
     // Counted, so no step size can keep the loop going.
     const long long steps = static_cast<long long>(std::floor((300 * kx + 24 - (25 + kx)) / step)) + 1;
     for (long long i = 0; i < steps; ++i) {
         ++k;
         if (k >= n) break; // the trace ends at the last stored sample
-        const double X = 25 + kx + double(i) * step;
-        line << QPointF(px(X - 0.1), 25 + ky * s[std::size_t(k)]);
+        const double X = px(25 + kx + double(i) * step - 0.1);
+        const double Y = 25 + ky * s[std::size_t(k)];
+        pen.line(lastX, lastY, X, Y);
+        lastX = X;
+        lastY = Y;
     }
-    pen.p.drawPolyline(line);
 }
 
 } // namespace
@@ -233,8 +213,8 @@ void DrawRecordScreen(QImage& picture, bool colour) {
 
 void DrawRecordFrame(QImage& picture, const RecordDoc& r) {
     if (picture.isNull()) return;
-    picture.fill(Background(r.ColorDisplay));
     Pen pen(picture);
+    pen.r.fill(Background(r.ColorDisplay));
     const Geometry g = geometry(picture);
     screen(pen, g, r.ColorDisplay);
     const QRgb colour = TraceColour(r);
@@ -245,8 +225,8 @@ void DrawRecordFrame(QImage& picture, const RecordDoc& r) {
 
 void DrawStatusStrip(QImage& strip, const QString& word, int currentFrame, int frameCount, bool withCounter) {
     if (strip.isNull()) return;
-    strip.fill(StripBackground);
     Pen pen(strip);
+    pen.r.fill(StripBackground);
     pen.colour = White;
     pen.bold = true;
     pen.text(30, 8, word);
