@@ -151,6 +151,12 @@ TEST(WaveTraces, IndicesFromTheRecordAreKeptInRange) {
         EXPECT_EQ(count(img, Yellow, box(25, 80, 325, 90)) > 0, c.drawn) << c.what;
         EXPECT_EQ(count(img, Purple, box(25, 120, 325, 130)) > 0, c.drawn) << "MATH: " << c.what;
     }
+    // Segments between rows far above and far below the screen still cross it, clipped to the picture.
+    WaveDoc d = emptyYT();
+    addCH1(d, 0);
+    for (std::size_t k = 0; k < d.CH1Data.size(); ++k)
+        d.CH1Data[k] = k % 2 ? 2000000000 : -2000000000;
+    EXPECT_GT(count(draw(d), Yellow, box(25, 30, 325, 220)), 1000);
 }
 
 TEST(WaveTraces, XYPointsOfTheChannelsTheRecordHolds) {
