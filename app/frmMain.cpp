@@ -500,6 +500,12 @@ void frmMain::MDIForm_Load() {
     // The panes start hidden; the start-up timer shows them once the window is on screen.
     dockDataSheet->hide();
     dockController->hide();
+    // The View items follow the panes however they are hidden, their own close box included; a
+    // pane out of sight only because the window is minimised stays checked.
+    connect(dockController, &QDockWidget::visibilityChanged, this,
+            [this] { mnuViewController->setChecked(!dockController->isHidden()); });
+    connect(dockDataSheet, &QDockWidget::visibilityChanged, this,
+            [this] { mnuViewDataBrowser->setChecked(!dockDataSheet->isHidden()); });
 }
 
 void frmMain::TimerInit_Timer() {

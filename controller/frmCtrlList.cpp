@@ -87,6 +87,11 @@ frmCtrlList::frmCtrlList(QWidget* parent) : QWidget(parent) {
     CtrlTreeView->setSelectionMode(QAbstractItemView::SingleSelection);
     CtrlTreeView->setContextMenuPolicy(Qt::NoContextMenu);
     CtrlTreeView->setIconSize(QSize(16, 16));
+    // The one column is as wide as its widest item, so a long item scrolls sideways instead of
+    // being cut off at the pane's edge.
+    CtrlTreeView->header()->setStretchLastSection(false);
+    CtrlTreeView->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    CtrlTreeView->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     CtrlTreeView->installEventFilter(this);
     CtrlTreeView->viewport()->installEventFilter(this);
 

@@ -20,6 +20,7 @@
 
 #include "sheet/SheetState.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -359,6 +360,29 @@ private Q_SLOTS:
         QVERIFY(!m->tbToolBar->isVisible());
         m->tbToolBar_ButtonClick(QStringLiteral("controller")); // keys are exact
         QVERIFY(m->paneShown(QStringLiteral("Controller")));
+    }
+
+    void viewItemsFollowAPaneClosedByItsOwnCloseBox() {
+        auto m = startMain();
+        QTRY_VERIFY(m->paneShown(QStringLiteral("DataSheet")));
+        const std::pair<QDockWidget*, QAction*> panes[] = {{m->dockController, m->mnuViewController},
+                                                           {m->dockDataSheet, m->mnuViewDataBrowser}};
+        for (const auto& [dock, item] : panes) {
+            QVERIFY(item->isChecked());
+            auto* closeBox = dock->findChild<QAbstractButton*>(QStringLiteral("qt_dockwidget_closebutton"));
+            QVERIFY(closeBox);
+            closeBox->click();
+            QVERIFY(!m->paneShown(dock->objectName()));
+            QVERIFY(!item->isChecked());
+            // The first click on the item brings the pane back.
+            item->trigger();
+            QVERIFY(m->paneShown(dock->objectName()));
+            QVERIFY(item->isChecked());
+        }
+        // A minimised window hides no pane of its own accord.
+        m->showMinimized();
+        QCoreApplication::processEvents();
+        QVERIFY(m->mnuViewController->isChecked());
     }
 
     void helpContentsSaysWhenTheHelpFileIsMissing() {

@@ -7,10 +7,12 @@
 #include "link/LinkState.h"
 
 #include <QMenu>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 using namespace CtrlState;
 using namespace CtrlTest;
@@ -149,6 +151,28 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QCOMPARE(pane.CtrlTreeView->geometry(), tree);
         QCOMPARE(pane.cmdDownload->x(), 60 - pane.twips(1300));
+    }
+
+    void itemsWiderThanThePaneScrollSideways() {
+        frmCtrlList pane;
+        pane.resize(pane.twips(3000), 500); // the pane area's width at start
+        pane.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&pane));
+        CtrlSettings.TrigMethod = word(97);
+        BuildCtrlTree();
+        mnuExpand_Click();
+        QTreeWidget* tree = pane.CtrlTreeView;
+        int widest = 0;
+        for (QTreeWidgetItemIterator it(tree); *it; ++it)
+            if (!(*it)->isHidden() && tree->visualItemRect(*it).isValid())
+                widest = std::max(widest, tree->visualItemRect(*it).left() +
+                                              tree->fontMetrics().horizontalAdvance((*it)->text(0)));
+        QVERIFY(widest > tree->viewport()->width());
+        // Every text is shown whole, and the tree scrolls to its end.
+        QTRY_VERIFY(tree->horizontalScrollBar()->maximum() > 0);
+        QVERIFY(tree->columnWidth(0) >= widest);
+        tree->horizontalScrollBar()->setValue(tree->horizontalScrollBar()->maximum());
+        QVERIFY(tree->horizontalScrollBar()->value() > 0);
     }
 
     void controlsCarryTheirNames() {
