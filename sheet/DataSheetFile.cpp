@@ -193,7 +193,8 @@ public:
         // write those over the names: such a file is refused instead.
         const bool ascii = std::all_of(t.begin(), t.end(), [](char c) { return (unsigned char)c < 0x80; });
         if (ascii) {
-            s = QString::fromLatin1(t.data(), qsizetype(t.size()));
+            // fromUtf8 sizes short texts exactly; fromLatin1 here doubled the peak of a large sheet.
+            s = QString::fromUtf8(t.data(), qsizetype(t.size()));
             return;
         }
         QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
