@@ -80,6 +80,8 @@ BENCHMARK(BM_FillAndPaint)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 // Keeps the mean time per iteration of both runs for the RESULT line.
 class Collect : public benchmark::ConsoleReporter {
 public:
+    // No colours, so the RESULT line starts its own line.
+    Collect() : ConsoleReporter(OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs) {
             if (r.run_type != Run::RT_Iteration || r.iterations == 0) continue;

@@ -77,7 +77,10 @@ DocWindowKind MeasureKind(std::function<void(QWidget*)> passFailTexts) {
     k.close = [](int index) { return closeForm(MeasureForms, index); };
     // A language switch redraws every shown window, loaded or not, so the stored verdicts follow.
     k.retranslate = [](int index) {
-        if (frmMeasure* w = MeasureForm(index)) w->DispMeasure(index);
+        if (frmMeasure* w = MeasureForm(index)) {
+            w->DispMeasure(index);
+            w->Form_Resize(); // the buttons fit their new captions
+        }
     };
     k.busy = [] { return TableRefresh::MeasureRefreshing || RefreshFlags::MeasureAutoRefresh; };
     return k;
@@ -100,7 +103,9 @@ DocWindowKind DataKind() {
     k.find = [](int index) -> QWidget* { return DataForm(index); };
     k.retag = [](int from, int to) { retagForm(DataForms, from, to, SheetState::DataDoc); };
     k.close = [](int index) { return closeForm(DataForms, index); };
-    k.retranslate = [](int) {};
+    k.retranslate = [](int index) {
+        if (frmData* w = DataForm(index)) w->Form_Resize();
+    };
     k.busy = [] { return TableRefresh::DataRefreshing || RefreshFlags::DataAutoRefresh; };
     return k;
 }

@@ -58,7 +58,34 @@ double TableWindow::toTwips(int pixels) {
 }
 
 void TableWindow::place(QWidget* w, int left, int top, int width, int height) {
-    w->setGeometry(tw(left), tw(top), tw(width), tw(height));
+    const QRect design(tw(left), tw(top), tw(width), tw(height));
+    w->setGeometry(design);
+    w->setProperty("designRect", design);
+}
+
+void TableWindow::flowRow(std::initializer_list<QWidget*> row) {
+    int right = -1;
+    for (QWidget* w : row) {
+        const QRect design = w->property("designRect").toRect();
+        const int width =
+            qobject_cast<QFrame*>(w) ? w->width() : std::max(design.width(), w->sizeHint().width());
+        const int x = right < 0 ? design.x() : std::max(design.x(), right + tw(60));
+        w->setGeometry(x, design.y(), width, design.height());
+        right = x + width;
+    }
+}
+
+void TableWindow::stretchLabel() {
+    const QRect design = SettingLabel->property("designRect").toRect();
+    SettingLabel->resize(std::max(design.width(), width() - design.x() - tw(100)), design.height());
+}
+
+void TableWindow::fitFrame(QWidget* frame) {
+    const QRect design = frame->property("designRect").toRect();
+    int right = design.width();
+    for (QWidget* child : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (!child->isHidden()) right = std::max(right, child->geometry().right() + tw(90));
+    frame->resize(right, design.height());
 }
 
 QToolButton* TableWindow::flatButton(const char* name, QWidget* parent) {

@@ -45,6 +45,10 @@ public:
     // Timer2's tick: RefreshTick takes the timer's interval.
     void Timer2_Timer();
 
+    // What a new document window opens with: a little more than the design client area, so that
+    // the table's columns show their texts.
+    QSize sizeHint() const override { return openSize; }
+
     // The faces of the refresh button, for tests: true while it shows the stop faces.
     bool showsStopFaces() const { return stopFaces; }
 
@@ -53,6 +57,13 @@ protected:
 
     // Positions a control by its design twips.
     static void place(QWidget* w, int left, int top, int width, int height);
+    // Lays the controls of a row left to right from their design places, each at least as wide as
+    // its text needs (captions differ by language and font), and moved right where the one before
+    // grew. A frame grows to hold its controls.
+    static void flowRow(std::initializer_list<QWidget*> row);
+    static void fitFrame(QWidget* frame);
+    // The setting label takes the window's width, so a long label is not cut.
+    void stretchLabel();
     QToolButton* flatButton(const char* name, QWidget* parent);
     QFrame* plainFrame(const char* name);
 
@@ -67,6 +78,7 @@ protected:
 
     const RefreshKind& kind;
     bool unloaded = false; // Form_Unload ran (a destructor runs it when no close did)
+    QSize openSize;
 
 private:
     int slotCount;

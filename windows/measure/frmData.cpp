@@ -24,6 +24,7 @@ const std::array<const char*, 3> SourceNames{"CH1", "CH2", "LA"};
 frmData::frmData(QWidget* parent)
     : TableWindow(TableRefresh::DataKind(), int(SheetState::DataDoc.size()), parent) {
     setObjectName(QStringLiteral("frmData"));
+    openSize = QSize(tw(8400), tw(8400));
     resize(tw(5835), tw(5730));
     place(cmdRefresh, 90, 30, 1065, 390);
     Frame1 = plainFrame("Frame1");
@@ -78,8 +79,11 @@ void frmData::Form_Load() {
 }
 
 void frmData::applySheetLayout() {
-    const int left = static_cast<int>(toTwips(OptionCH[0]->x()));
-    OptionCH[1]->move(tw(left + 900), OptionCH[1]->y());
+    const int left = static_cast<int>(toTwips(OptionCH[0]->property("designRect").toRect().x()));
+    QRect design = OptionCH[1]->property("designRect").toRect();
+    design.moveLeft(tw(left + 900));
+    OptionCH[1]->setProperty("designRect", design);
+    OptionCH[1]->setGeometry(design);
     OptionCH[2]->hide();
     OptionCH[2]->setEnabled(false);
 }
@@ -90,6 +94,12 @@ void frmData::resizeEvent(QResizeEvent* event) {
 }
 
 void frmData::Form_Resize() {
+    flowRow({OptionCH[0], OptionCH[1], OptionCH[2]});
+    fitFrame(Frame1);
+    flowRow({cmdExport});
+    fitFrame(Frame2);
+    flowRow({cmdRefresh, Frame1, Frame2});
+    stretchLabel();
     const double w = toTwips(width()), h = toTwips(height());
     if (w >= 200 && h >= 1000) MeasureView->setGeometry(tw(100), tw(900), tw(w - 200), tw(h - 1000));
     setColumnWidths(false);

@@ -27,6 +27,7 @@ std::function<void(QWidget*)> frmMeasure::passFailTexts;
 frmMeasure::frmMeasure(QWidget* parent)
     : TableWindow(TableRefresh::MeasureKind(), int(SheetState::MeasureDoc.size()), parent) {
     setObjectName(QStringLiteral("frmMeasure"));
+    openSize = QSize(tw(10800), tw(8400));
     resize(tw(5640), tw(5190));
     place(cmdRefresh, 60, 30, 1065, 390);
     Frame1 = plainFrame("Frame1");
@@ -87,6 +88,12 @@ void frmMeasure::resizeEvent(QResizeEvent* event) {
 }
 
 void frmMeasure::Form_Resize() {
+    flowRow({OptionCH[0], OptionCH[1]});
+    fitFrame(Frame1);
+    flowRow({cmdPassFailed, cmdExport});
+    fitFrame(Frame2);
+    flowRow({cmdRefresh, Frame1, Frame2});
+    stretchLabel();
     const double w = toTwips(width()), h = toTwips(height());
     if (w >= 200 && h >= 1000) MeasureView->setGeometry(tw(100), tw(900), tw(w - 200), tw(h - 1000));
     setColumnWidths();
