@@ -129,24 +129,28 @@ class OptionsWhileConnected : public LinkTest::LinkFixture {};
 } // namespace
 
 TEST_F(OptionsWhileConnected, OkSendsOnlyABaudRateTheUserChose) {
-    useVisaLink();
+    useSerialLink();
     // A stored rate that no entry holds: the dialog shows the default entry, and OK with it
     // untouched sends nothing and keeps the stored rate.
     LinkState::BaudRate = "57600";
-    openVisaConnected();
+    LinkState::ConnectDSO();
+    ASSERT_TRUE(LinkState::Connected);
+    sim.log.clear();
     Options::applyOptions(Options::loadOptions({}, 1), {});
+    PumpUntilSimIdle();
     EXPECT_FALSE(LinkState::Connected);
     EXPECT_EQ(LinkState::BaudRate, "57600");
+    EXPECT_EQ(sim.log, QStringList{":KEY:LOCK DISABLE"});
 
-    openVisaConnected();
+    // A rate the user picks is sent first.
+    LinkState::ConnectDSO();
+    ASSERT_TRUE(LinkState::Connected);
+    sim.log.clear();
     OptionsView v = Options::loadOptions({}, 1);
     v.baudIndex = static_cast<int>(Options::baudEntries().indexOf("19200"));
     Options::applyOptions(v, {});
+    PumpUntilSimIdle();
     EXPECT_EQ(LinkState::BaudRate, "19200");
-    // A query answered means the instrument has read every line before it.
-    openVisaConnected();
-    EXPECT_FALSE(LinkState::QueryCommand("*IDN?").isEmpty());
-    const QStringList log = received();
-    EXPECT_EQ(log.filter(":RS232:BAUD").join('|'), ":RS232:BAUD 19200");
-    EXPECT_EQ(log.count(":KEY:LOCK DISABLE"), 2);
+    EXPECT_EQ(sim.log, (QStringList{":RS232:BAUD 19200", ":KEY:LOCK DISABLE"}));
+    EXPECT_TRUE(prompts.shown.empty());
 }
