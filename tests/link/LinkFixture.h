@@ -82,10 +82,25 @@ protected:
         sim.framing = Sim::Framing::Visa;
         LinkState::ScopeIOType = 0;
         LinkState::OpenVisaRM();
+        resumeThread();
+    }
+
+    // Starts (again) the sim's thread; short stretches of service, so a stop takes effect quickly.
+    void resumeThread() {
+        if (sim.framing != Sim::Framing::Visa || server.joinable()) return;
         server = std::thread([this] {
             while (!stopping)
-                pty.serviceFor(50);
+                pty.serviceFor(10);
         });
+    }
+
+    // Changes the sim (its handlers, faults, state) while its thread is stopped: the thread reads
+    // them as it answers, so a change while it runs would race with it.
+    template <typename Change> void whileSimPaused(Change change) {
+        const bool running = server.joinable();
+        stopThread();
+        change();
+        if (running) resumeThread();
     }
 
     // Opens the VISA session as a connect would, with the link let through.
@@ -99,8 +114,8 @@ protected:
     void stopThread() {
         if (server.joinable()) {
             stopping = true;
-            pty.requestStop();
             server.join();
+            stopping = false;
         }
     }
 

@@ -74,7 +74,7 @@ TEST_F(SerialLink, QueryReturnsTheTextBeforeTheLineFeedAndSendPacesAtTheBaudRate
 
 TEST_F(VisaLink, QueryKeepsTheLineFeedAndCommandsGoOutWithOne) {
     openVisaConnected();
-    sim.mathDisplay = QStringLiteral("ON");
+    whileSimPaused([&] { sim.mathDisplay = QStringLiteral("ON"); });
     EXPECT_EQ(LinkState::QueryCommand(QStringLiteral(":MATH:DISPLAY?")), "ON\n");
     LinkState::SendCommand(QStringLiteral("*IDN?"));
     LinkState::SendCommand(
@@ -222,7 +222,7 @@ TEST_F(VisaLink, SeveralResourcesGoToTheChooserInOrderAndCancelEndsSilently) {
 TEST_F(VisaLink, ReadTimeOutShowsTheReadMessageAndDisconnects) {
     openVisaConnected();
     Visa::viSetAttribute(LinkState::VisaSession, Visa::VI_ATTR_TMO_VALUE, 50);
-    sim.misbehave.stopAfterBytes = 8; // falls silent mid-answer
+    whileSimPaused([&] { sim.misbehave.stopAfterBytes = 8; }); // falls silent mid-answer
     EXPECT_EQ(LinkState::QueryCommand(QStringLiteral("*IDN?")), "");
     EXPECT_FALSE(LinkState::Connected);
     EXPECT_TRUE(LinkState::LinkOpen);
@@ -248,11 +248,13 @@ TEST_F(VisaLink, WaveBlockOverASerialResourceDropsHeaderAndLineFeed) {
     QByteArray samples(600, '\0');
     for (int i = 0; i < 600; ++i)
         samples[i] = static_cast<char>(i % 251); // includes the line-feed byte 10 inside the data
-    sim.registerHandler(QStringLiteral(":WAVEFORM:DATA"),
-                        [&](Sim::SimInstrument&, const Sim::Command&, Sim::Answer& a) {
-                            a = Sim::Answer::block(samples);
-                            return true;
-                        });
+    whileSimPaused([&] {
+        sim.registerHandler(QStringLiteral(":WAVEFORM:DATA"),
+                            [&](Sim::SimInstrument&, const Sim::Command&, Sim::Answer& a) {
+                                a = Sim::Answer::block(samples);
+                                return true;
+                            });
+    });
     LinkState::SendCommand(QStringLiteral(":WAVeform:DATA? CHANNEL1"));
     std::int32_t count = 0;
     ASSERT_TRUE(LinkState::VisaReadWaveBlock(count, 611));
@@ -263,7 +265,7 @@ TEST_F(VisaLink, WaveBlockOverASerialResourceDropsHeaderAndLineFeed) {
 
     // A short block leaves the read waiting until the time-out: message, disconnect, nothing stored.
     Visa::viSetAttribute(LinkState::VisaSession, Visa::VI_ATTR_TMO_VALUE, 50);
-    sim.misbehave.blockDelta = -5;
+    whileSimPaused([&] { sim.misbehave.blockDelta = -5; });
     LinkState::WaveRaw[1] = 77;
     LinkState::SendCommand(QStringLiteral(":WAVeform:DATA? CHANNEL1"));
     count = -1;
@@ -295,11 +297,13 @@ TEST_F(VisaLink, ParameterBlockIsCopiedBehindItsHeader) {
     QByteArray para(116, '\0');
     for (int i = 0; i < 116; ++i)
         para[i] = static_cast<char>(200 - i);
-    sim.registerHandler(QStringLiteral(":SYSTEM:DATA"),
-                        [&](Sim::SimInstrument&, const Sim::Command&, Sim::Answer& a) {
-                            a = Sim::Answer::block(para);
-                            return true;
-                        });
+    whileSimPaused([&] {
+        sim.registerHandler(QStringLiteral(":SYSTEM:DATA"),
+                            [&](Sim::SimInstrument&, const Sim::Command&, Sim::Answer& a) {
+                                a = Sim::Answer::block(para);
+                                return true;
+                            });
+    });
     LinkState::ParaBlockData.fill(0);
     LinkState::SendCommand(QStringLiteral(":SYSTEM:DATA?"));
     const bool ok = LinkState::ReadParaBlock();
@@ -312,7 +316,7 @@ TEST_F(VisaLink, ParameterBlockIsCopiedBehindItsHeader) {
     EXPECT_EQ(LinkState::ParaBlockData[113], 0);
     EXPECT_EQ(LinkState::ParaBlockData[115], 0);
     // The unread rest of the block goes with the next command.
-    sim.mathDisplay = QStringLiteral("ON");
+    whileSimPaused([&] { sim.mathDisplay = QStringLiteral("ON"); });
     EXPECT_EQ(LinkState::QueryCommand(QStringLiteral(":MATH:DISPLAY?")), "ON\n");
 }
 
@@ -426,7 +430,7 @@ TEST_F(VisaLink, BlockReadFailuresShowTheirMessagesAndKeepWhatWasStored) {
         prompts.shown.clear();
         openVisaConnected();
         Visa::viSetAttribute(LinkState::VisaSession, Visa::VI_ATTR_TMO_VALUE, 30);
-        sim.misbehave.silent = true;
+        whileSimPaused([&] { sim.misbehave.silent = true; });
         LinkState::ParaBlockData.fill(9);
         EXPECT_FALSE(c.read());
         EXPECT_EQ(shownTexts(), std::vector<QString>{shown(23, c.title)});
