@@ -107,10 +107,10 @@ CtrlDialog::CtrlDialog(CtrlState::CtrlEditor& m, QWidget* owner) : QDialog(owner
         model.selected = index;
         takeInput();
         CtrlState::Combo_Click(model);
-        show(model);
+        mirror(model);
     });
     Combo->installEventFilter(this);
-    show(model);
+    mirror(model);
     openEditor = this;
 }
 
@@ -124,7 +124,7 @@ void CtrlDialog::SetButtonCaption() {
     }
 }
 
-void CtrlDialog::show(const CtrlState::CtrlEditor& m) {
+void CtrlDialog::mirror(const CtrlState::CtrlEditor& m) {
     showing = true;
     Frame->setTitle(m.caption);
     if (Combo->count() != m.choices.size() || [&] {
@@ -162,7 +162,7 @@ void CtrlDialog::run(CtrlState::EditorOutcome (*action)(CtrlState::CtrlEditor&, 
     QPointer<CtrlDialog> self(this);
     const CtrlState::EditorOutcome outcome = action(model, index);
     if (!self) return;
-    show(model);
+    mirror(model);
     if (outcome == CtrlState::EditorOutcome::Close) accept();
 }
 

@@ -39,7 +39,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void show(const CtrlState::CtrlEditor& m);
+    void mirror(const CtrlState::CtrlEditor& m);
     void takeInput();
     void run(CtrlState::EditorOutcome (*action)(CtrlState::CtrlEditor&, int), int index);
     int twips(int t) const;
