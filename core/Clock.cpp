@@ -1,11 +1,13 @@
 #include "core/Clock.h"
 
+#include "core/Wait.h"
+
 #include <QElapsedTimer>
 #include <QThread>
 
 void SystemClock::pause(int ms) {
-    if (ms > 0)
-        QThread::msleep(static_cast<unsigned long>(ms));
+    // A plain sleep as far as the program goes; the windows stay painted meanwhile.
+    if (ms > 0) RunBlocking([ms] { QThread::msleep(static_cast<unsigned long>(ms)); });
 }
 
 qint64 SystemClock::nowMs() const {

@@ -1,9 +1,20 @@
 #include "core/Wait.h"
 
+#include <QAbstractEventDispatcher>
+#include <QCursor>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QEventLoop>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QSocketNotifier>
+#include <QThread>
 #include <QTimer>
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
 
 bool PumpUntil(const std::function<bool()>& done, int boundMs) {
     if (done())
@@ -29,3 +40,108 @@ bool PumpUntil(const std::function<bool()>& done, int boundMs) {
 }
 
 void PumpEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+namespace {
+
+bool blockingCallRuns = false;
+
+bool isUserInput(QEvent::Type t) {
+    switch (t) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::NonClientAreaMouseButtonPress:
+    case QEvent::NonClientAreaMouseButtonRelease:
+    case QEvent::NonClientAreaMouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::InputMethod:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+    case QEvent::TabletMove:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// While a blocking call runs, lets only painting and the window system's own traffic through:
+// input and close requests are kept and delivered afterwards, timer events are dropped (a timer
+// fires again at its next interval), and a socket notifier that fires is switched off until the
+// call has returned, when it fires again for what is still waiting.
+class HeldEvents : public QObject {
+public:
+    HeldEvents() { QCoreApplication::instance()->installEventFilter(this); }
+    ~HeldEvents() override {
+        QCoreApplication::instance()->removeEventFilter(this);
+        for (const auto& n : notifiers)
+            if (n) n->setEnabled(true);
+        for (auto& h : held)
+            if (h.target) QCoreApplication::postEvent(h.target, h.event.release());
+    }
+
+protected:
+    bool eventFilter(QObject* target, QEvent* e) override {
+        const QEvent::Type t = e->type();
+        if (isUserInput(t) || t == QEvent::Close) {
+            held.push_back({target, std::unique_ptr<QEvent>(e->clone())});
+            e->ignore();
+            return true;
+        }
+        if (t == QEvent::Timer) return true;
+        if (t == QEvent::SockAct || t == QEvent::SockClose) {
+            if (auto* n = qobject_cast<QSocketNotifier*>(target)) {
+                n->setEnabled(false);
+                notifiers.emplace_back(n);
+            }
+            return true;
+        }
+        return false;
+    }
+
+private:
+    struct Held {
+        QPointer<QObject> target;
+        std::unique_ptr<QEvent> event;
+    };
+    std::vector<Held> held;
+    std::vector<QPointer<QSocketNotifier>> notifiers;
+};
+
+} // namespace
+
+void RunBlocking(const std::function<void()>& call) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread() || blockingCallRuns) {
+        call();
+        return;
+    }
+    blockingCallRuns = true;
+    const bool pointer = qobject_cast<QGuiApplication*>(app) != nullptr;
+    if (pointer) QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    {
+        HeldEvents hold;
+        QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(app->thread());
+        std::atomic<bool> done{false};
+        std::thread worker([&] {
+            call();
+            done.store(true, std::memory_order_release);
+            // A wake-up before the loop blocks is kept, so the loop below cannot miss it.
+            if (dispatcher) dispatcher->wakeUp();
+        });
+        while (!done.load(std::memory_order_acquire))
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers |
+                                            QEventLoop::X11ExcludeTimers | QEventLoop::WaitForMoreEvents);
+        worker.join();
+    }
+    if (pointer) QGuiApplication::restoreOverrideCursor();
+    blockingCallRuns = false;
+}

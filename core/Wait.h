@@ -10,3 +10,10 @@ bool PumpUntil(const std::function<bool()>& done, int boundMs);
 
 // Handles the events that are waiting now, without blocking (DoEvents).
 void PumpEvents();
+
+// Runs a call that blocks (a VISA library call, a fixed pause) on a thread of its own while this
+// thread keeps the windows painted under the busy pointer. Nothing else of the program runs
+// meanwhile: user input, close requests, timers and socket notifiers wait until the call has
+// returned, so the order and the pauses of what the program does stay as they are. Without an
+// application, off its thread or inside another such call, the call simply runs here.
+void RunBlocking(const std::function<void()>& call);

@@ -19,6 +19,14 @@ namespace {
 constexpr int WaveBufferSize = 10241;
 constexpr int ParaRequest = 123;
 
+// Every library call that can block (until the instrument answers or the session's time-out) runs
+// through RunBlocking: the windows stay painted while nothing else of the program runs.
+template <typename Call> ViStatus blocking(Call call) {
+    ViStatus status = VI_ERROR_SYSTEM;
+    RunBlocking([&] { status = call(); });
+    return status;
+}
+
 void readError(const QString& title) {
     MsgBox(Lang::MessageText[23], Prompt::Ok, Prompt::Exclamation, title);
     SetDisconnectedNow();
@@ -107,12 +115,12 @@ void VisaOpenInstrument() {
         VisaSession = 0;
     }
     const QByteArray name = VisaResourceName.toLatin1();
-    if (IsVisaError(viOpen(VisaDefaultRM, name.constData(), 0, 0, &VisaSession))) {
+    if (IsVisaError(blocking([&] { return viOpen(VisaDefaultRM, name.constData(), 0, 0, &VisaSession); }))) {
         MsgBox(Lang::MessageText[18], Prompt::Ok, Prompt::Exclamation, Lang::MessageText[19]);
         LinkOpen = false;
         return;
     }
-    viClear(VisaSession);
+    blocking([] { return viClear(VisaSession); });
     viSetAttribute(VisaSession, VI_ATTR_TMO_VALUE, 10000);
     bool ok = false;
     const int baud = BaudRate.trimmed().toInt(&ok);
@@ -135,8 +143,10 @@ void VisaWriteLine(const QString& command) {
     const QString line = CleanCommandText(command);
     const QByteArray bytes = (line + QLatin1Char('\n')).toLatin1();
     ViUInt32 written = 0;
-    const ViStatus st = viWrite(VisaSession, reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-                                static_cast<ViUInt32>(bytes.size()), &written);
+    const ViStatus st = blocking([&] {
+        return viWrite(VisaSession, reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                       static_cast<ViUInt32>(bytes.size()), &written);
+    });
     if (IsVisaError(st)) {
         MsgBox(Lang::MessageText[18], Prompt::Ok, Prompt::Exclamation, Lang::MessageText[20]);
         SetDisconnectedNow();
@@ -147,7 +157,7 @@ QString VisaReadLine() {
     if (!IoAllowed()) return {};
     std::uint8_t buf[256] = {};
     ViUInt32 got = 0;
-    const ViStatus st = viRead(VisaSession, buf, sizeof buf, &got);
+    const ViStatus st = blocking([&] { return viRead(VisaSession, buf, sizeof buf, &got); });
     if (IsVisaError(st)) {
         readError(QString());
         return {};
@@ -161,14 +171,16 @@ ViStatus VisaReadExact(ViSession session, std::span<std::uint8_t> buffer, std::i
         return VI_ERROR_SYSTEM; // never read past the caller's buffer
     ViUInt32 total = 0;
     ViUInt32 got = 0;
-    ViStatus st = viRead(session, buffer.data(), static_cast<ViUInt32>(n), &got);
-    total = std::min<ViUInt32>(got, static_cast<ViUInt32>(n));
-    while (st == VI_SUCCESS && total < static_cast<ViUInt32>(n)) {
-        got = 0;
-        st = viRead(session, buffer.data() + total, static_cast<ViUInt32>(n) - total, &got);
-        total += std::min<ViUInt32>(got, static_cast<ViUInt32>(n) - total);
-    }
-    return st;
+    return blocking([&] {
+        ViStatus st = viRead(session, buffer.data(), static_cast<ViUInt32>(n), &got);
+        total = std::min<ViUInt32>(got, static_cast<ViUInt32>(n));
+        while (st == VI_SUCCESS && total < static_cast<ViUInt32>(n)) {
+            got = 0;
+            st = viRead(session, buffer.data() + total, static_cast<ViUInt32>(n) - total, &got);
+            total += std::min<ViUInt32>(got, static_cast<ViUInt32>(n) - total);
+        }
+        return st;
+    });
 }
 
 bool VisaReadWaveBlock(std::int32_t& count, std::int32_t n) {
@@ -179,7 +191,7 @@ bool VisaReadWaveBlock(std::int32_t& count, std::int32_t n) {
     ViStatus st;
     if (VisaKind == 1) {
         ViUInt32 got = 0;
-        st = viRead(VisaSession, buf.data(), static_cast<ViUInt32>(n), &got);
+        st = blocking([&] { return viRead(VisaSession, buf.data(), static_cast<ViUInt32>(n), &got); });
         received = std::min<std::int64_t>(got, n);
     } else {
         st = VisaReadExact(VisaSession, buf, n);
@@ -212,7 +224,7 @@ bool ReadParaBlock() {
     int offset = 10;
     if (VisaKind == 1) {
         ViUInt32 got = 0;
-        st = viRead(VisaSession, buf.data(), ParaRequest, &got);
+        st = blocking([&] { return viRead(VisaSession, buf.data(), ParaRequest, &got); });
         offset = got > 113 ? 10 : 0;
     } else {
         st = VisaReadExact(VisaSession, buf, ParaRequest);
@@ -227,7 +239,7 @@ bool ReadParaBlock() {
 bool VisaReadScreenBlock(std::span<std::uint8_t> image) {
     if (!IoAllowed() || image.size() < static_cast<size_t>(ScreenImageBytes)) return false;
     ViUInt32 got = 0;
-    const ViStatus st = viRead(VisaSession, image.data(), ScreenImageBytes, &got);
+    const ViStatus st = blocking([&] { return viRead(VisaSession, image.data(), ScreenImageBytes, &got); });
     if (IsVisaError(st)) {
         readError(Lang::MessageText[21]);
         return false;

@@ -1,7 +1,17 @@
 #include "core/Wait.h"
 
+#include "core/Clock.h"
+
+#include <QCloseEvent>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QTimer>
+#include <QWidget>
+#include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
+#include <thread>
 
 TEST(PumpUntil, EndsWhenTheConditionComesTrueOrTheBoundPasses) {
     bool flag = false;
@@ -11,4 +21,69 @@ TEST(PumpUntil, EndsWhenTheConditionComesTrueOrTheBoundPasses) {
     // Repeated short bounds: a wake timer that fires early must not leave the loop blocked.
     for (int i = 0; i < 20; ++i)
         EXPECT_FALSE(PumpUntil([] { return false; }, 3));
+}
+
+namespace {
+
+// A window that counts what reaches it.
+struct Probe : QWidget {
+    Probe() {
+        resize(60, 40);
+        show();
+        PumpUntil([this] { return paints > 0; }, 5000);
+    }
+    void paintEvent(QPaintEvent*) override {
+        ++paints;
+        const QCursor* c = QGuiApplication::overrideCursor();
+        busyPointer = c && c->shape() == Qt::WaitCursor;
+        painted = true;
+    }
+    void keyPressEvent(QKeyEvent*) override { ++keys; }
+    void closeEvent(QCloseEvent* e) override {
+        closeAsked = true;
+        e->ignore();
+    }
+    int paints = 0, keys = 0;
+    bool busyPointer = false, closeAsked = false;
+    std::atomic<bool> painted{false};
+};
+
+} // namespace
+
+// A fixed pause is a plain sleep for the program, but its windows are repainted meanwhile, under the
+// busy pointer; the program's timers wait.
+TEST(Pause, RepaintsTheWindowsButRunsNoTimer) {
+    Probe w;
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(1);
+    w.paints = 0;
+    w.update();
+    SystemClock().pause(60);
+    EXPECT_GT(w.paints, 0);
+    EXPECT_TRUE(w.busyPointer);
+    EXPECT_EQ(ticks, 0);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(PumpUntil([&] { return ticks > 0; }, 5000));
+}
+
+// During a blocking call input and close requests wait and reach their window afterwards, in order.
+TEST(RunBlocking, InputAndCloseRequestsWaitForTheCall) {
+    Probe w;
+    w.painted = false;
+    w.update();
+    QCoreApplication::postEvent(&w, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier));
+    QCoreApplication::postEvent(&w, new QCloseEvent);
+    bool sawPaint = false;
+    RunBlocking([&] {
+        // Lasts until the window has been painted (the UI thread paints it meanwhile), at most 5 s.
+        for (int i = 0; i < 1000 && !w.painted; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        sawPaint = w.painted;
+    });
+    EXPECT_TRUE(sawPaint);
+    EXPECT_EQ(w.keys, 0);
+    EXPECT_FALSE(w.closeAsked);
+    EXPECT_TRUE(PumpUntil([&] { return w.keys == 1 && w.closeAsked; }, 5000));
 }

@@ -5,6 +5,9 @@
 #include "core/NativeLibs.h"
 
 #include <QCoreApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QWidget>
 #include <vector>
 
 namespace {
@@ -216,6 +219,42 @@ TEST_F(VisaLink, SeveralResourcesGoToTheChooserInOrderAndCancelEndsSilently) {
         return true;
     };
     LinkState::ConnectDSO();
+    EXPECT_TRUE(LinkState::Connected);
+}
+
+namespace {
+struct PaintProbe : QWidget {
+    PaintProbe() {
+        resize(60, 40);
+        show();
+        PumpUntil([this] { return paints > 0; }, 5000);
+    }
+    void paintEvent(QPaintEvent*) override {
+        ++paints;
+        const QCursor* c = QGuiApplication::overrideCursor();
+        busyPointer = c && c->shape() == Qt::WaitCursor;
+    }
+    int paints = 0;
+    bool busyPointer = false;
+};
+} // namespace
+
+// A VISA call blocks until the instrument answers: meanwhile the windows are repainted under the
+// busy pointer, and the program's timers wait.
+TEST_F(VisaLink, WindowsArePaintedWhileACallBlocks) {
+    openVisaConnected();
+    whileSimPaused([&] { sim.misbehave.delayMs = 150; });
+    PaintProbe w;
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(1);
+    w.paints = 0;
+    w.update();
+    EXPECT_EQ(LinkState::QueryCommand(QStringLiteral("*IDN?")), sim.identification + "\n");
+    EXPECT_GT(w.paints, 0);
+    EXPECT_TRUE(w.busyPointer);
+    EXPECT_EQ(ticks, 0);
     EXPECT_TRUE(LinkState::Connected);
 }
 
