@@ -10,7 +10,9 @@
 #include <ostream>
 
 // Failure messages show texts as text.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace WaveFixtures {
 
@@ -26,7 +28,9 @@ inline constexpr QRgb Red = 0xffff0000;
 inline constexpr QRgb CursorPen = 0xffe6c896;
 
 // An array of `size` elements, every element `row` (element 0 included).
-inline std::vector<std::int32_t> flat(std::size_t size, std::int32_t row) { return std::vector<std::int32_t>(size, row); }
+inline std::vector<std::int32_t> flat(std::size_t size, std::int32_t row) {
+    return std::vector<std::int32_t>(size, row);
+}
 
 // A loaded Y-T record in colour with nothing present yet: EDGE trigger, the whole screen visible.
 inline WaveDoc emptyYT() {
@@ -94,7 +98,9 @@ inline WaveView viewAt(double zoom) {
     return v;
 }
 
-inline QRgb at(const QImage& img, int x, int y) { return img.pixel(x, y) | 0xff000000; }
+inline QRgb at(const QImage& img, int x, int y) {
+    return img.pixel(x, y) | 0xff000000;
+}
 
 // How many pixels of the colour lie in the rectangle (inclusive corners).
 inline int count(const QImage& img, QRgb colour, QRect r) {
@@ -106,7 +112,9 @@ inline int count(const QImage& img, QRgb colour, QRect r) {
     return n;
 }
 
-inline QRect box(int x1, int y1, int x2, int y2) { return QRect(QPoint(x1, y1), QPoint(x2, y2)); }
+inline QRect box(int x1, int y1, int x2, int y2) {
+    return QRect(QPoint(x1, y1), QPoint(x2, y2));
+}
 
 // A record that looks like the instrument's screen: a sine on CH1, a square on CH2, counting
 // logic-analyser channels.

@@ -9,7 +9,7 @@ TEST(ValueTexts, VoltsBelowOneVoltInMillivolts) {
     const struct {
         double v;
         const char* text;
-    } cases[] = {{0.5, "500.0mV"}, {1, "1.0V"},          {0, "0.0mV"},   {-0.2, "-200.0mV"},
+    } cases[] = {{0.5, "500.0mV"},      {1, "1.0V"},      {0, "0.0mV"},      {-0.2, "-200.0mV"},
                  {0.99996, "1000.0mV"}, {12.34, "12.3V"}, {0.00025, "0.3mV"}};
     for (const auto& c : cases) {
         const double v = c.v;
@@ -45,9 +45,10 @@ TEST(ValueTexts, FrequencyTextsScaleTheirArgument) {
         double f;
         const char* text;
         double after;
-    } cases[] = {{400, "400.00Hz", 400},     {999.999, "1000.00Hz", 999.999}, {1000, "1.00KHz", 1},
-                 {2.5e9, "2.50GHz", 2.5},    {0, "0.00Hz", 0},                {300300.3, "300.30KHz", 300.3003},
-                 {4.2e6, "4.20MHz", 4.2},    {-5, "-5.00Hz", -5}};
+    } cases[] = {{400, "400.00Hz", 400},  {999.999, "1000.00Hz", 999.999},
+                 {1000, "1.00KHz", 1},    {2.5e9, "2.50GHz", 2.5},
+                 {0, "0.00Hz", 0},        {300300.3, "300.30KHz", 300.3003},
+                 {4.2e6, "4.20MHz", 4.2}, {-5, "-5.00Hz", -5}};
     for (const auto& c : cases) {
         double f = c.f;
         EXPECT_EQ(ConvertFreqToStr(f), QString::fromLatin1(c.text)) << c.f;
@@ -59,8 +60,9 @@ TEST(ValueTexts, TimeTextsReadBack) {
     const struct {
         const char* text;
         double seconds;
-    } cases[] = {{"2.50ms", 0.0025}, {"1.00s", 1},  {"0.000s", 0}, {"", 0},          {"12.3", 0},
-                 {"2.5 s", 0},       {"4.00ks", 0}, {"3.33us", 3.33e-6}, {"7.00ns", 7e-9}, {"1.50ps", 1.5e-12}};
+    } cases[] = {{"2.50ms", 0.0025}, {"1.00s", 1},       {"0.000s", 0}, {"", 0},
+                 {"12.3", 0},        {"2.5 s", 0},       {"4.00ks", 0}, {"3.33us", 3.33e-6},
+                 {"7.00ns", 7e-9},   {"1.50ps", 1.5e-12}};
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(GetTimeVlu(QString::fromLatin1(c.text)), c.seconds) << c.text;
 }

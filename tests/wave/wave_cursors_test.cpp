@@ -110,8 +110,10 @@ TEST(WaveCursors, PickingWithinThreePixels) {
         {"near both X cursors: the first wins", false, 53, 200, true, false, false, false, false, false},
         {"at a crossing: one X and one Y", false, 52, 59, true, false, true, false, false, false},
         {"second Y cursor", false, 200, 101, false, false, false, true, false, false},
-        {"split: on the split line picks the lower cursors", true, 79, 125, false, false, false, false, true, true},
-        {"split: above the line picks the upper cursors", true, 52, 124.5, true, false, false, false, false, false},
+        {"split: on the split line picks the lower cursors", true, 79, 125, false, false, false, false, true,
+         true},
+        {"split: above the line picks the upper cursors", true, 52, 124.5, true, false, false, false, false,
+         false},
     };
     for (const auto& c : cases) {
         WaveView v = viewAt(1);

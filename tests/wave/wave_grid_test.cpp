@@ -41,11 +41,16 @@ TEST(WaveGrid, TickMarksAtZoomOneSitInsideFrameAndCentreLines) {
         bool set;
         const char* what;
     } probes[] = {
-        {30, 26, true, "minor tick below the top frame"},      {30, 27, false, "minor ticks are one pixel"},
-        {50, 27, true, "major tick two pixels in"},            {30, 223, true, "minor tick above the bottom frame"},
-        {50, 222, true, "major tick three pixels in"},         {30, 124, true, "minor tick above the centre line"},
-        {30, 126, true, "minor tick below the centre line"},   {26, 30, true, "minor column tick at the left"},
-        {26, 31, false, "full layout: column ticks every 5"},  {323, 30, true, "minor column tick at the right"},
+        {30, 26, true, "minor tick below the top frame"},
+        {30, 27, false, "minor ticks are one pixel"},
+        {50, 27, true, "major tick two pixels in"},
+        {30, 223, true, "minor tick above the bottom frame"},
+        {50, 222, true, "major tick three pixels in"},
+        {30, 124, true, "minor tick above the centre line"},
+        {30, 126, true, "minor tick below the centre line"},
+        {26, 30, true, "minor column tick at the left"},
+        {26, 31, false, "full layout: column ticks every 5"},
+        {323, 30, true, "minor column tick at the right"},
         {32, 26, false, "between two minor ticks"},
     };
     for (const auto& p : probes)

@@ -9,8 +9,12 @@ namespace {
 
 // Channel i hangs at row 37 + 12 i: at zoom Z its low level is 12 (i + 1) Z + 25, its high level
 // 8 Z higher (trace height 9).
-int low(int i, double Z) { return int(std::nearbyint(12 * (i + 1) * Z + 25)); }
-int high(int i, double Z) { return low(i, Z) - int(std::nearbyint(8 * Z)); }
+int low(int i, double Z) {
+    return int(std::nearbyint(12 * (i + 1) * Z + 25));
+}
+int high(int i, double Z) {
+    return low(i, Z) - int(std::nearbyint(8 * Z));
+}
 
 WaveDoc laDoc(std::uint16_t mask, std::uint8_t current, std::uint16_t (*level)(int)) {
     WaveDoc d = emptyYT();
@@ -19,7 +23,9 @@ WaveDoc laDoc(std::uint16_t mask, std::uint8_t current, std::uint16_t (*level)(i
     return d;
 }
 
-std::uint16_t allLow(int) { return 0; }
+std::uint16_t allLow(int) {
+    return 0;
+}
 
 TEST(WaveLA, ShownChannelsGreenCurrentChannelRed) {
     const struct {
@@ -41,7 +47,8 @@ TEST(WaveLA, ShownChannelsGreenCurrentChannelRed) {
             const QRgb want = !shown ? Black : (i == c.red ? Red : Green);
             EXPECT_EQ(at(img, 100, low(i, 1)), want) << c.what << ", trace D" << i;
             const QRect label = box(5, low(i, 1) - 12, 23, low(i, 1) - 2);
-            EXPECT_EQ(count(img, want == Black ? Green : want, label) > 0, shown) << c.what << ", label D" << i;
+            EXPECT_EQ(count(img, want == Black ? Green : want, label) > 0, shown)
+                << c.what << ", label D" << i;
         }
         if (c.red < 0) EXPECT_EQ(count(img, Red, img.rect()), 0) << c.what;
         if (c.mask == 0) EXPECT_EQ(count(img, Green, img.rect()), 0) << c.what;
@@ -123,8 +130,11 @@ TEST(WaveLA, ValuesFromTheRecordAreKeptInRange) {
         std::size_t size;
         std::int16_t pos;
         std::uint8_t height;
-    } cases[] = {{-5, 5000, 2049, 37, 9}, {0, 299, 0, 37, 9}, {298, -40, 3, 37, 9},
-                 {0, 299, 2049, -32768, 0}, {0, 299, 2049, 32767, 255}};
+    } cases[] = {{-5, 5000, 2049, 37, 9},
+                 {0, 299, 0, 37, 9},
+                 {298, -40, 3, 37, 9},
+                 {0, 299, 2049, -32768, 0},
+                 {0, 299, 2049, 32767, 255}};
     for (const auto& c : cases) {
         WaveDoc d = laDoc(0xFFFF, 15, [](int s) -> std::uint16_t { return std::uint16_t(s * 977); });
         d.Para.PointFirst = c.first;

@@ -12,8 +12,8 @@ TEST(WaveMarkers, TriggerMarkerShapeByPosition) {
         const char* what;
         const char* delay;
         double zoom;
-        int x, y;       // a pixel of the marker
-        int nx, ny;     // a pixel it must leave alone
+        int x, y;   // a pixel of the marker
+        int nx, ny; // a pixel it must leave alone
     } cases[] = {
         {"delay 0: box under the centre mark", "0.000s", 1, 171, 35, 165, 35},
         {"delay 0: right side of the box", "0.000s", 1, 179, 35, 183, 35},

@@ -123,7 +123,9 @@ TEST(WavePictures, EveryKindInBothColourModes) {
             const QRgb bg = colour ? Black : White;
             EXPECT_GT(img.width() * img.height() - count(img, bg, img.rect()), 3000) << k.name;
             if (!dir.isEmpty())
-                write(img, dir, QString::fromLatin1(k.name) + (colour ? QStringLiteral("_colour") : QStringLiteral("_bw")));
+                write(img, dir,
+                      QString::fromLatin1(k.name) +
+                          (colour ? QStringLiteral("_colour") : QStringLiteral("_bw")));
         }
     }
     Lang::LoadSettingWordTable(Lang::English);

@@ -55,13 +55,15 @@ TEST(WaveReadouts, TimeAndReciprocalOfTheDisplayedDifference) {
     expectLines(CursorReadouts(d, cursors(1, 62.5, 0, true, false)),
                 {{"1/|X1-X2|=400.00Hz", 185, 30}, {"|X1-X2|   =2.50ms", 185, 50}}, "zoom 1, 2.5 divisions");
     expectLines(CursorReadouts(d, cursors(2, 125, 0, true, false)),
-                {{"1/|X1-X2|=400.00Hz", 485, 30}, {"|X1-X2|   =2.50ms", 485, 50}}, "zoom 2 needs twice the pixels");
+                {{"1/|X1-X2|=400.00Hz", 485, 30}, {"|X1-X2|   =2.50ms", 485, 50}},
+                "zoom 2 needs twice the pixels");
     expectLines(CursorReadouts(d, cursors(1, 0, 0, true, false)),
                 {{"1/|X1-X2|=???.? Hz", 185, 30}, {"|X1-X2|   =0.000s", 185, 50}}, "equal cursors");
     d.TimeScaleText = QStringLiteral("1.000us");
     // 3.3333 us shows as 3.33us, and the reciprocal is that of 3.33us.
     expectLines(CursorReadouts(d, cursors(1, 83.3325, 0, true, false)),
-                {{"1/|X1-X2|=300.30KHz", 185, 30}, {"|X1-X2|   =3.33us", 185, 50}}, "rounded before the reciprocal");
+                {{"1/|X1-X2|=300.30KHz", 185, 30}, {"|X1-X2|   =3.33us", 185, 50}},
+                "rounded before the reciprocal");
     d.TimeScaleText = QStringLiteral("junk");
     expectLines(CursorReadouts(d, cursors(1, 50, 0, true, false)),
                 {{"1/|X1-X2|=???.? Hz", 185, 30}, {"|X1-X2|   =0.000s", 185, 50}}, "unreadable time scale");
@@ -71,7 +73,8 @@ TEST(WaveReadouts, VoltLinesAndRowsMoveUpWhenATextIsMissing) {
     WaveDoc d = ytDoc();
     d.TimeScaleText.clear();
     expectLines(CursorReadouts(d, cursors(1, 50, 12.5)),
-                {{"|Y1-Y2|  =500.0mV", 185, 30}, {"|Y1-Y2|  =250.0mV", 185, 50}}, "no time scale: volts first");
+                {{"|Y1-Y2|  =500.0mV", 185, 30}, {"|Y1-Y2|  =250.0mV", 185, 50}},
+                "no time scale: volts first");
     d.CH1ScaleText.clear();
     expectLines(CursorReadouts(d, cursors(1, 50, 25, false, true)), {{"|Y1-Y2|  =500.0mV", 185, 30}},
                 "CH2 only");
@@ -175,7 +178,8 @@ TEST(WaveReadouts, BothLanguages) {
         const char* fftWord;
         const char* dbLine;
     } cases[] = {{Lang::English, "ON", "FFT|Y1-Y2|  =20.0dBVrms"},
-                 {Lang::Chinese, "\xe6\x89\x93\xe5\xbc\x80", "FFT|Y1-Y2|  =20.0dB\xe5\x9d\x87\xe6\x96\xb9\xe6\xa0\xb9\xe5\x80\xbc"}};
+                 {Lang::Chinese, "\xe6\x89\x93\xe5\xbc\x80",
+                  "FFT|Y1-Y2|  =20.0dB\xe5\x9d\x87\xe6\x96\xb9\xe6\xa0\xb9\xe5\x80\xbc"}};
     for (const auto& c : cases) {
         Lang::LoadSettingWordTable(c.language);
         Lang::LoadMeasureNameTable(c.language);

@@ -80,13 +80,13 @@ TEST(WaveTraces, LevelMarkerPointsAtTheLevelOrPastTheEdge) {
         int channel;
         int px, py; // a pixel of the marker's outline
     } cases[] = {
-        {"0.00V", "1.00V", "EDGE", 1, 23, 125},          // apex at the centre row
-        {"1.00V", "1.00V", "EDGE", 1, 23, 100},          // one division up
-        {"4.00V", "1.00V", "EDGE", 1, 22, 35},           // L = 0: pointing up at the top edge
-        {"-4.00V", "1.00V", "EDGE", 1, 22, 215},         // L = 200: pointing down at the bottom edge
-        {"0.00V", "1.00V", "ALTERNATION", 1, 23, 75},    // upper half centre
-        {"0.00V", "1.00V", "ALTERNATION", 2, 23, 175},   // lower half centre
-        {"4.00V", "1.00V", "ALTERNATION", 2, 22, 135},   // above the lower half
+        {"0.00V", "1.00V", "EDGE", 1, 23, 125},        // apex at the centre row
+        {"1.00V", "1.00V", "EDGE", 1, 23, 100},        // one division up
+        {"4.00V", "1.00V", "EDGE", 1, 22, 35},         // L = 0: pointing up at the top edge
+        {"-4.00V", "1.00V", "EDGE", 1, 22, 215},       // L = 200: pointing down at the bottom edge
+        {"0.00V", "1.00V", "ALTERNATION", 1, 23, 75},  // upper half centre
+        {"0.00V", "1.00V", "ALTERNATION", 2, 23, 175}, // lower half centre
+        {"4.00V", "1.00V", "ALTERNATION", 2, 22, 135}, // above the lower half
     };
     for (const auto& c : cases) {
         WaveDoc d = emptyYT();
@@ -189,11 +189,8 @@ TEST(WaveTraces, MathTraceAndItsMarker) {
         int traceY;
         int markerY; // 0: no marker and no label
     } cases[] = {
-        {"EDGE", 0, 85, 125},
-        {"EDGE", 40, 85, 85},
-        {"EDGE", 100, 85, 0},
-        {"EDGE", -100, 85, 0},
-        {"ALTERNATION", 0, 155, 175},
+        {"EDGE", 0, 85, 125},  {"EDGE", 40, 85, 85},         {"EDGE", 100, 85, 0},
+        {"EDGE", -100, 85, 0}, {"ALTERNATION", 0, 155, 175},
     };
     for (const auto& c : cases) {
         WaveDoc d = emptyYT();
@@ -269,7 +266,7 @@ TEST(WaveTraces, FFTNeverReadsPastItsPoints) {
             d.Para.FFTHPosition = position;
             d.FFTData = flat(513, 50);
             d.FFTData.resize(513); // indices 0..512 exist, no more
-            draw(d);              // must not read beyond the array
+            draw(d);               // must not read beyond the array
             d.FFTData.resize(40);
             draw(d);
         }

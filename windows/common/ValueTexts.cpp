@@ -60,7 +60,9 @@ double GetTimeVlu(const QString& text) {
     };
     static constexpr Prefix prefixes[] = {{'p', 1e12}, {'n', 1e9}, {'u', 1e6}, {'m', 1e3}};
     for (const Prefix& p : prefixes)
-        if (unit == QLatin1Char(p.letter)) return Num::leadingNumber(QStringView(text).left(s - 1)) / p.divisor;
-    if (unit >= QLatin1Char('0') && unit <= QLatin1Char('9')) return Num::leadingNumber(QStringView(text).left(s));
+        if (unit == QLatin1Char(p.letter))
+            return Num::leadingNumber(QStringView(text).left(s - 1)) / p.divisor;
+    if (unit >= QLatin1Char('0') && unit <= QLatin1Char('9'))
+        return Num::leadingNumber(QStringView(text).left(s));
     return 0;
 }

@@ -13,15 +13,23 @@ namespace {
 
 constexpr double Tolerance = 3;
 
-bool near(double p, double v) { return p - Tolerance < v && v < p + Tolerance; }
-
-void clampTo(double& v, double lo, double hi) { v = std::clamp(v, lo, hi); }
-void clampTo(std::int16_t& v, double lo, double hi) {
-    if (v < lo) v = round16(lo);
-    else if (v > hi) v = round16(hi);
+bool near(double p, double v) {
+    return p - Tolerance < v && v < p + Tolerance;
 }
 
-double splitLine(double Z) { return 200 * Z / 2 + 25; }
+void clampTo(double& v, double lo, double hi) {
+    v = std::clamp(v, lo, hi);
+}
+void clampTo(std::int16_t& v, double lo, double hi) {
+    if (v < lo)
+        v = round16(lo);
+    else if (v > hi)
+        v = round16(hi);
+}
+
+double splitLine(double Z) {
+    return 200 * Z / 2 + 25;
+}
 
 } // namespace
 
@@ -83,8 +91,10 @@ WaveView ViewAtZoom(const WaveView& view, double zoom) {
 void CursorMouseDown(WaveView& v, const WaveDoc& doc, QPointF pos) {
     const double X = pos.x(), Y = pos.y();
     auto pickPair = [](double val, double a, double b, bool& flagA, bool& flagB) {
-        if (near(a, val)) flagA = true;
-        else if (near(b, val)) flagB = true;
+        if (near(a, val))
+            flagA = true;
+        else if (near(b, val))
+            flagB = true;
     };
     if (!doc.SplitScreen) {
         if (v.ShowCursorX) pickPair(X, v.CursorX1, v.CursorX2, v.DragX1, v.DragX2);
@@ -93,12 +103,16 @@ void CursorMouseDown(WaveView& v, const WaveDoc& doc, QPointF pos) {
     }
     const bool lower = Y >= splitLine(v.ZoomFactor);
     if (v.ShowCursorX) {
-        if (lower) pickPair(X, v.LowerCursorX1, v.LowerCursorX2, v.DragLowerX1, v.DragLowerX2);
-        else pickPair(X, v.CursorX1, v.CursorX2, v.DragX1, v.DragX2);
+        if (lower)
+            pickPair(X, v.LowerCursorX1, v.LowerCursorX2, v.DragLowerX1, v.DragLowerX2);
+        else
+            pickPair(X, v.CursorX1, v.CursorX2, v.DragX1, v.DragX2);
     }
     if (v.ShowCursorY) {
-        if (lower) pickPair(Y, v.LowerCursorY1, v.LowerCursorY2, v.DragLowerY1, v.DragLowerY2);
-        else pickPair(Y, v.CursorY1, v.CursorY2, v.DragY1, v.DragY2);
+        if (lower)
+            pickPair(Y, v.LowerCursorY1, v.LowerCursorY2, v.DragLowerY1, v.DragLowerY2);
+        else
+            pickPair(Y, v.CursorY1, v.CursorY2, v.DragY1, v.DragY2);
     }
 }
 
@@ -134,13 +148,17 @@ CursorMoveResult CursorMouseMove(WaveView& v, const WaveDoc& doc, QPointF pos) {
         return {true, PointerShape::SizeWE};
     }
     if (v.DragY1 || v.DragY2) {
-        if (v.DragY1) v.CursorY1 = Y;
-        else v.CursorY2 = round16(Y);
+        if (v.DragY1)
+            v.CursorY1 = Y;
+        else
+            v.CursorY2 = round16(Y);
         return {true, PointerShape::SizeNS};
     }
     if (v.DragLowerY1 || v.DragLowerY2) {
-        if (v.DragLowerY1) v.LowerCursorY1 = Y;
-        else v.LowerCursorY2 = round16(Y);
+        if (v.DragLowerY1)
+            v.LowerCursorY1 = Y;
+        else
+            v.LowerCursorY2 = round16(Y);
         return {true, PointerShape::SizeNS};
     }
     return {false, hoverShape(v, doc, X, Y)};

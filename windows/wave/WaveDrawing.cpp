@@ -197,8 +197,10 @@ void DrawOSC(QImage& image, const WaveDoc& doc, const WaveView& view) {
         DrawLALabels(c);
         if (p.LAOn == 1 || always) DrawLAWave(c);
     }
-    if (isAlternation(doc.TriggerMode)) DrawAltTriggerMarkers(c);
-    else DrawTriggerMarker(c);
+    if (isAlternation(doc.TriggerMode))
+        DrawAltTriggerMarkers(c);
+    else
+        DrawTriggerMarker(c);
 }
 
 void DrawWavePicture(QImage& image, const WaveDoc& doc, WaveView& view) {

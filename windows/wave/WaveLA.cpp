@@ -21,9 +21,13 @@ double laBase(const Canvas& c) {
 }
 
 // The channel drawn last and in the second colour; none when the block names no channel 0..15.
-int currentChannel(const ParaBlock& p) { return p.LACurrentChannel < 16 ? p.LACurrentChannel : -1; }
+int currentChannel(const ParaBlock& p) {
+    return p.LACurrentChannel < 16 ? p.LACurrentChannel : -1;
+}
 
-bool shown(const ParaBlock& p, int i) { return (std::uint16_t(p.LAChannelMask) >> i) & 1u; }
+bool shown(const ParaBlock& p, int i) {
+    return (std::uint16_t(p.LAChannelMask) >> i) & 1u;
+}
 
 void drawLabel(Canvas& c, int i, double base) {
     const double y = roundPixel((c.doc.Para.LAChannelPos[std::size_t(i)] - 25.0) * c.Z + base - 12);
@@ -60,16 +64,18 @@ Columns laColumns(const ParaBlock& p, double Z) {
 // Each sample drawn at its own place: sample 2m from X1 to X2 of pass m, sample 2m + 1 from X2 to
 // the next X1, with an edge wherever two neighbouring samples differ. A level is drawn as one run
 // until it changes.
-void drawChannel(Canvas& c, const std::array<std::int32_t, LAWordCount>& words, const Columns& cols, int channel,
-                 int traceHeight, int rowOffset, double base) {
+void drawChannel(Canvas& c, const std::array<std::int32_t, LAWordCount>& words, const Columns& cols,
+                 int channel, int traceHeight, int rowOffset, double base) {
     WaveRaster::Raster& r = c.r;
     const QRgb col = c.fore;
     auto bit = [&](std::size_t k) { return (words[k] >> channel) & 1; };
     const int LO = roundPixel(rowOffset + base);
     const int HI = LO - roundPixel((traceHeight - 1) * c.Z);
     auto level = [&](int b) { return b ? HI : LO; };
-    if (bit(0) == bit(1)) r.pixel(cols.x0, level(bit(0)), col);
-    else r.vline(cols.x0, HI, LO, col);
+    if (bit(0) == bit(1))
+        r.pixel(cols.x0, level(bit(0)), col);
+    else
+        r.vline(cols.x0, HI, LO, col);
     int cur = bit(1);
     int runStart = cols.firstXP, runEnd = cols.firstXP;
     std::size_t k = 1;

@@ -20,7 +20,9 @@ std::optional<double> markerPos(const QString& delayText, const QString& scaleTe
     return p;
 }
 
-void centreMark(Canvas& c, double x, double y) { c.outline({{x, y}, {x + 8, y}, {x + 4, y + 4}}); }
+void centreMark(Canvas& c, double x, double y) {
+    c.outline({{x, y}, {x + 8, y}, {x + 4, y + 4}});
+}
 
 void letterT(Canvas& c, double x, double y) {
     c.labelFont = false;

@@ -52,7 +52,9 @@ double sevenDigits(float v);
 // 16-bit rounding with halves to even, saturated.
 std::int16_t round16(double v);
 
-inline bool isAlternation(const QString& triggerMode) { return triggerMode == QLatin1String("ALTERNATION"); }
+inline bool isAlternation(const QString& triggerMode) {
+    return triggerMode == QLatin1String("ALTERNATION");
+}
 
 void DrawChannelLabels(Canvas& c, int channel, const QString& offsetText, const QString& scaleText);
 void DrawChannelWave(Canvas& c, const std::vector<std::int32_t>& data, int channel);

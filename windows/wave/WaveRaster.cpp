@@ -17,7 +17,7 @@ namespace {
 struct Glyph {
     int advance = 0;
     std::vector<std::pair<std::int16_t, std::int16_t>> pixels; // set pixels from the cell's top left
-    int minX = 0, minY = 0, maxX = -1, maxY = -1;               // their bounds
+    int minX = 0, minY = 0, maxX = -1, maxY = -1;              // their bounds
 };
 
 QFont pictureFont(bool bold) {
@@ -64,7 +64,8 @@ private:
         for (int y = 0; y < img.height(); ++y) {
             const auto* row = reinterpret_cast<const QRgb*>(img.constScanLine(y));
             for (int x = 0; x < img.width(); ++x)
-                if (qAlpha(row[x]) >= 128) g.pixels.emplace_back(std::int16_t(x - pad), std::int16_t(y - pad));
+                if (qAlpha(row[x]) >= 128)
+                    g.pixels.emplace_back(std::int16_t(x - pad), std::int16_t(y - pad));
         }
         for (const auto& [x, y] : g.pixels) {
             g.minX = std::min<int>(g.minX, x), g.maxX = std::max<int>(g.maxX, x);
@@ -94,8 +95,10 @@ bool clip(double& x1, double& y1, double& x2, double& y2, double xlo, double ylo
             continue;
         }
         const double t = q[i] / p[i];
-        if (p[i] < 0) t0 = std::max(t0, t);
-        else t1 = std::min(t1, t);
+        if (p[i] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
         if (t0 > t1) return false;
     }
     const double ox = x1, oy = y1;
@@ -109,9 +112,12 @@ bool clip(double& x1, double& y1, double& x2, double& y2, double xlo, double ylo
 } // namespace
 
 Raster::Raster(QImage& image)
-    : image_(image), bits_(image.bits()), stride_(image.bytesPerLine()), w_(image.width()), h_(image.height()) {}
+    : image_(image), bits_(image.bits()), stride_(image.bytesPerLine()), w_(image.width()),
+      h_(image.height()) {}
 
-void Raster::fill(QRgb colour) { image_.fill(colour); }
+void Raster::fill(QRgb colour) {
+    image_.fill(colour);
+}
 
 void Raster::hline(int x1, int x2, int y, QRgb colour) {
     if (unsigned(y) >= unsigned(h_)) return;
@@ -119,7 +125,8 @@ void Raster::hline(int x1, int x2, int y, QRgb colour) {
     x1 = std::max(x1, 0);
     x2 = std::min(x2, w_ - 1);
     if (x1 > x2) return;
-    std::fill_n(reinterpret_cast<std::uint32_t*>(bits_ + std::ptrdiff_t(y) * stride_) + x1, x2 - x1 + 1, colour);
+    std::fill_n(reinterpret_cast<std::uint32_t*>(bits_ + std::ptrdiff_t(y) * stride_) + x1, x2 - x1 + 1,
+                colour);
 }
 
 void Raster::vline(int x, int y1, int y2, QRgb colour) {
@@ -139,8 +146,8 @@ void Raster::line(double fx1, double fy1, double fx2, double fy2, QRgb colour) {
 void Raster::linePx(int x1, int y1, int x2, int y2, QRgb colour) {
     if (y1 == y2) return hline(x1, x2, y1, colour);
     if (x1 == x2) return vline(x1, y1, y2, colour);
-    const bool inside = unsigned(x1) < unsigned(w_) && unsigned(x2) < unsigned(w_) && unsigned(y1) < unsigned(h_) &&
-                        unsigned(y2) < unsigned(h_);
+    const bool inside = unsigned(x1) < unsigned(w_) && unsigned(x2) < unsigned(w_) &&
+                        unsigned(y1) < unsigned(h_) && unsigned(y2) < unsigned(h_);
     if (!inside) {
         double cx1 = x1, cy1 = y1, cx2 = x2, cy2 = y2;
         if (!clip(cx1, cy1, cx2, cy2, -1, -1, w_, h_)) return;
@@ -197,7 +204,8 @@ void Raster::wideLine(double fx1, double fy1, double fx2, double fy2, QRgb colou
 
 void Raster::dashLine(int x1, int y1, int x2, int y2, QRgb colour) {
     // dash, dot, dot: 9 on, 3 off, 3 on, 3 off, 3 on, 3 off
-    static constexpr bool pattern[24] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 1, 1, 1, 0, 0, 0, 1, 1, 1, 0, 0, 0};
+    static constexpr bool pattern[24] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0,
+                                         1, 1, 1, 0, 0, 0, 1, 1, 1, 0, 0, 0};
     const bool horizontal = y1 == y2;
     const int from = horizontal ? x1 : y1, to = horizontal ? x2 : y2;
     const int step = from <= to ? 1 : -1;

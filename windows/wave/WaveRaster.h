@@ -29,7 +29,9 @@ public:
 
     void fill(QRgb colour);
     // Row y, which the caller has checked to lie inside the picture.
-    std::uint32_t* scanLine(int y) { return reinterpret_cast<std::uint32_t*>(bits_ + std::ptrdiff_t(y) * stride_); }
+    std::uint32_t* scanLine(int y) {
+        return reinterpret_cast<std::uint32_t*>(bits_ + std::ptrdiff_t(y) * stride_);
+    }
     void pixel(int x, int y, QRgb colour) {
         if (unsigned(x) < unsigned(w_) && unsigned(y) < unsigned(h_))
             reinterpret_cast<std::uint32_t*>(bits_ + std::ptrdiff_t(y) * stride_)[x] = colour;
@@ -50,7 +52,6 @@ public:
     void vline(int x, int y1, int y2, QRgb colour);
 
 private:
-
     QImage& image_;
     uchar* bits_;
     qsizetype stride_;

@@ -13,7 +13,9 @@ namespace {
 
 using WaveRaster::roundPixel;
 
-double horizontalDelta(double p, double q, double scale, double Z) { return std::fabs(p - q) * scale * 12 / 300 / Z; }
+double horizontalDelta(double p, double q, double scale, double Z) {
+    return std::fabs(p - q) * scale * 12 / 300 / Z;
+}
 double verticalDelta(double p, double q, double scale, double Z, int f) {
     return std::fabs(p - q) * scale * 8 / 200 / Z * f;
 }
@@ -31,11 +33,16 @@ public:
         const bool x = v_.ShowCursorX, y = v_.ShowCursorY;
         if (!x && !y) return {};
         const Pair upperX{v_.CursorX1, v_.CursorX2}, upperY{v_.CursorY1, double(v_.CursorY2)};
-        const Pair lowerX{v_.LowerCursorX1, v_.LowerCursorX2}, lowerY{v_.LowerCursorY1, double(v_.LowerCursorY2)};
+        const Pair lowerX{v_.LowerCursorX1, v_.LowerCursorX2},
+            lowerY{v_.LowerCursorY1, double(v_.LowerCursorY2)};
         const bool fft = doc_.FFTDisplay == v_.OnWord && doc_.ShowMath;
         if (!doc_.SplitScreen && doc_.XYFormat) {
-            if (x) add(false, QStringLiteral("|X1-X2|  =") + voltX(upperX, doc_.CH1ScaleText), gdi_.CursorCH1TextColor);
-            if (y) add(false, QStringLiteral("|Y1-Y2|  =") + voltY(upperY, doc_.CH2ScaleText, 1), gdi_.CursorCH2TextColor);
+            if (x)
+                add(false, QStringLiteral("|X1-X2|  =") + voltX(upperX, doc_.CH1ScaleText),
+                    gdi_.CursorCH1TextColor);
+            if (y)
+                add(false, QStringLiteral("|Y1-Y2|  =") + voltY(upperY, doc_.CH2ScaleText, 1),
+                    gdi_.CursorCH2TextColor);
         } else if (!doc_.SplitScreen) {
             if (x && !doc_.TimeScaleText.isEmpty()) timeLines(false, upperX, doc_.TimeScaleText);
             voltLines(false, upperY, 1);
@@ -73,8 +80,10 @@ private:
     // The CH1 and CH2 volt lines of one cursor pair, each with its own channel's scale.
     void voltLines(bool lower, Pair c, int f) {
         if (!v_.ShowCursorY) return;
-        if (!doc_.CH1ScaleText.isEmpty()) add(lower, voltLine(c, doc_.CH1ScaleText, f), gdi_.CursorCH1TextColor);
-        if (!doc_.CH2ScaleText.isEmpty()) add(lower, voltLine(c, doc_.CH2ScaleText, f), gdi_.CursorCH2TextColor);
+        if (!doc_.CH1ScaleText.isEmpty())
+            add(lower, voltLine(c, doc_.CH1ScaleText, f), gdi_.CursorCH1TextColor);
+        if (!doc_.CH2ScaleText.isEmpty())
+            add(lower, voltLine(c, doc_.CH2ScaleText, f), gdi_.CursorCH2TextColor);
     }
 
     // The reciprocal line and the time line; the reciprocal is that of the time as shown.
@@ -98,7 +107,8 @@ private:
         if (v_.ShowCursorX) {
             QString value = QStringLiteral("????");
             if (p.FFTHzPerDiv > 0)
-                value = FormatFreq(Num::numberText(horizontalDelta(cx.p, cx.q, WavePaint::sevenDigits(p.FFTHzPerDiv), Z_)));
+                value = FormatFreq(
+                    Num::numberText(horizontalDelta(cx.p, cx.q, WavePaint::sevenDigits(p.FFTHzPerDiv), Z_)));
             addFFT(lower, QStringLiteral("FFT|X1-X2|   =") + value, 10);
         }
         if (v_.ShowCursorY) {
@@ -108,7 +118,8 @@ private:
                     value = FormatVolt(Num::numberText(verticalDelta(cy.p, cy.q, p.FFTScaleVrms, Z_, f))) +
                             QStringLiteral("rms");
             } else if (p.FFTScaleDB > 0) {
-                value = FormatDB(Num::numberText(verticalDelta(cy.p, cy.q, p.FFTScaleDB, Z_, f))) + v_.RmsWord;
+                value =
+                    FormatDB(Num::numberText(verticalDelta(cy.p, cy.q, p.FFTScaleDB, Z_, f))) + v_.RmsWord;
             }
             addFFT(lower, QStringLiteral("FFT|Y1-Y2|  =") + value, 0);
         }

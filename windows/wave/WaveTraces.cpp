@@ -1,7 +1,7 @@
 // The analog, X-Y, MATH and FFT traces with their labels.
+#include "core/Numbers.h"
 #include "link/ReplyParse.h"
 #include "link/ValueFormat.h"
-#include "core/Numbers.h"
 #include "windows/wave/WavePaint.h"
 
 #include <algorithm>
@@ -13,11 +13,17 @@ namespace {
 
 using WaveRaster::roundPixel;
 
-bool fftShown(const Canvas& c) { return c.doc.FFTDisplay == c.view.OnWord; }
-bool fftSplit(const Canvas& c) { return fftShown(c) && c.doc.Para.FFTFullScreen == 0; }
+bool fftShown(const Canvas& c) {
+    return c.doc.FFTDisplay == c.view.OnWord;
+}
+bool fftSplit(const Canvas& c) {
+    return fftShown(c) && c.doc.Para.FFTFullScreen == 0;
+}
 
 // A single as the decimal text of its 7 significant digits.
-QString singleText(float v) { return Num::numberText(sevenDigits(v)); }
+QString singleText(float v) {
+    return Num::numberText(sevenDigits(v));
+}
 
 // The visible screen units of a trace; a window from the parameter block is kept inside the screen.
 struct PointWindow {
@@ -85,8 +91,10 @@ void DrawChannelLabels(Canvas& c, int channel, const QString& offsetText, const 
         }
     }
     c.labelFont = true;
-    if (channel == 1) c.text(25, 203 * Z + 25, QStringLiteral("CH1 ") + scaleText);
-    else c.text(75 * Z + 25, 203 * Z + 25, QStringLiteral("CH2 ") + scaleText);
+    if (channel == 1)
+        c.text(25, 203 * Z + 25, QStringLiteral("CH1 ") + scaleText);
+    else
+        c.text(75 * Z + 25, 203 * Z + 25, QStringLiteral("CH2 ") + scaleText);
 }
 
 void DrawChannelWave(Canvas& c, const std::vector<std::int32_t>& data, int channel) {
@@ -102,8 +110,10 @@ void DrawChannelWave(Canvas& c, const std::vector<std::int32_t>& data, int chann
         return;
     }
     const PointWindow w = clampWindow(p.PointFirst, p.PointLast);
-    if (fftSplit(c)) drawPolyline(c, data, c.doc.PointCount, w, [Z](double s) { return s / 2 * Z + 25; });
-    else drawPolyline(c, data, c.doc.PointCount, w, [Z](double s) { return s * Z + 25; });
+    if (fftSplit(c))
+        drawPolyline(c, data, c.doc.PointCount, w, [Z](double s) { return s / 2 * Z + 25; });
+    else
+        drawPolyline(c, data, c.doc.PointCount, w, [Z](double s) { return s * Z + 25; });
 }
 
 void DrawXYWave(Canvas& c) {
@@ -187,13 +197,26 @@ void DrawFFTWave(Canvas& c) {
     const double o = c.view.ModelHasLA == 0 ? 12.5 : 0;
     int W = 500;
     switch (p.FFTHSpan) {
-    case 1: W = 5000; break;
-    case 2: W = 2500; break;
-    case 3: W = 1000; break;
-    case 5: W = 250; break;
-    case 6: W = 100; break;
-    case 7: W = 25; break;
-    default: break;
+    case 1:
+        W = 5000;
+        break;
+    case 2:
+        W = 2500;
+        break;
+    case 3:
+        W = 1000;
+        break;
+    case 5:
+        W = 250;
+        break;
+    case 6:
+        W = 100;
+        break;
+    case 7:
+        W = 25;
+        break;
+    default:
+        break;
     }
     const int P = p.FFTHPosition;
     if ((W + 300) / 2.0 <= P) return;

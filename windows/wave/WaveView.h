@@ -43,7 +43,7 @@ struct WaveView {
     std::int16_t PrevPicHeight = 333;
 
     // Program-wide values, copied in by TakeProgramState before a drawing.
-    QString OnWord = QStringLiteral("ON");     // DisplayText 88 of the current language
-    QString RmsWord = QStringLiteral("Vrms");  // DisplayText 150 of the current language
-    std::uint8_t ModelHasLA = 1;               // LinkState::HasLA: 0 shifts the split FFT trace
+    QString OnWord = QStringLiteral("ON");    // DisplayText 88 of the current language
+    QString RmsWord = QStringLiteral("Vrms"); // DisplayText 150 of the current language
+    std::uint8_t ModelHasLA = 1;              // LinkState::HasLA: 0 shifts the split FFT trace
 };
