@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QRadioButton>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -254,6 +255,23 @@ private Q_SLOTS:
         QVERIFY(w->cmdRefresh->isEnabled());
         QVERIFY(!RefreshFlags::MeasureAutoRefresh);
         setPrompts(nullptr);
+    }
+
+    // F5 alone is the refresh command; with Shift, Ctrl or Alt it does nothing.
+    void f5RunsTheRefreshCommand() {
+        LinkState::Connected = false;
+        frmData* w = openWindow<frmData>(0);
+        waitShown(w);
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        for (Qt::KeyboardModifier m :
+             {Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier, Qt::NoModifier}) {
+            ScriptedPrompts prompts;
+            setPrompts(&prompts);
+            QTest::keyClick(w->MeasureView, Qt::Key_F5, m);
+            QCOMPARE(prompts.shown.size(), std::size_t(m == Qt::NoModifier ? 1 : 0));
+            setPrompts(nullptr);
+        }
     }
 
     // A job that failed (here a silent instrument) is neither shown as fresh data nor marks the sheet.
