@@ -1,6 +1,7 @@
 #pragma once
-// What the main window needs of the Data Browser pane. The pane is still an empty frame, so its
-// commands do nothing until it is built and sets them.
+// What the main window needs of the Data Browser pane: its sheet commands and the five document
+// constructors. connectDataBrowser points them at the Data Browser (the main window's load does);
+// a test may put its own in their place.
 #include <QString>
 #include <functional>
 
@@ -15,6 +16,8 @@ extern std::function<void()> NewMeasureDocument;
 extern std::function<void()> NewDataDocument;
 extern std::function<void()> NewRecordDocument;
 extern std::function<void()> NewMemoryWaveDocument;
+
+void connectDataBrowser();
 
 } // namespace DataBrowserHooks
 

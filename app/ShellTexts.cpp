@@ -1,11 +1,7 @@
 #include "app/ShellTexts.h"
 
-#include "app/AppState.h"
-#include "app/TextTables.h"
-#include "app/frmMain.h"
-
-#include <QMdiArea>
-#include <QMdiSubWindow>
+#include "sheet/DocWindows.h"
+#include "sheet/Documents.h"
 
 #include <vector>
 
@@ -28,20 +24,13 @@ QString arrayName(const QString& base, int index) {
 
 void LoadAllDocumentTexts(int language) {
     if (language != 0 && language != 1) return;
-    if (frmMain* m = AppState::fMainForm) {
-        for (QMdiSubWindow* sub : m->mdiArea->subWindowList()) {
-            QWidget* w = sub->widget();
-            if (!w) continue;
-            const QString kind = w->objectName();
-            using L = TextTables::Loader;
-            const L loader = kind == QLatin1String("frmWave")           ? L::AllWave
-                             : kind == QLatin1String("frmData")         ? L::Data
-                             : kind == QLatin1String("frmMeasure")      ? L::Measure
-                             : kind == QLatin1String("frmRecordPlay")   ? L::RecordPlay
-                             : kind == QLatin1String("frmOpenWaveform") ? L::MemoryWave
-                                                                        : L::MainMenu;
-            if (loader != L::MainMenu) TextTables::ApplyTexts(w, loader, language);
-        }
+    // Each kind rewrites its own windows, and only those that have been shown.
+    for (int k = 0; k < DocKindCount; ++k) {
+        const auto kind = static_cast<DocKind>(k);
+        const DocWindowKind& ops = DocWindows::kind(kind);
+        if (!ops.retranslate) continue;
+        for (int i = 0; i < Documents::count(kind); ++i)
+            if (Documents::windowShown(kind, i) && DocWindows::find(kind, i)) ops.retranslate(i);
     }
     for (const auto& loader : wordsLoaders())
         loader(language);

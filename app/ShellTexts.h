@@ -8,8 +8,9 @@ namespace ShellTexts {
 // The objectName of member index of a control array ("NewOption" 2 is "NewOption_2").
 QString arrayName(const QString& base, int index);
 
-// Rewrites the texts of every shown document window in the main window's area, by the table of its
-// kind (found by its objectName: frmWave, frmData, frmMeasure, frmRecordPlay, frmOpenWaveform).
+// Rewrites the texts of every document window that has been shown (its record's WindowShown), in
+// the current language, through its kind's retranslate in the registry (sheet/DocWindows.h).
+// Any code but 0 and 1 changes nothing.
 void LoadAllDocumentTexts(int language);
 
 // Registered by the document kinds that renew more than their control texts on a switch (the words

@@ -28,6 +28,7 @@
 #include "link/TimeoutTicker.h"
 #include "sheet/RecentFileList.h"
 #include "sheet/SheetState.h"
+#include "sheet/frmDataSheetTree.h"
 #include "transfer/SourceLevels.h"
 #include "transfer/Transfer.h"
 
@@ -140,6 +141,7 @@ frmMain::~frmMain() {
         LinkState::ShowConnectionLights = nullptr;
         LinkState::MSCommObj = nullptr;
         SheetState::RecentSheets().changed = nullptr;
+        SheetState::ShowSheetOpen = nullptr;
         CtrlState::RecentCtrlFiles().changed = nullptr;
     }
 }
@@ -389,15 +391,8 @@ void frmMain::buildStatusBar() {
 }
 
 QWidget* frmMain::dataSheetPane() {
-    if (!dataSheetPaneWidget) {
-        // The Data Browser's tree comes with its own issue; until then the pane is an empty frame.
-        auto* pane = new QFrame(this);
-        pane->setObjectName(QStringLiteral("frmDataSheetTree"));
-        pane->setWindowTitle(QStringLiteral("Data Sheet"));
-        pane->setFrameShape(QFrame::StyledPanel);
-        pane->setMinimumWidth(180);
-        dataSheetPaneWidget = pane;
-    }
+    // Created on first use, which loads it and starts the first sheet of the run.
+    if (!dataSheetPaneWidget) dataSheetPaneWidget = new frmDataSheetTree(this);
     return dataSheetPaneWidget;
 }
 
@@ -464,6 +459,7 @@ void frmMain::MDIForm_Load() {
 
     LoadSoftwareSetting();
     OpenVisaRM();
+    wireDataBrowser();
     // The panes build their trees when they load, inside the language step.
     SheetState::DataSheetTreeReady = false;
     CtrlState::CtrlTreeReady = false;
@@ -506,6 +502,18 @@ void frmMain::MDIForm_Load() {
             [this] { mnuViewController->setChecked(!dockController->isHidden()); });
     connect(dockDataSheet, &QDockWidget::visibilityChanged, this,
             [this] { mnuViewDataBrowser->setChecked(!dockDataSheet->isHidden()); });
+}
+
+void frmMain::wireDataBrowser() {
+    DataBrowserHooks::connectDataBrowser();
+    // A running job writes its document by slot, so the sheet keeps its documents in place.
+    SheetState::TransferRunning = [] { return TransferState::TransferBusy; };
+    // The first three Add New buttons follow the open sheet; Record and Memory Waveform stay as
+    // they are and refuse with their own message while no sheet is open.
+    SheetState::ShowSheetOpen = [this](bool open) {
+        for (const char* key : {"AddNewWaveform", "AddNewMeasure", "AddNewData"})
+            if (QAction* button = toolButton(QString::fromLatin1(key))) button->setEnabled(open);
+    };
 }
 
 void frmMain::TimerInit_Timer() {

@@ -122,6 +122,8 @@ private:
     void buildMenus();
     void buildToolbar();
     void buildStatusBar();
+    // The Data Browser's commands behind the menus, the toolbar and the start-up reopen.
+    void wireDataBrowser();
     void switchLanguage(int target);
     void showRecentList(QMenu* root, std::array<QAction*, 4>& items, const RecentFileList& list);
     void openCtrlFile(const QString& path);

@@ -63,4 +63,15 @@ void setCaption(QWidget* w, const QString& caption) {
     if (QMdiSubWindow* frame = frameOf(w)) frame->setWindowTitle(caption);
 }
 
+QWidget* find(DocKind k, int index) {
+    const DocWindowKind& ops = kind(k);
+    return ops.find ? ops.find(index) : nullptr;
+}
+
+bool anyBusy() {
+    for (const DocWindowKind& ops : kinds)
+        if (ops.busy && ops.busy()) return true;
+    return false;
+}
+
 } // namespace DocWindows

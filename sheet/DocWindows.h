@@ -21,6 +21,9 @@ struct DocWindowKind {
     std::function<QWidget*(int index)> find;
     // After a removal moved the record of slot from down to slot to: the window that showed from
     // now shows to (tag, caption). Windows never move between slots in the kind's own array.
+    // The removal closes the windows of both slots first and calls this to open the window of
+    // slot to again for the moved record; when it leaves that slot without a window, the removal
+    // opens it through open(to, false).
     std::function<void(int from, int to)> retag;
     // Closes the window of slot index; false when it refuses (for example while its refresh runs).
     std::function<bool(int index)> close;
@@ -48,5 +51,10 @@ QMdiSubWindow* addChild(QWidget* w);
 void activate(QWidget* w);
 // The caption of a document window (its frame's title when it has one).
 void setCaption(QWidget* w, const QString& caption);
+
+// The open window of slot index of a kind, or null (also when the kind is not registered).
+QWidget* find(DocKind kind, int index);
+// True while a window of any registered kind runs a loop that holds its record.
+bool anyBusy();
 
 } // namespace DocWindows

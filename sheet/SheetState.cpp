@@ -24,5 +24,7 @@ QTreeWidget* DataSheetTreeObj = nullptr;
 bool DataSheetTreeReady = false;
 
 std::function<void(int index)> RecordReplayPause;
+std::function<bool()> TransferRunning;
+std::function<void(bool open)> ShowSheetOpen;
 
 } // namespace SheetState

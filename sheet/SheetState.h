@@ -69,4 +69,10 @@ extern bool DataSheetTreeReady;
 // 1). Saving a sheet calls it for every playing replay; without it the status is set directly.
 extern std::function<void(int index)> RecordReplayPause;
 
+// Set by the main window: true while a transfer job runs. A job writes its document by slot index,
+// so nothing may move or drop documents under it.
+extern std::function<bool()> TransferRunning;
+// Set by the main window: shows whether a sheet is open (the Add New buttons follow it).
+extern std::function<void(bool open)> ShowSheetOpen;
+
 } // namespace SheetState

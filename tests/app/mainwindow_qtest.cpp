@@ -18,6 +18,8 @@
 #include "tools/sim/SimInstrument.h"
 #include "tools/sim/SimPty.h"
 
+#include "app/TextTables.h"
+#include "sheet/DocWindows.h"
 #include "sheet/SheetState.h"
 
 #include <QAbstractButton>
@@ -30,6 +32,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -177,11 +180,12 @@ private Q_SLOTS:
         Settings::SaveSetting(general, QStringLiteral("StartupLoadCtrl"), QStringLiteral("-1"));
         QStringList opened;
         QString ctrlWhenSheetOpened;
+        auto m = startMain();
+        // The load points the hooks at the Data Browser; the reopen comes later, from the timer.
         DataBrowserHooks::OpenDataSheet = [&](const QString& p) {
             opened << p;
             ctrlWhenSheetOpened = CtrlState::CtrlFilePath;
         };
-        auto m = startMain();
         QCOMPARE(Lang::UILanguage, 0);
         QCOMPARE(m->mnuFile->title(), QStringLiteral("文件"));
         QVERIFY(m->mnuLanguageChinese->isChecked());
@@ -225,12 +229,23 @@ private Q_SLOTS:
     void languageSwitchRewritesEveryTextBothWays() {
         auto m = startMain();
         QTRY_VERIFY(m->paneShown(QStringLiteral("Controller")));
-        // An open document window of the data kind.
+        // An open document window of the data kind, reached through the window registry.
         auto* doc = new QWidget;
         doc->setObjectName(QStringLiteral("frmData"));
         auto* refresh = new QPushButton(QStringLiteral(" Refresh"), doc);
         refresh->setObjectName(QStringLiteral("cmdRefresh"));
         m->mdiArea->addSubWindow(doc)->show();
+        QPointer<QWidget> window = doc;
+        DocWindows::registerKind(DocKind::Data,
+                                 {.open = [window](int, bool) { return window.data(); },
+                                  .find = [window](int i) { return i == 0 ? window.data() : nullptr; },
+                                  .retranslate =
+                                      [window](int) {
+                                          TextTables::ApplyTexts(window, TextTables::Loader::Data,
+                                                                 Lang::UILanguage);
+                                      }});
+        SheetState::DataCount = 1;
+        SheetState::DataDoc[0].WindowShown = true;
         CtrlState::CtrlSettings.RunStop = QStringLiteral("RUN");
         m->mnuLanguageChinese_Click();
         // The Controller pane: its texts, its setting words and its rebuilt tree.
@@ -277,6 +292,9 @@ private Q_SLOTS:
         QVERIFY(AppState::HelpFile.endsWith(QStringLiteral("/QM7200help.chm")));
         QCOMPARE(Settings::GetSetting(QStringLiteral("Tracemonde_Language"), QStringLiteral("Language")),
                  QStringLiteral("1"));
+        DocWindows::registerKind(DocKind::Data, {});
+        SheetState::DataCount = 0;
+        SheetState::DataDoc[0].WindowShown = false;
     }
 
     void closeQuestionsAndAYesWhoseSaveIsCancelledKeepTheProgramOpen() {
