@@ -45,7 +45,8 @@ bool isAlternation(const MemWaveDoc& d) {
 class Surface {
 public:
     explicit Surface(QImage& image)
-        : image(image), bits(image.bits()), stride(image.bytesPerLine()), painter(&image) {
+        : image(image), bits(image.bits()), stride(image.bytesPerLine()), w(image.width()), h(image.height()),
+          painter(&image) {
         painter.setRenderHint(QPainter::Antialiasing, false);
         painter.setRenderHint(QPainter::TextAntialiasing, false);
         font = pictureFont();
@@ -72,13 +73,14 @@ public:
     }
 
     // A single pixel in the foreground colour, written straight into the image.
-    void point(double x, double y) {
-        const int ix = px(x), iy = px(y);
-        if (ix < 0 || iy < 0 || ix >= image.width() || iy >= image.height()) return;
-        reinterpret_cast<QRgb*>(bits + qsizetype(iy) * stride)[ix] = rgb;
-    }
+    void point(double x, double y) { plot(px(x), px(y)); }
     void line(double x1, double y1, double x2, double y2) {
-        painter.drawLine(px(x1), px(y1), px(x2), px(y2));
+        // Thin solid lines (every trace) go straight into the image; wide and dashed ones through
+        // the painter.
+        if (width == 1 && !dashed)
+            thinLine(px(x1), px(y1), px(x2), px(y2));
+        else
+            painter.drawLine(px(x1), px(y1), px(x2), px(y2));
         cx = x2;
         cy = y2;
     }
@@ -99,6 +101,43 @@ public:
     void block(double x, double y, int size) { painter.fillRect(px(x), px(y), size, size, colour); }
 
 private:
+    void plot(int x, int y) {
+        if (x < 0 || y < 0 || x >= w || y >= h) return;
+        reinterpret_cast<QRgb*>(bits + qsizetype(y) * stride)[x] = rgb;
+    }
+    // Both end points included.
+    void thinLine(int x1, int y1, int x2, int y2) {
+        if (y1 == y2) {
+            if (y1 < 0 || y1 >= h) return;
+            const int lo = std::max(std::min(x1, x2), 0), hi = std::min(std::max(x1, x2), w - 1);
+            QRgb* row = reinterpret_cast<QRgb*>(bits + qsizetype(y1) * stride);
+            for (int x = lo; x <= hi; ++x) row[x] = rgb;
+            return;
+        }
+        if (x1 == x2) {
+            if (x1 < 0 || x1 >= w) return;
+            const int lo = std::max(std::min(y1, y2), 0), hi = std::min(std::max(y1, y2), h - 1);
+            for (int y = lo; y <= hi; ++y) reinterpret_cast<QRgb*>(bits + qsizetype(y) * stride)[x1] = rgb;
+            return;
+        }
+        const int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
+        const int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
+        int err = dx + dy;
+        for (;;) {
+            plot(x1, y1);
+            if (x1 == x2 && y1 == y2) return;
+            const int e2 = 2 * err;
+            if (e2 >= dy) {
+                err += dy;
+                x1 += sx;
+            }
+            if (e2 <= dx) {
+                err += dx;
+                y1 += sy;
+            }
+        }
+    }
+
     void applyPen() {
         // Square caps: a line covers both of its end points.
         painter.setPen(QPen(colour, width, dashed ? Qt::DashDotDotLine : Qt::SolidLine, Qt::SquareCap));
@@ -107,6 +146,7 @@ private:
     QImage& image;
     uchar* bits;
     qsizetype stride;
+    int w, h;
     QPainter painter;
     QFont font;
     QColor colour;

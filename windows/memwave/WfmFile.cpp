@@ -94,20 +94,46 @@ struct FileSource {
     }
 };
 
+// Blocks are read through a small staging buffer and appended, so no array is filled twice.
+constexpr std::int64_t Chunk = 64 * 1024;
+
 // An analog block: each stored byte plus the bias, then the closing 0.
 template <typename Source>
 bool readAnalog(Source& src, std::int64_t pos, std::int64_t count, std::int16_t bias,
                 std::vector<std::int16_t>& out) {
-    out.assign(size_t(count) + 1, 0);
-    constexpr std::int64_t chunk = 64 * 1024;
-    std::uint8_t staging[chunk];
+    out.clear();
+    out.reserve(size_t(count) + 1);
+    std::uint8_t staging[Chunk];
     for (std::int64_t done = 0; done < count;) {
-        const std::int64_t n = std::min(chunk, count - done);
+        const std::int64_t n = std::min(Chunk, count - done);
         if (!src.read(pos + done, staging, n)) return false;
-        std::int16_t* dst = out.data() + done;
+        const size_t from = out.size();
+        out.resize(from + size_t(n)); // a chunk that is still in the cache
+        std::int16_t* dst = out.data() + from;
         for (std::int64_t k = 0; k < n; ++k) dst[k] = std::int16_t(staging[k] + bias);
         done += n;
     }
+    out.push_back(0);
+    return true;
+}
+
+// The logic-analyser block's words as stored, then zeros up to laBytes + 1 entries.
+template <typename Source> bool readWords(Source& src, std::int64_t pos, std::int64_t bytes, std::vector<std::int16_t>& out) {
+    out.clear();
+    out.reserve(size_t(bytes) + 1);
+    std::int16_t staging[Chunk / 2];
+    for (std::int64_t done = 0; done + 1 < bytes;) {
+        const std::int64_t n = std::min(Chunk, (bytes - done) & ~std::int64_t(1));
+        if (!src.read(pos + done, reinterpret_cast<std::uint8_t*>(staging), n)) return false;
+        out.insert(out.end(), staging, staging + n / 2);
+        done += n;
+    }
+    if (bytes % 2) { // an odd last byte fills the low half of one more word
+        std::uint8_t last = 0;
+        if (!src.read(pos + bytes - 1, &last, 1)) return false;
+        out.push_back(std::int16_t(last));
+    }
+    out.resize(size_t(bytes) + 1, 0);
     return true;
 }
 
@@ -115,12 +141,7 @@ template <typename Source> Error readBlocks(Source& src, Contents& c) {
     const BlockPlan& p = c.plan;
     if (p.ch1Offset >= 0 && !readAnalog(src, p.ch1Offset, p.ch1Count, c.header.bias, c.ch1)) return Error::Read;
     if (p.ch2Offset >= 0 && !readAnalog(src, p.ch2Offset, p.ch2Count, c.header.bias, c.ch2)) return Error::Read;
-    if (p.laOffset >= 0) {
-        // laBytes + 1 words: the block's words, then zeros.
-        c.la.assign(size_t(p.laBytes) + 1, 0);
-        if (p.laBytes > 0 && !src.read(p.laOffset, reinterpret_cast<std::uint8_t*>(c.la.data()), p.laBytes))
-            return Error::Read;
-    }
+    if (p.laOffset >= 0 && !readWords(src, p.laOffset, p.laBytes, c.la)) return Error::Read;
     return Error::None;
 }
 
@@ -243,7 +264,7 @@ ReadResult readWfm(std::span<const std::uint8_t> file) {
 ReadResult readWfmFile(const QString& path) {
     ReadResult r;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         r.error = Error::Read;
         return r;
     }
