@@ -5,8 +5,6 @@ namespace AppState {
 bool DialogOK = false;
 std::int16_t DocKind = 0;
 QColor ColorCH1, ColorCH2, ColorMath, ColorLA, ColorLA2;
-QString CompanyName;
-QString ModelSeries;
 QString HelpFile;
 frmMain* fMainForm = nullptr;
 

@@ -1,6 +1,6 @@
 #pragma once
-// The shell's own globals: the dialog outcome, the chosen document kind, the trace colours and the
-// texts written at the head of the program's files. The main window's load gives them their values.
+// The shell's own globals: the dialog outcome, the chosen document kind and the trace colours. The
+// main window's load gives them their values. The maker and model texts are core/Texts.h's.
 #include <QColor>
 #include <QString>
 #include <cstdint>
@@ -15,8 +15,6 @@ extern bool DialogOK;
 extern std::int16_t DocKind;
 
 extern QColor ColorCH1, ColorCH2, ColorMath, ColorLA, ColorLA2;
-extern QString CompanyName;
-extern QString ModelSeries;
 
 // The help file of the current language, set by ApplyLanguage.
 extern QString HelpFile;

@@ -424,10 +424,6 @@ void frmMain::MDIForm_Load() {
     AppState::ColorMath = QColor(128, 0, 255);
     AppState::ColorLA = QColor(0, 255, 0);
     AppState::ColorLA2 = QColor(255, 0, 0);
-    AppState::CompanyName = QStringLiteral("Quorl Technologies,Inc.");
-    AppState::ModelSeries = QStringLiteral("QM7200D");
-    CtrlState::CompanyName = AppState::CompanyName;
-    CtrlState::ModelSeries = AppState::ModelSeries;
     SheetState::DataSheetModified = false;
     // The logic-analyser parts are always offered.
     LinkState::LAShown = true;

@@ -1,6 +1,6 @@
 #include "controller/CtrlFile.h"
 
-#include "controller/CtrlTree.h"
+#include "core/Texts.h"
 
 #include <QStringDecoder>
 
@@ -65,7 +65,8 @@ private:
 } // namespace
 
 QString HeaderText() {
-    return CtrlState::CompanyName + QLatin1Char(' ') + CtrlState::ModelSeries + QStringLiteral(" Controller");
+    return QLatin1String(Lang::CompanyName) + QLatin1Char(' ') + QLatin1String(Lang::ModelSeries) +
+           QStringLiteral(" Controller");
 }
 
 QString StripControls(const QString& text) {

@@ -2,7 +2,6 @@
 
 #include "core/Texts.h"
 #include "link/LinkState.h"
-#include "sheet/DataSheetFile.h"
 
 #include <QPointer>
 #include <QTreeWidget>
@@ -29,8 +28,6 @@ const std::array<std::array<int, 2>, 17> ExpandStateCells{{{-1, -1},
                                                            {5, 13},
                                                            {5, 14},
                                                            {6, 21}}};
-QString ModelSeries = QString::fromLatin1(SheetFile::ModelSeries);
-QString CompanyName = QString::fromLatin1(SheetFile::CompanyName);
 
 namespace {
 
@@ -426,9 +423,6 @@ QString OutlineDump(const CtrlOutline& outline) {
 const CtrlOutline& CurrentCtrlTree() {
     return live().items;
 }
-std::uint64_t CurrentCtrlTreeGeneration() {
-    return live().generation;
-}
 
 bool CtrlNodeValid(CtrlNodeRef ref) {
     const LiveTree& t = live();
@@ -523,7 +517,7 @@ CtrlNodeRef CtrlTreeRefOf(const QTreeWidgetItem* item) {
 
 void BuildCtrlTree() {
     LiveTree& t = live();
-    t.items = BuildCtrlOutline(CtrlSettings, LinkState::LAShown, ModelSeries);
+    t.items = BuildCtrlOutline(CtrlSettings, LinkState::LAShown, QString::fromLatin1(Lang::ModelSeries));
     ++t.generation;
     t.expanded.assign(t.items.size(), false);
     if (!t.items.empty()) t.expanded[0] = true;

@@ -50,13 +50,9 @@ extern CtrlNodeRef CtrlRootNode;
 extern std::array<bool, 17> CtrlNodeExpanded;
 // The cells of those seventeen entries, in entry order; entry 0 (the root) is (-1,-1).
 extern const std::array<std::array<int, 2>, 17> ExpandStateCells;
-// The model series the root shows and the control file's header holds.
-extern QString ModelSeries;
-extern QString CompanyName;
 
 // The current tree: the outline of the last build with the texts written since.
 const CtrlOutline& CurrentCtrlTree();
-std::uint64_t CurrentCtrlTreeGeneration();
 bool CtrlNodeValid(CtrlNodeRef ref);
 // The item a cell names in the current tree, resolved by owner; an invalid ref when none.
 CtrlNodeRef ResolveCtrlNode(int row, int cell, CellOwner owner, const QString* textForLabel = nullptr);

@@ -11,6 +11,10 @@ constexpr int English = 1;
 // 0 Chinese, 1 English.
 extern int UILanguage;
 
+// The maker and the model series: the head of the program's files and the Controller tree's root.
+inline constexpr char CompanyName[] = "Quorl Technologies,Inc.";
+inline constexpr char ModelSeries[] = "QM7200D";
+
 // User messages and message-box titles, indices 0 to 34.
 extern std::array<QString, 35> MessageText;
 // Controller labels, setting words, default sheet names and measurement names, indices 0 to 162.

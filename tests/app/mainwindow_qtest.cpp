@@ -9,6 +9,7 @@
 #include "app/frmOptions.h"
 #include "controller/CtrlCommands.h"
 #include "controller/CtrlSettings.h"
+#include "controller/CtrlTree.h"
 #include "core/Clock.h"
 #include "core/Prompts.h"
 #include "core/SettingsStore.h"
@@ -159,7 +160,7 @@ private Q_SLOTS:
         QVERIFY(m->picLED_OFF->isVisible());
         QVERIFY(!m->picLED_ON->isVisible());
         QVERIFY(!LinkState::Connected);
-        QCOMPARE(AppState::CompanyName, QStringLiteral("Quorl Technologies,Inc."));
+        QCOMPARE(CtrlState::CtrlNodePath(CtrlState::CtrlRootNode), QStringLiteral("QM7200D"));
         QCOMPARE(AppState::ColorMath, QColor(128, 0, 255));
         QVERIFY(prompts.shown.empty());
     }

@@ -327,7 +327,13 @@ TEST(TextTablesApply, ModelViewsLabelsAndMissingControls) {
     // Nothing named in the table exists: nothing is written and nothing fails.
     QWidget empty;
     EXPECT_EQ(ApplyTexts(&empty, Loader::RecordPlay, 1), 0);
-    LoadPaneMenuText(nullptr, nullptr, 1);
+    EXPECT_EQ(ApplyTexts(nullptr, Loader::PaneMenu, 1), 0);
+    // A pane that does not exist yet does not keep the other pane's menu from its texts.
+    QWidget ctrlPane;
+    auto* newCtrl = new QAction(u("&New Control File"), &ctrlPane);
+    newCtrl->setObjectName("mnuNewCtrl");
+    LoadPaneMenuText(nullptr, &ctrlPane, 0);
+    EXPECT_EQ(newCtrl->text(), u("新建控制文件"));
 }
 
 namespace {
