@@ -475,7 +475,8 @@ Branch applyTrigger(ApplyRun& r, const CtrlEditor& e, const QString& label) {
     if (label == W(38))
         return triggerNumber(r, e, QStringLiteral(":TRIGGER:SLOPE:TIME"), s.SlopeTime, 6, 5, W(38), 0);
     if (label == W(67))
-        return triggerNumber(r, e, QStringLiteral(":TRIGGER:DURATION:TIME"), s.DurationTime, 6, 23, W(67), 100);
+        return triggerNumber(r, e, QStringLiteral(":TRIGGER:DURATION:TIME"), s.DurationTime, 6, 23, W(67),
+                             100);
     if (c.isEmpty()) return Branch::Leave;
 
     if (label == W(27)) {
@@ -498,7 +499,10 @@ Branch applyTrigger(ApplyRun& r, const CtrlEditor& e, const QString& label) {
         return Branch::Done;
     }
     if (label == W(28)) {
-        QString* field = edge ? &s.EdgeSource : video ? &s.VideoSource : pulse ? &s.PulseSource : &s.SlopeSource;
+        QString* field = edge    ? &s.EdgeSource
+                         : video ? &s.VideoSource
+                         : pulse ? &s.PulseSource
+                                 : &s.SlopeSource;
         r.put(*field, c);
         r.node(6, 3, W(28), c);
         if (edge || video) r.rebuild(6, 3);
@@ -508,11 +512,16 @@ Branch applyTrigger(ApplyRun& r, const CtrlEditor& e, const QString& label) {
     if (label == W(30)) {
         QString* field = nullptr;
         int cell = 0;
-        if (edge) field = &s.EdgeSweep, cell = 5;
-        else if (pulse) field = &s.PulseSweep, cell = 7;
-        else if (slope) field = &s.SlopeSweep, cell = 8;
-        else if (pattern) field = &s.PatternSweep, cell = 22;
-        else if (duration) field = &s.DurationSweep, cell = 24;
+        if (edge)
+            field = &s.EdgeSweep, cell = 5;
+        else if (pulse)
+            field = &s.PulseSweep, cell = 7;
+        else if (slope)
+            field = &s.SlopeSweep, cell = 8;
+        else if (pattern)
+            field = &s.PatternSweep, cell = 22;
+        else if (duration)
+            field = &s.DurationSweep, cell = 24;
         if (!field) return Branch::Done;
         r.put(*field, c);
         r.node(6, cell, W(30), c);
@@ -529,9 +538,12 @@ Branch applyTrigger(ApplyRun& r, const CtrlEditor& e, const QString& label) {
     if (label == W(68)) {
         QString* field = nullptr;
         int cell = 0;
-        if (edge) field = &s.EdgeLevel, cell = 7;
-        else if (video) field = &s.VideoLevel, cell = 8;
-        else if (pulse) field = &s.PulseLevel, cell = 8;
+        if (edge)
+            field = &s.EdgeLevel, cell = 7;
+        else if (video)
+            field = &s.VideoLevel, cell = 8;
+        else if (pulse)
+            field = &s.PulseLevel, cell = 8;
         if (!field) return Branch::Done;
         r.put(*field, c);
         r.node(6, cell, W(68), c);
@@ -540,8 +552,10 @@ Branch applyTrigger(ApplyRun& r, const CtrlEditor& e, const QString& label) {
         return Branch::Done;
     }
     if (label == W(71)) {
-        QString* field = edge ? &s.EdgeSensitivity : pulse ? &s.PulseSensitivity
-                                                 : video ? &s.VideoSensitivity : &s.SlopeSensitivity;
+        QString* field = edge    ? &s.EdgeSensitivity
+                         : pulse ? &s.PulseSensitivity
+                         : video ? &s.VideoSensitivity
+                                 : &s.SlopeSensitivity;
         r.put(*field, c);
         r.node(6, edge ? 8 : pulse || video ? 9 : 11, W(71), c);
         r.send(head + QStringLiteral("SENSITIVITY ") + c);
@@ -587,8 +601,8 @@ Branch applyTrigger(ApplyRun& r, const CtrlEditor& e, const QString& label) {
         const bool a = label == W(69);
         const QString source = r.query(QStringLiteral(":TRIGGER:SLOPE:SOURCE?"));
         if (divToSourceVolts)
-            r.send(QStringLiteral(":TRIGGER:SLOPE:LEVEL") + (a ? QStringLiteral("A ") : QStringLiteral("B ")) +
-                   divToSourceVolts(c, source));
+            r.send(QStringLiteral(":TRIGGER:SLOPE:LEVEL") +
+                   (a ? QStringLiteral("A ") : QStringLiteral("B ")) + divToSourceVolts(c, source));
         r.put(a ? s.SlopeLevelA : s.SlopeLevelB, c);
         r.node(6, a ? 9 : 10, label, c);
         return Branch::Done;
@@ -675,51 +689,51 @@ Branch applyAlternation(ApplyRun& r, const CtrlEditor& e, int n, const QString& 
         return Branch::Done;
     }
 
-    QString* field = nullptr;
-    QString command;
     const auto byType = [&](QString* edge, QString* pulse, QString* video, QString* slope) {
-        return t.type == 93 ? edge : t.type == 94 ? pulse : t.type == 95 ? video : t.type == 96 ? slope : nullptr;
+        return t.type == 93   ? edge
+               : t.type == 94 ? pulse
+               : t.type == 95 ? video
+               : t.type == 96 ? slope
+                              : nullptr;
     };
-    int cell = 0;
-    bool level = false;
-    if (label == W(29))
-        field = t.type == 93 ? &s.AltEdgeSlope[i] : nullptr, cell = 6,
-        command = alt + QStringLiteral("EDGE:SLOPE ") + EdgeSlopeToCmd(c);
-    else if (label == W(35))
-        field = t.type == 94 ? &s.AltPulseMode[i] : nullptr, cell = 7,
-        command = alt + QStringLiteral("PULSE:MODE ") + PulseModeToCmd(c);
-    else if (label == W(37))
-        field = t.type == 96 ? &s.AltSlopeMode[i] : nullptr, cell = 9,
-        command = alt + QStringLiteral("SLOPE:MODE ") + SlopeModeToCmd(c);
-    else if (label == W(31))
-        field = t.type == 95 ? &s.AltVideoPolarity[i] : nullptr, cell = 12,
-        command = alt + QStringLiteral("VIDEO:POLARITY ") + VideoPolToCmd(c);
-    else if (label == W(32))
-        field = t.type == 95 ? &s.AltVideoSync[i] : nullptr, cell = 13,
-        command = alt + QStringLiteral("VIDEO:MODE ") + VideoSyncToCmd(c).toUpper();
-    else if (label == W(33))
-        field = t.type == 95 ? &s.AltVideoLine[i] : nullptr, cell = 14,
-        command = alt + QStringLiteral("VIDEO:LINE ") + c;
-    else if (label == W(34))
-        field = t.type == 95 ? &s.AltVideoStandard[i] : nullptr, cell = 15,
-        command = alt + QStringLiteral("VIDEO:STANDARD ") + VideoStdToCmd(c);
-    else if (label == W(10))
-        field = byType(&s.AltEdgeCoupling[i], &s.AltPulseCoupling[i], nullptr, &s.AltSlopeCoupling[i]), cell = 16,
-        command = alt + t.keyword + QStringLiteral(":COUPLING ") + CouplingToCmd(c);
-    else if (label == W(68))
-        field = byType(&s.AltEdgeLevel[i], &s.AltPulseLevel[i], &s.AltVideoLevel[i], nullptr), cell = 17,
-        command = alt + t.keyword + QStringLiteral(":LEVEL "), level = true;
-    else if (label == W(69))
-        field = t.type == 96 ? &s.AltSlopeLevelA[i] : nullptr, cell = 18,
-        command = alt + QStringLiteral("SLOPE:LEVELA "), level = true;
-    else if (label == W(70))
-        field = t.type == 96 ? &s.AltSlopeLevelB[i] : nullptr, cell = 19,
-        command = alt + QStringLiteral("SLOPE:LEVELB "), level = true;
-    else if (label == W(71))
-        field = byType(&s.AltEdgeSensitivity[i], &s.AltPulseSensitivity[i], &s.AltVideoSensitivity[i],
-                       &s.AltSlopeSensitivity[i]),
-        cell = 20, command = alt + t.keyword + QStringLiteral(":SENSITIVITY ") + c;
-    if (!field) return Branch::Done;
+    const auto only = [&](int type, QString* field) { return t.type == type ? field : nullptr; };
+    struct AltItem {
+        int label;
+        QString* field; // of the channel's type; none when the type has no such item
+        int cell;
+        QString command; // a level's volts follow
+        bool level;
+    };
+    const AltItem items[] = {
+        {29, only(93, &s.AltEdgeSlope[i]), 6, alt + QStringLiteral("EDGE:SLOPE ") + EdgeSlopeToCmd(c), false},
+        {35, only(94, &s.AltPulseMode[i]), 7, alt + QStringLiteral("PULSE:MODE ") + PulseModeToCmd(c), false},
+        {37, only(96, &s.AltSlopeMode[i]), 9, alt + QStringLiteral("SLOPE:MODE ") + SlopeModeToCmd(c), false},
+        {31, only(95, &s.AltVideoPolarity[i]), 12, alt + QStringLiteral("VIDEO:POLARITY ") + VideoPolToCmd(c),
+         false},
+        {32, only(95, &s.AltVideoSync[i]), 13,
+         alt + QStringLiteral("VIDEO:MODE ") + VideoSyncToCmd(c).toUpper(), false},
+        {33, only(95, &s.AltVideoLine[i]), 14, alt + QStringLiteral("VIDEO:LINE ") + c, false},
+        {34, only(95, &s.AltVideoStandard[i]), 15, alt + QStringLiteral("VIDEO:STANDARD ") + VideoStdToCmd(c),
+         false},
+        {10, byType(&s.AltEdgeCoupling[i], &s.AltPulseCoupling[i], nullptr, &s.AltSlopeCoupling[i]), 16,
+         alt + t.keyword + QStringLiteral(":COUPLING ") + CouplingToCmd(c), false},
+        {68, byType(&s.AltEdgeLevel[i], &s.AltPulseLevel[i], &s.AltVideoLevel[i], nullptr), 17,
+         alt + t.keyword + QStringLiteral(":LEVEL "), true},
+        {69, only(96, &s.AltSlopeLevelA[i]), 18, alt + QStringLiteral("SLOPE:LEVELA "), true},
+        {70, only(96, &s.AltSlopeLevelB[i]), 19, alt + QStringLiteral("SLOPE:LEVELB "), true},
+        {71,
+         byType(&s.AltEdgeSensitivity[i], &s.AltPulseSensitivity[i], &s.AltVideoSensitivity[i],
+                &s.AltSlopeSensitivity[i]),
+         20, alt + t.keyword + QStringLiteral(":SENSITIVITY ") + c, false},
+    };
+    const AltItem* item = nullptr;
+    for (const AltItem& candidate : items)
+        if (label == W(candidate.label)) item = &candidate;
+    if (!item || !item->field) return Branch::Done;
+    QString* field = item->field;
+    const int cell = item->cell;
+    const bool level = item->level;
+    QString command = item->command;
     r.put(*field, c);
     r.node(g, cell, label, c);
     r.send(altSource(n));
@@ -796,11 +810,12 @@ Branch dispatch(ApplyRun& r, const CtrlEditor& e) {
     }
     if (key.startsWith(W(26))) {
         const QString rest = key.mid(W(26).size());
-        static constexpr int main[] = {27, 28, 30, 10, 68, 71, 23, 29, 31, 32, 33,
-                                       34, 35, 36, 37, 38, 69, 70, 66, 67};
+        static constexpr int main[] = {27, 28, 30, 10, 68, 71, 23, 29, 31, 32,
+                                       33, 34, 35, 36, 37, 38, 69, 70, 66, 67};
         for (int label : main)
             if (rest == W(label)) return applyTrigger(r, e, rest);
-        if (rest.startsWith(W(41)) && channelNumber(rest.mid(W(41).size())) >= 0) return applyTrigger(r, e, rest);
+        if (rest.startsWith(W(41)) && channelNumber(rest.mid(W(41).size())) >= 0)
+            return applyTrigger(r, e, rest);
         static constexpr int alt[] = {40, 29, 35, 36, 37, 38, 31, 32, 33, 34, 10, 68, 69, 70, 71, 23};
         for (int n = 1; n <= 2; ++n)
             for (int label : alt)
@@ -1235,8 +1250,8 @@ void LAReset() {
 // --- the adjust dialog ---
 
 int GetCHProbeNum(const QString& probe) {
-    static const std::pair<const char*, int> table[] = {{"1X", 1},     {"2X", 2},     {"5X", 5},
-                                                        {"10X", 10},   {"50X", 50},   {"100X", 100},
+    static const std::pair<const char*, int> table[] = {{"1X", 1},     {"2X", 2},      {"5X", 5},
+                                                        {"10X", 10},   {"50X", 50},    {"100X", 100},
                                                         {"500X", 500}, {"1000X", 1000}};
     for (const auto& [text, factor] : table)
         if (probe == QLatin1String(text)) return factor;

@@ -265,8 +265,7 @@ void CtrlDialogAdjust::step(int count, int direction) {
         CtrlState::AdjustTarget == 0 ? CtrlState::CtrlSettings.CH1Probe : CtrlState::CtrlSettings.CH2Probe;
     const int mode = CtrlState::AdjustTarget == 0 ? CtrlState::CH1VoltDivStep : CtrlState::CH2VoltDivStep;
     for (int i = 0; i < count; ++i)
-        txtDispValue->setText(
-            CtrlState::StepShownVoltDiv(txtDispValue->text(), probe, mode, direction));
+        txtDispValue->setText(CtrlState::StepShownVoltDiv(txtDispValue->text(), probe, mode, direction));
     model.value = txtDispValue->text();
 }
 

@@ -40,7 +40,9 @@ struct CtrlEditor {
     std::array<bool, 5> unitEnabled{true, true, true, true, true};
     std::array<int, 5> unitTop{750, 750, 750, 750, 750};
 
-    QString choice() const { return selected >= 0 && selected < choices.size() ? choices[selected] : QString(); }
+    QString choice() const {
+        return selected >= 0 && selected < choices.size() ? choices[selected] : QString();
+    }
 };
 
 // The unit buttons' captions and factors.

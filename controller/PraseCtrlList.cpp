@@ -58,7 +58,8 @@ void listItem(CtrlEditor& e, const QString& caption, const QStringList& choices,
 }
 
 // A number item: the list hidden, the box with the value, the unit buttons of the unit.
-void numberItem(CtrlEditor& e, const QString& caption, const QString& boxText, bool volts, const QString& key) {
+void numberItem(CtrlEditor& e, const QString& caption, const QString& boxText, bool volts,
+                const QString& key) {
     e.caption = caption;
     e.comboVisible = false;
     e.inputVisible = true;
@@ -138,7 +139,8 @@ void thresholdItem(CtrlEditor& e, const CtrlPathParts& p) {
     e.choices = {QStringLiteral("TTL"), QStringLiteral("ECL"), QStringLiteral("CMOS"), W(90)};
     QString level;
     bool user = false;
-    if (p.value == QLatin1String("TTL") || p.value == QLatin1String("ECL") || p.value == QLatin1String("CMOS")) {
+    if (p.value == QLatin1String("TTL") || p.value == QLatin1String("ECL") ||
+        p.value == QLatin1String("CMOS")) {
         SetComboText(e, p.value);
         level = p.value == QLatin1String("TTL")   ? QStringLiteral("1.4")
                 : p.value == QLatin1String("ECL") ? QStringLiteral("-1.3")
@@ -244,10 +246,13 @@ void alternationBranch(CtrlEditor& e, const CtrlPathParts& p) {
     else if (label == W(32))
         listItem(e, label, words({120, 121, 122, 123}), v, key + label);
     else if (label == W(33))
-        listItem(e, label, lineNumbers(CtrlSettings.AltVideoStandard[static_cast<std::size_t>(n)]), v, key + label);
-    else if (label == W(34))
-        listItem(e, label, {LinkState::TransCmd(QStringLiteral("NTSC")), LinkState::TransCmd(QStringLiteral("PAL/SECAM"))}, v,
+        listItem(e, label, lineNumbers(CtrlSettings.AltVideoStandard[static_cast<std::size_t>(n)]), v,
                  key + label);
+    else if (label == W(34))
+        listItem(
+            e, label,
+            {LinkState::TransCmd(QStringLiteral("NTSC")), LinkState::TransCmd(QStringLiteral("PAL/SECAM"))},
+            v, key + label);
     else if (label == W(35))
         listItem(e, label, words({112, 114, 116, 113, 115, 117}), v, key + label);
     else if (label == W(36))
@@ -518,7 +523,8 @@ void SetCtrlDialogTrigSensitivityNum(CtrlEditor& e) {
 void SetCtrlDialogVoltDivNum(CtrlEditor& e, const QString& channel) {
     const QString& probe = channel == QLatin1String("CH1") ? CtrlSettings.CH1Probe : CtrlSettings.CH2Probe;
     static const QStringList rows[4] = {
-        {"2.00mV", "5.00mV", "10.0mV", "20.0mV", "50.0mV", "100mV", "200mV", "500mV", "1.00V", "2.00V", "5.00V"},
+        {"2.00mV", "5.00mV", "10.0mV", "20.0mV", "50.0mV", "100mV", "200mV", "500mV", "1.00V", "2.00V",
+         "5.00V"},
         {"20.0mV", "50.0mV", "100mV", "200mV", "500mV", "1.00V", "2.00V", "5.00V", "10.0V", "20.0V", "50.0V"},
         {"200mV", "500mV", "1.00V", "2.00V", "5.00V", "10.0V", "20.0V", "50.0V", "100V", "200V", "500V"},
         {"2.00V", "5.00V", "10.0V", "20.0V", "50.0V", "100V", "200V", "500V", "1kV", "2kV", "5kV"}};

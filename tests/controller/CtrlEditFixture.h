@@ -79,7 +79,8 @@ public:
 
     // The Virtual Panel item, which has no cell.
     void activatePanel() {
-        CtrlState::CtrlSelectedPath = CtrlState::CtrlNodePath(CtrlState::CtrlRootNode) + QLatin1Char('\\') + word(85);
+        CtrlState::CtrlSelectedPath =
+            CtrlState::CtrlNodePath(CtrlState::CtrlRootNode) + QLatin1Char('\\') + word(85);
         CtrlState::PraseCtrlListImpl(CtrlState::CtrlSelectedPath);
     }
 

@@ -76,7 +76,8 @@ TEST_P(Activation, ListsCountsLayoutsAndKeys) {
         {"Probe", nothing, 2, 7, CellOwner::First, 7, "1X", "1000X", word(6) + word(12)},
         {"CH2Coupling", nothing, 3, 5, CellOwner::First, 3, word(102), word(105), word(7) + word(10)},
         {"LAPosition", nothing, 10, 17, CellOwner::First, 16, "0", "15", word(14) + word(16)},
-        {"Averages", [] { s.Acquisition = word(137); }, 7, 5, CellOwner::First, 8, "2", "256", word(72) + word(76)},
+        {"Averages", [] { s.Acquisition = word(137); }, 7, 5, CellOwner::First, 8, "2", "256",
+         word(72) + word(76)},
         {"Sampling", nothing, 7, 3, CellOwner::First, 2, word(134), word(133), word(72) + word(73)},
         {"Grid", nothing, 8, 5, CellOwner::First, 3, word(140), word(142), word(79) + word(82)},
         {"RunStop", nothing, 1, 2, CellOwner::First, 2, word(86), word(87), word(1)},
@@ -176,14 +177,15 @@ TEST_P(Activation, GroupAndSubGroupNodesOpenNothing) {
     ASSERT_TRUE(b.ok());
     s.TrigMethod = word(97);
     b.start();
-    const std::pair<int, int> groups[] = {{1, 0}, {2, 0}, {4, 0}, {4, 13}, {5, 0}, {6, 0}, {6, 19}, {7, 0}, {8, 0}};
+    const std::pair<int, int> groups[] = {{1, 0}, {2, 0},  {4, 0}, {4, 13}, {5, 0},
+                                          {6, 0}, {6, 19}, {7, 0}, {8, 0}};
     for (const auto& [row, cell] : groups) {
         b.activate(row, cell);
         EXPECT_EQ(CtrlState::CtrlItemKey, QStringLiteral(" ")) << row << "," << cell;
         EXPECT_TRUE(CtrlState::CtrlSelectedPath.isEmpty());
     }
-    CtrlState::PraseCtrlListImpl(CtrlState::CtrlRootNode.index >= 0 ? CtrlState::CtrlNodePath(CtrlState::CtrlRootNode)
-                                                                     : QString());
+    CtrlState::PraseCtrlListImpl(
+        CtrlState::CtrlRootNode.index >= 0 ? CtrlState::CtrlNodePath(CtrlState::CtrlRootNode) : QString());
     EXPECT_EQ(b.editorsShown + b.adjustsShown, 0);
     EXPECT_TRUE(b.lines().isEmpty());
 }
@@ -200,8 +202,8 @@ TEST(ValueLists, TimeDivFollowsTheInstrumentsFormatAndBandwidth) {
         int bandwidth, count;
         const char* first;
     };
-    for (const Case& c : {Case{"Y-T", 0, 29, "20.00ns"}, Case{"Y-T", 5, 33, "1.000ns"}, Case{"SCANNING", 2, 31, "5.000ns"},
-                          Case{"X-Y", 5, 13, "1.000us"}}) {
+    for (const Case& c : {Case{"Y-T", 0, 29, "20.00ns"}, Case{"Y-T", 5, 33, "1.000ns"},
+                          Case{"SCANNING", 2, 31, "5.000ns"}, Case{"X-Y", 5, 13, "1.000us"}}) {
         b.sim.model->set("TIMEBASE:FORMAT", c.format == QLatin1String("Y-T")   ? "YT"
                                             : c.format == QLatin1String("X-Y") ? "XY"
                                                                                : "SCANNING");
@@ -255,10 +257,8 @@ TEST(EditorEntry, UnitButtonsScaleThenApply) {
         const char* command;
     };
     const Case cases[] = {
-        {6, 9, 1, "2", ":TRIGGER:HOLDOFF 0.002MS"},
-        {2, 4, 4, "-3", ":CHANNEL1:OFFSET -0.003"},
-        {2, 4, 0, "1e3", ":CHANNEL1:OFFSET 1"},
-        {5, 16, 2, "7", ":TIMEBASE:OFFSET 0.007US"},
+        {6, 9, 1, "2", ":TRIGGER:HOLDOFF 0.002MS"}, {2, 4, 4, "-3", ":CHANNEL1:OFFSET -0.003"},
+        {2, 4, 0, "1e3", ":CHANNEL1:OFFSET 1"},     {5, 16, 2, "7", ":TIMEBASE:OFFSET 0.007US"},
         {6, 9, 3, "500", ":TRIGGER:HOLDOFF 0.5NS"},
     };
     for (const Case& c : cases) {
@@ -269,8 +269,8 @@ TEST(EditorEntry, UnitButtonsScaleThenApply) {
         };
         b.activate(c.row, c.cell);
         EXPECT_EQ(b.outcome, CtrlState::EditorOutcome::Close);
-        EXPECT_TRUE(b.lines().contains(QString::fromLatin1(c.command))) << c.command << " in "
-                                                                         << b.sim.sim.log.join(" | ").toStdString();
+        EXPECT_TRUE(b.lines().contains(QString::fromLatin1(c.command)))
+            << c.command << " in " << b.sim.sim.log.join(" | ").toStdString();
     }
     // A non-number: message 9, nothing applied, the editor stays open with its entry.
     b.sim.clearLogs();
@@ -299,17 +299,26 @@ TEST(AdjustDialog, CoarseAndFineStepsUnderProbes) {
         const char* after;
     };
     const Case cases[] = {
-        {"1.00V", "1X", 0, 1, "2.00V"},   {"1.00V", "1X", 0, -1, "500mV"},  {"10.0V", "1X", 0, 1, "10.0V"},
-        {"2.00mV", "1X", 0, -1, "2.00mV"}, {"2.00mV", "1X", 0, 1, "5.00mV"}, {"1.50V", "1X", 0, 1, "2.00V"},
-        {"1.50V", "1X", 0, -1, "1.00V"},  {"10.0V", "10X", 0, 1, "20.0V"},  {"100V", "10X", 0, 1, "100V"},
-        {"1.00V", "1X", 1, 1, "1.02V"},   {"5.00mV", "1X", 1, 1, "5.10mV"}, {"5.00mV", "1X", 1, -1, "4.95mV"},
-        {"10.0V", "1X", 1, 1, "10.0V"},   {"2.00mV", "1X", 1, -1, "2.00mV"},
+        {"1.00V", "1X", 0, 1, "2.00V"},
+        {"1.00V", "1X", 0, -1, "500mV"},
+        {"10.0V", "1X", 0, 1, "10.0V"},
+        {"2.00mV", "1X", 0, -1, "2.00mV"},
+        {"2.00mV", "1X", 0, 1, "5.00mV"},
+        {"1.50V", "1X", 0, 1, "2.00V"},
+        {"1.50V", "1X", 0, -1, "1.00V"},
+        {"10.0V", "10X", 0, 1, "20.0V"},
+        {"100V", "10X", 0, 1, "100V"},
+        {"1.00V", "1X", 1, 1, "1.02V"},
+        {"5.00mV", "1X", 1, 1, "5.10mV"},
+        {"5.00mV", "1X", 1, -1, "4.95mV"},
+        {"10.0V", "1X", 1, 1, "10.0V"},
+        {"2.00mV", "1X", 1, -1, "2.00mV"},
         // A probe outside the table steps as 1X instead of dividing by zero.
         {"1.00V", "3X", 0, 1, "2.00V"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(CtrlState::StepShownVoltDiv(QString::fromLatin1(c.shown), QString::fromLatin1(c.probe), c.mode,
-                                              c.direction),
+        EXPECT_EQ(CtrlState::StepShownVoltDiv(QString::fromLatin1(c.shown), QString::fromLatin1(c.probe),
+                                              c.mode, c.direction),
                   QLatin1String(c.after))
             << c.shown << " " << c.probe << " mode " << c.mode << " dir " << c.direction;
 }
@@ -361,7 +370,8 @@ TEST_P(AdjustOk, SendsProbeAndScaleReadsOffset) {
         CtrlState::CmdAdjustOK(a);
     };
     b.activate(2, 3);
-    const std::vector<Step> steps{C(":CHANNEL1:PROBE 10"), C(":CHANNEL1:SCALE 2"), P(200), Q(":CHANNEL1:OFFSET?")};
+    const std::vector<Step> steps{C(":CHANNEL1:PROBE 10"), C(":CHANNEL1:SCALE 2"), P(200),
+                                  Q(":CHANNEL1:OFFSET?")};
     EXPECT_EQ(b.lines(), expectedLines(steps));
     EXPECT_EQ(b.sim.clock.pauses, expectedPauses(steps, GetParam(), Baud));
     EXPECT_EQ(s.CH1Scale, QStringLiteral("2.00V"));
@@ -390,7 +400,12 @@ TEST_P(Rereads, EveryMethodAndAlternationType) {
         std::function<QString()> field;
         const char* stored;
     };
-    const auto method = [](int w) { return [w] { s.TrigMethod = word(w); CtrlState::GetTriggerMethod(); }; };
+    const auto method = [](int w) {
+        return [w] {
+            s.TrigMethod = word(w);
+            CtrlState::GetTriggerMethod();
+        };
+    };
     const auto alt = [](int channel, int type) {
         return [channel, type] {
             s.AltType[static_cast<std::size_t>(channel == 1 ? 1 : 2)] = word(type);
@@ -401,63 +416,119 @@ TEST_P(Rereads, EveryMethodAndAlternationType) {
     const QString T = QStringLiteral(":TRIGGER:");
     const QString A = QStringLiteral(":TRIGGER:ALTERNATION:");
     const Case cases[] = {
-        {"EdgeCH1", plain, method(93),
+        {"EdgeCH1",
+         plain,
+         method(93),
          {T + "EDGE:SOURCE?", ":CHANNEL1:SCALE?", ":CHANNEL1:OFFSET?", T + "EDGE:SLOPE?", T + "EDGE:SWEEP?",
           T + "EDGE:COUPLING?", T + "EDGE:LEVEL?", T + "EDGE:SENSITIVITY?", T + "HOLDOFF?"},
-         [] { return s.EdgeLevel + s.EdgeSensitivity; }, "0.70div0.30div"},
-        {"EdgeAcLine", [](Sim::SimTransfer& m) { m.set("TRIGGER:EDGE:SOURCE", "ACLINE"); },
-         [] { s.EdgeLevel = QStringLiteral("keep"); s.TrigMethod = word(93); CtrlState::GetTriggerMethod(); },
-         {T + "EDGE:SOURCE?", T + "EDGE:SLOPE?", T + "EDGE:SWEEP?", T + "EDGE:COUPLING?", T + "EDGE:SENSITIVITY?",
-          T + "HOLDOFF?"},
-         [] { return s.EdgeSource + s.EdgeLevel; }, "ACkeep"},
-        {"EdgeDigital", [](Sim::SimTransfer& m) { m.set("TRIGGER:EDGE:SOURCE", "DIGITAL3"); }, method(93),
+         [] { return s.EdgeLevel + s.EdgeSensitivity; },
+         "0.70div0.30div"},
+        {"EdgeAcLine",
+         [](Sim::SimTransfer& m) { m.set("TRIGGER:EDGE:SOURCE", "ACLINE"); },
+         [] {
+             s.EdgeLevel = QStringLiteral("keep");
+             s.TrigMethod = word(93);
+             CtrlState::GetTriggerMethod();
+         },
+         {T + "EDGE:SOURCE?", T + "EDGE:SLOPE?", T + "EDGE:SWEEP?", T + "EDGE:COUPLING?",
+          T + "EDGE:SENSITIVITY?", T + "HOLDOFF?"},
+         [] { return s.EdgeSource + s.EdgeLevel; },
+         "ACkeep"},
+        {"EdgeDigital",
+         [](Sim::SimTransfer& m) { m.set("TRIGGER:EDGE:SOURCE", "DIGITAL3"); },
+         method(93),
          {T + "EDGE:SOURCE?", T + "EDGE:SLOPE?", T + "EDGE:SWEEP?", T + "EDGE:COUPLING?", ":LA:THRESHOLD?",
           T + "EDGE:SENSITIVITY?", T + "HOLDOFF?"},
-         [] { return s.EdgeLevel; }, "TTL"},
-        {"PulseExt", [](Sim::SimTransfer& m) { m.set("TRIGGER:PULSE:SOURCE", "EXT"); m.set("TRIGGER:PULSE:LEVEL", "0.4"); },
+         [] { return s.EdgeLevel; },
+         "TTL"},
+        {"PulseExt",
+         [](Sim::SimTransfer& m) {
+             m.set("TRIGGER:PULSE:SOURCE", "EXT");
+             m.set("TRIGGER:PULSE:LEVEL", "0.4");
+         },
          method(94),
-         {T + "PULSE:SOURCE?", T + "PULSE:MODE?", T + "PULSE:WIDTH?", T + "PULSE:SWEEP?", T + "PULSE:COUPLING?",
-          T + "PULSE:LEVEL?", T + "PULSE:SENSITIVITY?", T + "HOLDOFF?"},
-         [] { return s.PulseLevel; }, "2.00div"},
-        {"Video", plain, method(95),
-         {T + "VIDEO:SOURCE?", ":CHANNEL1:SCALE?", ":CHANNEL1:OFFSET?", T + "VIDEO:POLARITY?", T + "VIDEO:MODE?",
-          T + "VIDEO:LINE?", T + "VIDEO:STANDARD?", T + "VIDEO:LEVEL?", T + "VIDEO:SENSITIVITY?", T + "HOLDOFF?"},
-         [] { return s.VideoStandard + s.VideoSync; }, "PAL/SECAMALLlines"},
-        {"Slope", plain, method(96),
-         {T + "SLOPE:SOURCE?", ":CHANNEL2:SCALE?", ":CHANNEL2:OFFSET?", T + "SLOPE:COUPLING?", T + "SLOPE:SWEEP?",
-          T + "SLOPE:MODE?", T + "SLOPE:TIME?", T + "SLOPE:LEVELA?", T + "SLOPE:LEVELB?", T + "SLOPE:SENSITIVITY?",
-          T + "HOLDOFF?"},
-         [] { return s.SlopeLevelA + s.SlopeLevelB + s.SlopeWindow; }, "0.00div-2.00divPA"},
-        {"Pattern", [](Sim::SimTransfer& m) { m.set("TRIGGER:PATTERN:PATTERN", "1,65533"); }, method(98),
+         {T + "PULSE:SOURCE?", T + "PULSE:MODE?", T + "PULSE:WIDTH?", T + "PULSE:SWEEP?",
+          T + "PULSE:COUPLING?", T + "PULSE:LEVEL?", T + "PULSE:SENSITIVITY?", T + "HOLDOFF?"},
+         [] { return s.PulseLevel; },
+         "2.00div"},
+        {"Video",
+         plain,
+         method(95),
+         {T + "VIDEO:SOURCE?", ":CHANNEL1:SCALE?", ":CHANNEL1:OFFSET?", T + "VIDEO:POLARITY?",
+          T + "VIDEO:MODE?", T + "VIDEO:LINE?", T + "VIDEO:STANDARD?", T + "VIDEO:LEVEL?",
+          T + "VIDEO:SENSITIVITY?", T + "HOLDOFF?"},
+         [] { return s.VideoStandard + s.VideoSync; },
+         "PAL/SECAMALLlines"},
+        {"Slope",
+         plain,
+         method(96),
+         {T + "SLOPE:SOURCE?", ":CHANNEL2:SCALE?", ":CHANNEL2:OFFSET?", T + "SLOPE:COUPLING?",
+          T + "SLOPE:SWEEP?", T + "SLOPE:MODE?", T + "SLOPE:TIME?", T + "SLOPE:LEVELA?", T + "SLOPE:LEVELB?",
+          T + "SLOPE:SENSITIVITY?", T + "HOLDOFF?"},
+         [] { return s.SlopeLevelA + s.SlopeLevelB + s.SlopeWindow; },
+         "0.00div-2.00divPA"},
+        {"Pattern",
+         [](Sim::SimTransfer& m) { m.set("TRIGGER:PATTERN:PATTERN", "1,65533"); },
+         method(98),
          {T + "PATTERN:PATTERN?", T + "PATTERN:SWEEP?", T + "HOLDOFF?"},
-         [] { return s.PatternCode[16] + s.PatternCode[15] + s.PatternCode[14]; }, "HXL"},
-        {"Duration", plain, [] { s.PatternCode[13] = QStringLiteral("keep"); s.TrigMethod = word(99); CtrlState::GetTriggerMethod(); },
+         [] { return s.PatternCode[16] + s.PatternCode[15] + s.PatternCode[14]; },
+         "HXL"},
+        {"Duration",
+         plain,
+         [] {
+             s.PatternCode[13] = QStringLiteral("keep");
+             s.TrigMethod = word(99);
+             CtrlState::GetTriggerMethod();
+         },
          {T + "DURATION:PATTERN?", T + "DURATION:QUALIFIER?", T + "DURATION:TIME?", T + "DURATION:SWEEP?",
           T + "HOLDOFF?"},
-         [] { return s.DurationCode[13] + s.PatternCode[13]; }, "Risingkeep"},
-        {"AltEdge", plain, alt(1, 93),
-         {":CHANNEL1:SCALE?", ":CHANNEL1:OFFSET?", A + "SOURCE CHANNEL1", A + "EDGE:SLOPE?", A + "EDGE:COUPLING?",
-          A + "EDGE:LEVEL?", A + "EDGE:HOLDOFF?", A + "EDGE:SENSITIVITY?"},
-         [] { return s.AltEdgeLevel[1]; }, "1.20div"},
-        {"AltPulse", plain, alt(2, 94),
-         {":CHANNEL2:SCALE?", ":CHANNEL2:OFFSET?", A + "SOURCE CHANNEL2", A + "PULSE:MODE?", A + "PULSE:TIME?",
-          A + "PULSE:COUPLING?", A + "PULSE:LEVEL?", A + "PULSE:HOLDOFF?", A + "PULSE:SENSITIVITY?"},
-         [] { return s.AltPulseWidth[2]; }, "3.00us"},
-        {"AltVideo", plain, alt(1, 95),
-         {":CHANNEL1:SCALE?", ":CHANNEL1:OFFSET?", A + "SOURCE CHANNEL1", A + "VIDEO:POLARITY?", A + "VIDEO:MODE?",
-          A + "VIDEO:LINE?", A + "VIDEO:STANDARD?", A + "VIDEO:LEVEL?", A + "VIDEO:SENSITIVITY?", A + "VIDEO:HOLDOFF?"},
-         [] { return s.AltVideoLine[1] + s.AltVideoStandard[1]; }, "10NTSC"},
-        {"AltSlopeAnyOtherChannelIsCH2", plain, [] {
+         [] { return s.DurationCode[13] + s.PatternCode[13]; },
+         "Risingkeep"},
+        {"AltEdge",
+         plain,
+         alt(1, 93),
+         {":CHANNEL1:SCALE?", ":CHANNEL1:OFFSET?", A + "SOURCE CHANNEL1", A + "EDGE:SLOPE?",
+          A + "EDGE:COUPLING?", A + "EDGE:LEVEL?", A + "EDGE:HOLDOFF?", A + "EDGE:SENSITIVITY?"},
+         [] { return s.AltEdgeLevel[1]; },
+         "1.20div"},
+        {"AltPulse",
+         plain,
+         alt(2, 94),
+         {":CHANNEL2:SCALE?", ":CHANNEL2:OFFSET?", A + "SOURCE CHANNEL2", A + "PULSE:MODE?",
+          A + "PULSE:TIME?", A + "PULSE:COUPLING?", A + "PULSE:LEVEL?", A + "PULSE:HOLDOFF?",
+          A + "PULSE:SENSITIVITY?"},
+         [] { return s.AltPulseWidth[2]; },
+         "3.00us"},
+        {"AltVideo",
+         plain,
+         alt(1, 95),
+         {":CHANNEL1:SCALE?", ":CHANNEL1:OFFSET?", A + "SOURCE CHANNEL1", A + "VIDEO:POLARITY?",
+          A + "VIDEO:MODE?", A + "VIDEO:LINE?", A + "VIDEO:STANDARD?", A + "VIDEO:LEVEL?",
+          A + "VIDEO:SENSITIVITY?", A + "VIDEO:HOLDOFF?"},
+         [] { return s.AltVideoLine[1] + s.AltVideoStandard[1]; },
+         "10NTSC"},
+        {"AltSlopeAnyOtherChannelIsCH2",
+         plain,
+         [] {
              s.AltType[2] = word(96);
              s.AltSlopeWindow[2] = QStringLiteral("keep");
              CtrlState::GetTriggerAltTrigType(0);
          },
-         {":CHANNEL2:SCALE?", ":CHANNEL2:OFFSET?", A + "SOURCE CHANNEL2", A + "SLOPE:COUPLING?", A + "SLOPE:MODE?",
-          A + "SLOPE:TIME?", A + "SLOPE:LEVELA?", A + "SLOPE:LEVELB?", A + "SLOPE:SENSITIVITY?", A + "SLOPE:HOLDOFF?"},
-         [] { return s.AltSlopeWindow[2]; }, "keep"},
+         {":CHANNEL2:SCALE?", ":CHANNEL2:OFFSET?", A + "SOURCE CHANNEL2", A + "SLOPE:COUPLING?",
+          A + "SLOPE:MODE?", A + "SLOPE:TIME?", A + "SLOPE:LEVELA?", A + "SLOPE:LEVELB?",
+          A + "SLOPE:SENSITIVITY?", A + "SLOPE:HOLDOFF?"},
+         [] { return s.AltSlopeWindow[2]; },
+         "keep"},
         // A type word of the other language reads nothing beyond the selection.
-        {"AltUnknownType", plain, [] { s.AltType[1] = QStringLiteral("边沿触发x"); CtrlState::GetTriggerAltTrigType(1); },
-         {":CHANNEL1:SCALE?", ":CHANNEL1:OFFSET?", A + "SOURCE CHANNEL1"}, [] { return QString(); }, ""},
+        {"AltUnknownType",
+         plain,
+         [] {
+             s.AltType[1] = QStringLiteral("边沿触发x");
+             CtrlState::GetTriggerAltTrigType(1);
+         },
+         {":CHANNEL1:SCALE?", ":CHANNEL1:OFFSET?", A + "SOURCE CHANNEL1"},
+         [] { return QString(); },
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -488,9 +559,10 @@ TEST(Actions, SetTrigTo50ReadsBackMarksAndRefreshes) {
     b.start();
     b.activate(1, 4); // Set Trig to 50%
     const QString A = QStringLiteral(":TRIGGER:ALTERNATION:");
-    EXPECT_EQ(b.lines(), (QStringList{":TRIG%50", A + "SOURCE CHANNEL1", ":CHANNEL1:SCALE?", ":CHANNEL1:OFFSET?",
-                                       A + "SLOPE:LEVELA?", A + "SLOPE:LEVELB?", A + "SOURCE CHANNEL2",
-                                       ":CHANNEL2:SCALE?", ":CHANNEL2:OFFSET?", A + "EDGE:LEVEL?"}));
+    EXPECT_EQ(b.lines(),
+              (QStringList{":TRIG%50", A + "SOURCE CHANNEL1", ":CHANNEL1:SCALE?", ":CHANNEL1:OFFSET?",
+                           A + "SLOPE:LEVELA?", A + "SLOPE:LEVELB?", A + "SOURCE CHANNEL2",
+                           ":CHANNEL2:SCALE?", ":CHANNEL2:OFFSET?", A + "EDGE:LEVEL?"}));
     // The instrument put each level in the middle of its channel's signal: 0 divisions on screen.
     EXPECT_EQ(CtrlState::CtrlNodeText(19, 18), QStringLiteral("LevelA [0.00div]"));
     EXPECT_EQ(CtrlState::CtrlNodeText(20, 17), QStringLiteral("Level [0.00div]"));
@@ -620,10 +692,11 @@ TEST(Refusals, AlternationTypeGoesToItsOwnChannel) {
     s.TrigMethod = word(97);
     b.start();
     // The instrument has CH2 selected and gives no scale for CH1: the type still goes to CH1.
-    b.sim.sim.registerHandler(":CHANNEL1:SCALE", [](Sim::SimInstrument&, const Sim::Command& c, Sim::Answer& a) {
-        if (c.query) a = Sim::Answer::text(QString());
-        return true;
-    });
+    b.sim.sim.registerHandler(":CHANNEL1:SCALE",
+                              [](Sim::SimInstrument&, const Sim::Command& c, Sim::Answer& a) {
+                                  if (c.query) a = Sim::Answer::text(QString());
+                                  return true;
+                              });
     LinkState::SendCommand(QStringLiteral(":TRIGGER:ALTERNATION:SOURCE CHANNEL2"));
     b.sim.settle();
     b.sim.clearLogs();
@@ -685,10 +758,11 @@ TEST(LostLink, AMethodChangeIsTakenBackWithItsRebuild) {
     ASSERT_TRUE(b.ok());
     b.start();
     const CtrlState::CtrlSettingsRecord before = s;
-    b.sim.sim.registerHandler(":TRIGGER:MODE", [](Sim::SimInstrument& sim, const Sim::Command&, Sim::Answer&) {
-        sim.misbehave.silent = true;
-        return true;
-    });
+    b.sim.sim.registerHandler(":TRIGGER:MODE",
+                              [](Sim::SimInstrument& sim, const Sim::Command&, Sim::Answer&) {
+                                  sim.misbehave.silent = true;
+                                  return true;
+                              });
     b.answerWith(word(95));
     b.activate(6, 2);
     EXPECT_EQ(s, before);

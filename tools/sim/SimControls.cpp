@@ -48,7 +48,8 @@ QStringList currentLevels(const SimTransfer& m) {
     if (mode == QLatin1String("EDGE")) return {QStringLiteral("TRIGGER:EDGE:LEVEL")};
     if (mode == QLatin1String("PULSE")) return {QStringLiteral("TRIGGER:PULSE:LEVEL")};
     if (mode == QLatin1String("VIDEO")) return {QStringLiteral("TRIGGER:VIDEO:LEVEL")};
-    if (mode == QLatin1String("SLOPE")) return {QStringLiteral("TRIGGER:SLOPE:LEVELA"), QStringLiteral("TRIGGER:SLOPE:LEVELB")};
+    if (mode == QLatin1String("SLOPE"))
+        return {QStringLiteral("TRIGGER:SLOPE:LEVELA"), QStringLiteral("TRIGGER:SLOPE:LEVELB")};
     if (mode != QLatin1String("ALTERNATION")) return {};
     QStringList out;
     for (int n = 1; n <= 2; ++n) {
@@ -84,9 +85,12 @@ int digitalNumber(const QString& header, const QString& tail) {
 
 bool onOffWord(const QString& arg, bool& on) {
     const QString a = arg.toUpper();
-    if (a == QLatin1String("ON") || a == QLatin1String("1")) on = true;
-    else if (a == QLatin1String("OFF") || a == QLatin1String("0")) on = false;
-    else return false;
+    if (a == QLatin1String("ON") || a == QLatin1String("1"))
+        on = true;
+    else if (a == QLatin1String("OFF") || a == QLatin1String("0"))
+        on = false;
+    else
+        return false;
     return true;
 }
 
@@ -132,27 +136,31 @@ void installControls(SimInstrument& sim, const std::shared_ptr<SimTransfer>& mod
         store(*model, l);
     });
     for (int g = 1; g <= 2; ++g) {
-        sim.registerHandler(QStringLiteral(":LA:GROUP%1").arg(g), [model, g](SimInstrument&, const Command& c, Answer&) {
-            if (c.query) return false;
-            bool on = false;
-            if (onOffWord(c.argument, on)) setStatusBits(*model, g == 1 ? 0x00FFu : 0xFF00u, on);
-            return true;
-        });
+        sim.registerHandler(QStringLiteral(":LA:GROUP%1").arg(g),
+                            [model, g](SimInstrument&, const Command& c, Answer&) {
+                                if (c.query) return false;
+                                bool on = false;
+                                if (onOffWord(c.argument, on))
+                                    setStatusBits(*model, g == 1 ? 0x00FFu : 0xFF00u, on);
+                                return true;
+                            });
     }
     for (int n = 0; n <= 15; ++n) {
-        sim.registerHandler(QStringLiteral(":DIGITAL%1:TURN").arg(n), [model](SimInstrument&, const Command& c, Answer& a) {
-            const int d = digitalNumber(c.header, QStringLiteral(":TURN"));
-            if (d < 0) return false;
-            const unsigned bit = 1u << d;
-            if (c.query) {
-                a = Answer::text(model->answer(QStringLiteral("LA:STATUS")).toUInt() & bit ? QStringLiteral("ON")
-                                                                                          : QStringLiteral("OFF"));
-                return true;
-            }
-            bool on = false;
-            if (onOffWord(c.argument, on)) setStatusBits(*model, bit, on);
-            return true;
-        });
+        sim.registerHandler(QStringLiteral(":DIGITAL%1:TURN").arg(n),
+                            [model](SimInstrument&, const Command& c, Answer& a) {
+                                const int d = digitalNumber(c.header, QStringLiteral(":TURN"));
+                                if (d < 0) return false;
+                                const unsigned bit = 1u << d;
+                                if (c.query) {
+                                    a = Answer::text(model->answer(QStringLiteral("LA:STATUS")).toUInt() & bit
+                                                         ? QStringLiteral("ON")
+                                                         : QStringLiteral("OFF"));
+                                    return true;
+                                }
+                                bool on = false;
+                                if (onOffWord(c.argument, on)) setStatusBits(*model, bit, on);
+                                return true;
+                            });
         sim.registerHandler(QStringLiteral(":DIGITAL%1:POSITION").arg(n),
                             [model](SimInstrument&, const Command& c, Answer& a) {
                                 const int d = digitalNumber(c.header, QStringLiteral(":POSITION"));
@@ -173,23 +181,28 @@ void installControls(SimInstrument& sim, const std::shared_ptr<SimTransfer>& mod
     }
     // A probe ratio scales what the channel shows: its volts per division and its offset.
     for (int ch = 1; ch <= 2; ++ch) {
-        sim.registerHandler(QStringLiteral(":CHANNEL%1:PROBE").arg(ch), [model, ch](SimInstrument&, const Command& c, Answer& a) {
-            const QString head = QStringLiteral("CHANNEL%1:").arg(ch);
-            const double before = model->answer(head + QStringLiteral("PROBE")).toDouble();
-            TransferReply reply;
-            if (!model->handle(c.line, reply)) return false;
-            if (reply.kind == TransferReply::Text) a = Answer{Answer::Text, reply.data};
-            const double after = model->answer(head + QStringLiteral("PROBE")).toDouble();
-            if (!c.query && before > 0 && after > 0 && after != before) {
-                const double ratio = after / before;
-                model->set(head + QStringLiteral("SCALE"), numberAnswer(numberOf(*model, head + QStringLiteral("SCALE")) * ratio));
-                model->set(head + QStringLiteral("OFFSET"), numberAnswer(numberOf(*model, head + QStringLiteral("OFFSET")) * ratio));
-            }
-            return true;
-        });
+        sim.registerHandler(
+            QStringLiteral(":CHANNEL%1:PROBE").arg(ch),
+            [model, ch](SimInstrument&, const Command& c, Answer& a) {
+                const QString head = QStringLiteral("CHANNEL%1:").arg(ch);
+                const double before = model->answer(head + QStringLiteral("PROBE")).toDouble();
+                TransferReply reply;
+                if (!model->handle(c.line, reply)) return false;
+                if (reply.kind == TransferReply::Text) a = Answer{Answer::Text, reply.data};
+                const double after = model->answer(head + QStringLiteral("PROBE")).toDouble();
+                if (!c.query && before > 0 && after > 0 && after != before) {
+                    const double ratio = after / before;
+                    model->set(head + QStringLiteral("SCALE"),
+                               numberAnswer(numberOf(*model, head + QStringLiteral("SCALE")) * ratio));
+                    model->set(head + QStringLiteral("OFFSET"),
+                               numberAnswer(numberOf(*model, head + QStringLiteral("OFFSET")) * ratio));
+                }
+                return true;
+            });
     }
     // An NTSC frame has 525 lines: a line beyond them moves to the last one.
-    sim.registerHandler(QStringLiteral(":TRIGGER:VIDEO:STANDARD"), [model](SimInstrument&, const Command& c, Answer& a) {
+    sim.registerHandler(QStringLiteral(":TRIGGER:VIDEO:STANDARD"), [model](SimInstrument&, const Command& c,
+                                                                           Answer& a) {
         TransferReply reply;
         if (!model->handle(c.line, reply)) return false;
         if (reply.kind == TransferReply::Text) a = Answer{Answer::Text, reply.data};
@@ -199,16 +212,17 @@ void installControls(SimInstrument& sim, const std::shared_ptr<SimTransfer>& mod
         return true;
     });
     // X-Y shows both channels.
-    sim.registerHandler(QStringLiteral(":TIMEBASE:FORMAT"), [model](SimInstrument&, const Command& c, Answer& a) {
-        TransferReply reply;
-        if (!model->handle(c.line, reply)) return false;
-        if (reply.kind == TransferReply::Text) a = Answer{Answer::Text, reply.data};
-        if (!c.query && model->answer(QStringLiteral("TIMEBASE:FORMAT")) == QLatin1String("X-Y")) {
-            model->set(QStringLiteral("CHANNEL1:DISPLAY"), QStringLiteral("ON"));
-            model->set(QStringLiteral("CHANNEL2:DISPLAY"), QStringLiteral("ON"));
-        }
-        return true;
-    });
+    sim.registerHandler(
+        QStringLiteral(":TIMEBASE:FORMAT"), [model](SimInstrument&, const Command& c, Answer& a) {
+            TransferReply reply;
+            if (!model->handle(c.line, reply)) return false;
+            if (reply.kind == TransferReply::Text) a = Answer{Answer::Text, reply.data};
+            if (!c.query && model->answer(QStringLiteral("TIMEBASE:FORMAT")) == QLatin1String("X-Y")) {
+                model->set(QStringLiteral("CHANNEL1:DISPLAY"), QStringLiteral("ON"));
+                model->set(QStringLiteral("CHANNEL2:DISPLAY"), QStringLiteral("ON"));
+            }
+            return true;
+        });
 }
 
 } // namespace Sim
