@@ -125,8 +125,11 @@ bool VisaReadWaveBlock(std::int32_t& count, std::int32_t n);
 // when Parmshim cannot be bound (ParaBlockData keeps its old contents then).
 bool ReadParaBlock();
 // Sends ":LCD:DATA?" and reads the screen image into image (at least ScreenImageBytes); false when
-// nothing was read.
+// nothing was read, or the block was short or of another length than one screen (its rest is
+// cleared from the instrument then).
 bool GetScreenImage(std::span<std::uint8_t> image);
+// Whether got bytes of a screen read are one whole screen: bare, or its block with "#800074880".
+bool ScreenBlockComplete(std::span<const std::uint8_t> image, std::uint32_t got);
 bool VisaReadScreenBlock(std::span<std::uint8_t> image);
 void VisaCloseSession();
 void VisaCloseAll();

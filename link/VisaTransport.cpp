@@ -236,12 +236,34 @@ bool ReadParaBlock() {
     return NativeLibs::ParaConv(buf.data() + offset, ParaBlockData.data()).has_value();
 }
 
+bool ScreenBlockComplete(std::span<const std::uint8_t> image, std::uint32_t got) {
+    // A bare image, or "#8", the eight digits of exactly one screen, the pixels and the line feed.
+    if (got == static_cast<std::uint32_t>(ScreenPixels)) return true;
+    static constexpr char header[] = "#800074880";
+    return got == static_cast<std::uint32_t>(ScreenImageBytes) &&
+           image.size() >= static_cast<std::size_t>(ScreenImageBytes) && std::equal(header, header + 10, image.begin()) &&
+           image[static_cast<std::size_t>(ScreenImageBytes) - 1] == '\n';
+}
+
 bool VisaReadScreenBlock(std::span<std::uint8_t> image) {
     if (!IoAllowed() || image.size() < static_cast<size_t>(ScreenImageBytes)) return false;
     ViUInt32 got = 0;
-    const ViStatus st = blocking([&] { return viRead(VisaSession, image.data(), ScreenImageBytes, &got); });
+    ViStatus st;
+    if (VisaKind == 1) {
+        st = blocking([&] { return viRead(VisaSession, image.data(), ScreenImageBytes, &got); });
+    } else {
+        // A serial resource ends a read at every line feed, and pixels can be line feeds.
+        st = VisaReadExact(VisaSession, image, ScreenImageBytes);
+        got = IsVisaError(st) ? 0 : static_cast<ViUInt32>(ScreenImageBytes);
+    }
     if (IsVisaError(st)) {
         readError(Lang::MessageText[21]);
+        return false;
+    }
+    if (!ScreenBlockComplete(image, got)) {
+        // Short, or another length than one screen: nothing of it is a picture, and what the
+        // instrument still holds of it must not be read as the next answer.
+        viClear(VisaSession);
         return false;
     }
     if (got > static_cast<ViUInt32>(ScreenPixels))

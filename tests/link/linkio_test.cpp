@@ -3,6 +3,7 @@
 #include "LinkFixture.h"
 
 #include "core/NativeLibs.h"
+#include "core/Wait.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -132,7 +133,8 @@ TEST_F(SerialLink, AnswerInPiecesIsGatheredAndALateAnswerIsDroppedAtTheNextSend)
     LinkState::RS232Open();
     sim.misbehave.pieceSize = 3;
     sim.misbehave.pieceDelayMs = 2;
-    EXPECT_EQ(LinkState::QueryCommand(QStringLiteral("*IDN?")), sim.identification);
+    const QString idn = LinkState::QueryCommand(QStringLiteral("*IDN?"));
+    EXPECT_EQ(idn.trimmed(), sim.identification); // the whole answer, no bytes of the block before it
     sim.misbehave = {};
     sim.mathDisplay = QStringLiteral("ON");
     EXPECT_EQ(LinkState::QueryCommand(QStringLiteral(":MATH:DISPLAY?")), "ON");
@@ -146,7 +148,8 @@ TEST_F(SerialLink, SlowAnswerIsBoundedOnlyBySilence) {
     LinkState::RS232Open();
     sim.misbehave.pieceSize = 10; // the identification and its line feed: 5 pieces over 5.6 s
     sim.misbehave.pieceDelayMs = 1400;
-    EXPECT_EQ(LinkState::QueryCommand(QStringLiteral("*IDN?")), sim.identification);
+    const QString idn = LinkState::QueryCommand(QStringLiteral("*IDN?"));
+    EXPECT_EQ(idn.trimmed(), sim.identification); // the whole answer, no bytes of the block before it
     EXPECT_TRUE(LinkState::Connected);
 }
 
@@ -328,6 +331,49 @@ TEST_F(VisaLink, ScreenImageLosesItsHeaderInPlace) {
     std::fill(image.begin(), image.end(), 0x11);
     EXPECT_FALSE(LinkState::GetScreenImage(image));
     EXPECT_EQ(image[0], 0x11);
+}
+
+TEST_F(VisaLink, ScreenImageMustBeOneWholeScreen) {
+    openVisaConnected();
+    Visa::viSetAttribute(LinkState::VisaSession, Visa::VI_ATTR_TMO_VALUE, 200);
+    // Pixels that are line feeds do not end the read on a serial resource.
+    QByteArray lineFeeds(LinkState::ScreenPixels, '\n');
+    lineFeeds[0] = 1;
+    lineFeeds[LinkState::ScreenPixels - 1] = 2;
+    whileSimPaused([&] {
+        sim.registerHandler(QStringLiteral(":LCD:DATA"), [lineFeeds](Sim::SimInstrument&, const Sim::Command&,
+                                                                     Sim::Answer& a) {
+            a = Sim::Answer::block(lineFeeds);
+            return true;
+        });
+    });
+    std::vector<std::uint8_t> image(LinkState::ScreenImageBytes, 0xEE);
+    ASSERT_TRUE(LinkState::GetScreenImage(image));
+    EXPECT_EQ(image[0], 1);
+    EXPECT_EQ(image[1], '\n');
+    EXPECT_EQ(image[LinkState::ScreenPixels - 1], 2);
+
+    // A block of another length than one screen is no picture, and its rest is not the next answer.
+    whileSimPaused([&] { sim.misbehave.blockDelta = 5; });
+    EXPECT_FALSE(LinkState::GetScreenImage(image));
+    PumpUntil([] { return false; }, 100); // the rest of the block arrives meanwhile
+    whileSimPaused([&] { sim.misbehave.blockDelta = 0; });
+    EXPECT_TRUE(LinkState::Connected);
+    const QString idn = LinkState::QueryCommand(QStringLiteral("*IDN?"));
+    EXPECT_EQ(idn.trimmed(), sim.identification); // the whole answer, no bytes of the block before it
+
+    const std::uint8_t header[] = {'#', '8', '0', '0', '0', '7', '4', '8', '8', '0'};
+    std::vector<std::uint8_t> block(LinkState::ScreenImageBytes, 0);
+    std::copy(std::begin(header), std::end(header), block.begin());
+    block.back() = '\n';
+    EXPECT_TRUE(LinkState::ScreenBlockComplete(block, LinkState::ScreenImageBytes));
+    EXPECT_TRUE(LinkState::ScreenBlockComplete(block, LinkState::ScreenPixels));
+    EXPECT_FALSE(LinkState::ScreenBlockComplete(block, LinkState::ScreenImageBytes - 1));
+    block.back() = 0x55; // the pixels run on past the announced length
+    EXPECT_FALSE(LinkState::ScreenBlockComplete(block, LinkState::ScreenImageBytes));
+    block.back() = '\n';
+    block[9] = '5';
+    EXPECT_FALSE(LinkState::ScreenBlockComplete(block, LinkState::ScreenImageBytes));
 }
 
 TEST_F(VisaLink, ParameterBlockIsCopiedBehindItsHeader) {
