@@ -772,3 +772,25 @@ TEST(LostLink, AMethodChangeIsTakenBackWithItsRebuild) {
 }
 
 } // namespace
+
+namespace {
+
+// The keys and words of the Chinese interface reach the same commands.
+TEST(ChineseEditing, WordsAndKeysOfTheLanguage) {
+    EditBench b(LinkKind::Serial, 0);
+    ASSERT_TRUE(b.ok());
+    b.start();
+    b.answerWith(QString::fromUtf8("打开"));
+    b.activate(8, 3); // Persist
+    EXPECT_EQ(CtrlState::CtrlItemKey, QString::fromUtf8("显示系统波形保持"));
+    EXPECT_EQ(b.lines(), (QStringList{"*IDN?", ":DISPLAY:PERSIST ON"}));
+    EXPECT_EQ(CtrlState::CtrlNodeText(8, 3), QString::fromUtf8("波形保持 [打开]"));
+
+    b.sim.clearLogs();
+    b.answerWith(QString::fromUtf8("实时采样"));
+    b.activate(7, 3); // Sampling Mode, read back as the word of the language
+    EXPECT_EQ(b.lines(), (QStringList{"*IDN?", ":ACQUIRE:MODE RTIME", ":ACQUIRE:MODE?"}));
+    EXPECT_EQ(s.SamplingMode, QString::fromUtf8("实时采样"));
+}
+
+} // namespace
