@@ -21,9 +21,10 @@ struct DocWindowKind {
     std::function<QWidget*(int index)> find;
     // After a removal moved the record of slot from down to slot to: the window that showed from
     // now shows to (tag, caption). Windows never move between slots in the kind's own array.
-    // The removal closes the windows of both slots first and calls this to open the window of
-    // slot to again for the moved record; when it leaves that slot without a window, the removal
-    // opens it through open(to, false).
+    // The removal has closed the window of slot to and calls this while the window of from is
+    // still open; the kind either moves that window over (tag to, caption, loaded again) or leaves
+    // it, and when slot to has no window afterwards the removal opens it through open(to, false).
+    // The window of from is closed in the removal's next step, unless it was moved.
     std::function<void(int from, int to)> retag;
     // Closes the window of slot index; false when it refuses (for example while its refresh runs).
     std::function<bool(int index)> close;

@@ -170,7 +170,8 @@ QWidget* openWindow(DocKind k, int index) {
     return w;
 }
 
-// The window of slot to after the record of from moved there; both windows are closed by now.
+// The window of slot to after the record of from moved there; the window of to is closed by now
+// and the one of from still open.
 void reopenMoved(DocKind k, int from, int to) {
     const DocWindowKind& ops = DocWindows::kind(k);
     if (ops.retag) ops.retag(from, to);
@@ -180,23 +181,23 @@ void reopenMoved(DocKind k, int from, int to) {
 template <typename Docs> bool removeFrom(DocKind k, Docs& docs, std::int16_t& count, int index) {
     const int c = usable(docs, count);
     if (index < 0 || index >= c || Documents::busy()) return false;
-    // Every window from index on closes before anything moves, so a window that refuses leaves all
-    // documents where they were.
-    std::vector<bool> wasOpen(std::size_t(c), false);
-    for (int i = index; i < c; ++i) {
-        wasOpen[std::size_t(i)] = DocWindows::find(k, i) != nullptr;
-        if (!closeWindow(k, i)) return false;
-    }
+    // The removed document's window goes first: when it will not close, nothing has changed.
+    if (!closeWindow(k, index)) return false;
     SheetState::DataSheetModified = true;
-    for (int i = index; i + 1 < c; ++i)
+    // Each later document moves down one slot and continues in the window of its new slot; a
+    // window that did not show its document stays closed. The window still open in slot i is the
+    // one of the document that has just moved to i - 1 (unless its kind moved it along already).
+    for (int i = index; i + 1 < c; ++i) {
+        if (i > index) closeWindow(k, i);
         docs[std::size_t(i)] = docs[std::size_t(i) + 1];
+        if (DocWindows::find(k, i + 1)) reopenMoved(k, i + 1, i);
+    }
+    if (c - 1 > index) closeWindow(k, c - 1);
     auto& freed = docs[std::size_t(c) - 1];
     clearLoaded(freed);
     // The freed slot's node now belongs to the document below it, or was the removed one's.
     nodeField(freed) = nullptr;
     count = std::int16_t(c - 1);
-    for (int i = index; i + 1 < c; ++i)
-        if (wasOpen[std::size_t(i) + 1]) reopenMoved(k, i + 1, i);
     return true;
 }
 

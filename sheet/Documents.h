@@ -26,11 +26,11 @@ void NewDataDocument();
 void NewRecordDocument();
 void NewMemoryWaveDocument();
 
-// Takes document index out of its kind: the windows from index on are closed, the later records
-// move down one slot (with their node references), the windows that were open reopen one slot
-// lower, and the freed last slot is marked not loaded. The tree is not touched. Returns false and
-// moves nothing when refused: a transfer job or a window loop runs, a window will not close, or
-// index is no document.
+// Takes document index out of its kind: its window is closed, the later records move down one
+// slot (with their node references) and continue in the window of their new slot when theirs was
+// open, the last window is closed and the freed last slot is marked not loaded. The tree is not
+// touched. Returns false and moves nothing when refused: a transfer job or a window loop runs, the
+// document's window will not close, or index is no document.
 bool RemoveDocument(DocKind kind, int index);
 bool RemoveWaveDocument(int index);
 bool RemoveMeasureDocument(int index);

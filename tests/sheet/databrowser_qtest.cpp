@@ -56,13 +56,17 @@ void setShown(DocKind k, int i, bool shown) {
 }
 
 // A window kind as the real ones register it: one window per slot, created on open, showing its
-// record from its first tick (here at once), clearing the record's flag when it closes.
+// record from its first tick (here at once), clearing the record's flag when it closes. A kind may
+// take a removal's retag in either way: open the window of the new slot again (reopens), or move
+// the still open window over to it (movesWindows; its windows then close as framed ones do, gone
+// only once the event loop has run).
 struct FakeKind {
     DocKind kind;
     std::array<QPointer<QWidget>, 18> windows;
     QStringList log; // "open 0 fresh", "close 1", "retag 2>1", "texts 0"
     bool refuseClose = false;
     bool looping = false;
+    bool movesWindows = false;
 
     QWidget* open(int i, bool fresh) {
         log << QStringLiteral("open %1%2").arg(i).arg(fresh ? QStringLiteral(" fresh") : QString());
@@ -81,21 +85,30 @@ struct FakeKind {
         if (refuseClose) return false;
         log << QStringLiteral("close %1").arg(i);
         setShown(kind, i, false);
-        delete windows[std::size_t(i)].data();
+        if (movesWindows)
+            windows[std::size_t(i)]->deleteLater();
+        else
+            delete windows[std::size_t(i)].data();
         return true;
     }
+    void retag(int from, int to) {
+        log << QStringLiteral("retag %1>%2").arg(from).arg(to);
+        if (!movesWindows) {
+            open(to, false);
+            return;
+        }
+        QWidget* w = windows[std::size_t(from)];
+        windows[std::size_t(from)] = nullptr;
+        windows[std::size_t(to)] = w;
+        if (w) w->setProperty("tag", to);
+    }
     void registerIt() {
-        DocWindows::registerKind(
-            kind, {.open = [this](int i, bool fresh) { return open(i, fresh); },
-                   .find = [this](int i) -> QWidget* { return windows[std::size_t(i)]; },
-                   .retag =
-                       [this](int from, int to) {
-                           log << QStringLiteral("retag %1>%2").arg(from).arg(to);
-                           open(to, false);
-                       },
-                   .close = [this](int i) { return close(i); },
-                   .retranslate = [this](int i) { log << QStringLiteral("texts %1").arg(i); },
-                   .busy = [this] { return looping; }});
+        DocWindows::registerKind(kind, {.open = [this](int i, bool fresh) { return open(i, fresh); },
+                                        .find = [this](int i) -> QWidget* { return windows[std::size_t(i)]; },
+                                        .retag = [this](int from, int to) { retag(from, to); },
+                                        .close = [this](int i) { return close(i); },
+                                        .retranslate = [this](int i) { log << QStringLiteral("texts %1").arg(i); },
+                                        .busy = [this] { return looping; }});
     }
     QString caption(int i) const { return windows[std::size_t(i)] ? windows[std::size_t(i)]->windowTitle() : QString(); }
     // The user closes the window of slot i.
@@ -329,31 +342,47 @@ private Q_SLOTS:
     }
 
     void removingTheFirstOfThreeMovesRecordsWindowsAndNodesDown() {
-        for (int i = 0; i < 3; ++i)
+        struct Case {
+            bool movesWindows;
+            QStringList log;
+        };
+        const Case cases[] = {
+            {false,
+             {"close 0", "retag 1>0", "open 0", "close 1", "retag 2>1", "open 1", "close 2"}},
+            {true, {"close 0", "retag 1>0", "retag 2>1"}},
+        };
+        for (const Case& c : cases) {
+            mnuNewDataSheet_Click();
+            FakeKind& waves = fake(DocKind::Wave);
+            waves.movesWindows = c.movesWindows;
+            for (int i = 0; i < 3; ++i)
+                choose(SheetState::SheetNode, pane->mnuAddNewWaveform);
+            SheetState::WaveDoc[2].DataLoaded = true;
+            QTreeWidgetItem* second = Documents::node(DocKind::Wave, 1);
+            QPointer<QWidget> secondWindow = waves.windows[1];
+            waves.log.clear();
+            choose(Documents::node(DocKind::Wave, 0), pane->mnuRemove);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCOMPARE(waves.log, c.log);
+            QCOMPARE(SheetState::WaveCount, std::int16_t(2));
+            QCOMPARE(childTexts(SheetState::SheetNode), (QStringList{QStringLiteral("Wave1"), QStringLiteral("Wave2")}));
+            // Each node still belongs to its document, now one slot lower.
+            QCOMPARE(Documents::node(DocKind::Wave, 0), second);
+            QCOMPARE(Documents::node(DocKind::Wave, 1)->text(0), QStringLiteral("Wave2"));
+            QCOMPARE(waves.caption(0), QStringLiteral("Wave1"));
+            QCOMPARE(waves.caption(1), QStringLiteral("Wave2"));
+            QCOMPARE(waves.windows[0]->property("tag").toInt(), 0);
+            QCOMPARE(waves.windows[1]->property("tag").toInt(), 1);
+            QCOMPARE(waves.windows[0] == secondWindow, c.movesWindows);
+            QVERIFY(!waves.windows[2]);
+            QVERIFY(!SheetState::WaveDoc[2].DataLoaded);
+            QVERIFY(SheetState::WaveDoc[1].DataLoaded);
+            // Names follow the count: the next one is "Wave" and 2 again.
             choose(SheetState::SheetNode, pane->mnuAddNewWaveform);
-        SheetState::WaveDoc[2].DataLoaded = true;
-        QTreeWidgetItem* second = Documents::node(DocKind::Wave, 1);
-        fake(DocKind::Wave).log.clear();
-        choose(Documents::node(DocKind::Wave, 0), pane->mnuRemove);
-        QCOMPARE(SheetState::WaveCount, std::int16_t(2));
-        QCOMPARE(childTexts(SheetState::SheetNode), (QStringList{QStringLiteral("Wave1"), QStringLiteral("Wave2")}));
-        // Each node still belongs to its document, now one slot lower.
-        QCOMPARE(Documents::node(DocKind::Wave, 0), second);
-        QCOMPARE(Documents::node(DocKind::Wave, 1)->text(0), QStringLiteral("Wave2"));
-        QCOMPARE(fake(DocKind::Wave).caption(0), QStringLiteral("Wave1"));
-        QCOMPARE(fake(DocKind::Wave).caption(1), QStringLiteral("Wave2"));
-        QCOMPARE(fake(DocKind::Wave).windows[0]->property("tag").toInt(), 0);
-        QVERIFY(!fake(DocKind::Wave).windows[2]);
-        QVERIFY(!SheetState::WaveDoc[2].DataLoaded);
-        QVERIFY(SheetState::WaveDoc[1].DataLoaded);
-        QCOMPARE(fake(DocKind::Wave).log, (QStringList{QStringLiteral("close 0"), QStringLiteral("close 1"),
-                                                       QStringLiteral("close 2"), QStringLiteral("retag 1>0"),
-                                                       QStringLiteral("open 0"), QStringLiteral("retag 2>1"),
-                                                       QStringLiteral("open 1")}));
-        // Names follow the count: the next one is "Wave" and 2 again.
-        choose(SheetState::SheetNode, pane->mnuAddNewWaveform);
-        QCOMPARE(SheetState::WaveDoc[2].Name, QStringLiteral("Wave2"));
-        QVERIFY(SheetState::DataSheetModified);
+            QCOMPARE(SheetState::WaveDoc[2].Name, QStringLiteral("Wave2"));
+            QVERIFY(SheetState::DataSheetModified);
+            prompts.answers = {Prompt::AnswerNo};
+        }
     }
 
     void aMovedDocumentWithoutAWindowStaysWithoutOneAndCaptionsKeepTheFile() {

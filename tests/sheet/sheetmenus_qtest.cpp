@@ -30,8 +30,11 @@ namespace {
 
 using BrowserTestUtil::childTexts;
 
-const QStringList KeptDocuments{QStringLiteral("Probe A"), QStringLiteral("Measure0"), QStringLiteral("Data0"),
-                                QStringLiteral("Record0"), QStringLiteral("Memory Wave0")};
+// The documents kept, in the order they were made and in the order of the sheet file.
+const QStringList KeptDocuments{QStringLiteral("Probe A"), QStringLiteral("Data0"), QStringLiteral("Record0"),
+                                QStringLiteral("Memory Wave0"), QStringLiteral("Measure1")};
+const QStringList ReopenedDocuments{QStringLiteral("Probe A"), QStringLiteral("Measure1"), QStringLiteral("Data0"),
+                                    QStringLiteral("Record0"), QStringLiteral("Memory Wave0")};
 
 } // namespace
 
@@ -110,11 +113,13 @@ private Q_SLOTS:
             for (int kind = 3; kind <= 7; ++kind)
                 fileNew(*m, kind);
             m->tbToolBar_ButtonClick(QStringLiteral("AddNewWaveform"));
+            m->tbToolBar_ButtonClick(QStringLiteral("AddNewMeasure"));
             QCOMPARE(childTexts(SheetState::SheetNode),
                      (QStringList{QStringLiteral("Wave0"), QStringLiteral("Measure0"), QStringLiteral("Data0"),
-                                  QStringLiteral("Record0"), QStringLiteral("Memory Wave0"), QStringLiteral("Wave1")}));
+                                  QStringLiteral("Record0"), QStringLiteral("Memory Wave0"), QStringLiteral("Wave1"),
+                                  QStringLiteral("Measure1")}));
             windowsAsTheKindsHave();
-            // Rename the first waveform in place, remove the second.
+            // Rename the first waveform in place, remove the second waveform and the first measurement.
             p->DataSheetTree->setCurrentItem(SheetState::WaveDoc[0].Node);
             p->mnuRename->trigger();
             auto* editor = p->DataSheetTree->findChild<QLineEdit*>();
@@ -122,10 +127,17 @@ private Q_SLOTS:
             editor->setText(QStringLiteral("Probe A"));
             QTest::keyClick(editor, Qt::Key_Return);
             QTRY_COMPARE(SheetState::WaveDoc[0].Name, QStringLiteral("Probe A"));
-            p->DataSheetTree->setCurrentItem(SheetState::WaveDoc[1].Node);
-            p->preparePopup();
-            p->mnuRemove->trigger();
+            for (QTreeWidgetItem* node : {SheetState::WaveDoc[1].Node, SheetState::MeasureDoc[0].Node}) {
+                p->DataSheetTree->setCurrentItem(node);
+                p->preparePopup();
+                p->mnuRemove->trigger();
+            }
             QCOMPARE(childTexts(SheetState::SheetNode), KeptDocuments);
+            // The second measurement moved into the first slot and its window with it.
+            QCOMPARE(SheetState::MeasureCount, std::int16_t(1));
+            if (DocWindows::registered(DocKind::Measure))
+                QTRY_COMPARE(DocWindows::find(DocKind::Measure, 0)->windowTitle(), QStringLiteral("Measure1"));
+            QTRY_VERIFY(!DocWindows::find(DocKind::Measure, 1));
             shoot(*m, "english");
             m->mnuLanguageChinese_Click();
             shoot(*m, "chinese");
@@ -152,7 +164,7 @@ private Q_SLOTS:
             QCOMPARE(prompts.shown.back().text, Lang::MessageText[14]);
 
             m->mnuFileRecentSheet[0]->trigger();
-            QCOMPARE(childTexts(SheetState::SheetNode), KeptDocuments);
+            QCOMPARE(childTexts(SheetState::SheetNode), ReopenedDocuments);
             QVERIFY(m->toolButton(QStringLiteral("AddNewWaveform"))->isEnabled());
             windowsAsTheKindsHave();
             QVERIFY(m->close());
@@ -162,7 +174,7 @@ private Q_SLOTS:
         SheetState::Sheet = DataSheet{};
         prompts.shown.clear();
         auto m = startMain();
-        QTRY_COMPARE(childTexts(SheetState::SheetNode), KeptDocuments);
+        QTRY_COMPARE(childTexts(SheetState::SheetNode), ReopenedDocuments);
         QCOMPARE(SheetState::DataSheetPath, file);
         QVERIFY(prompts.shown.empty());
         windowsAsTheKindsHave();
