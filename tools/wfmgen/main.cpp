@@ -163,7 +163,7 @@ int main(int argc, char** argv) {
     if (o.la) {
         const std::int64_t words = o.points > 524288 ? o.points / 2 : o.points;
         for (std::int64_t k = 0; k < words; ++k) {
-            const auto w = std::uint16_t(k);
+            const auto w = std::uint16_t(k >> 10);
             body.push_back(std::uint8_t(w & 0xFF));
             body.push_back(std::uint8_t(w >> 8));
         }

@@ -116,8 +116,12 @@ void MemoryWavePicture::mouseReleaseEvent(QMouseEvent* e) {
 
 frmOpenWaveform::frmOpenWaveform(int index, QWidget* parent) : QWidget(parent), tag(index) {
     setObjectName(QStringLiteral("frmOpenWaveform"));
+    // The design's controls fit a small dialog font.
+    QFont small = font();
+    small.setPixelSize(11);
+    setFont(small);
     buildControls();
-    resize(TwipsToPixels(12400), TwipsToPixels(7400));
+    resize(sizeHint());
     Timer1.setSingleShot(true);
     connect(&Timer1, &QTimer::timeout, this, &frmOpenWaveform::Timer1_Timer);
     connect(&Timer2, &QTimer::timeout, this, &frmOpenWaveform::Timer2_Timer);
@@ -126,6 +130,10 @@ frmOpenWaveform::frmOpenWaveform(int index, QWidget* parent) : QWidget(parent), 
 
 frmOpenWaveform::~frmOpenWaveform() {
     Form_Unload();
+}
+
+QSize frmOpenWaveform::sizeHint() const {
+    return {TwipsToPixels(1300) + 720, TwipsToPixels(935) + 520};
 }
 
 MemWaveDoc& frmOpenWaveform::doc() {

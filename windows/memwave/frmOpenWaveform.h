@@ -115,6 +115,9 @@ public:
     MemoryWavePicture* MemoryWavePic;
     QScrollBar *HScroll, *VScroll;
 
+    // Room for the left column, the scale strip and the picture at 200%.
+    QSize sizeHint() const override;
+
 protected:
     void resizeEvent(QResizeEvent*) override;
     void closeEvent(QCloseEvent* event) override;
