@@ -4,6 +4,7 @@
 #include "core/Texts.h"
 #include "sheet/DocWindows.h"
 #include "windows/measure/MeasureWindows.h"
+#include "windows/memwave/MemWaveWindows.h"
 #include "windows/wave/WaveWindows.h"
 
 namespace {
@@ -37,4 +38,5 @@ void RegisterDocumentWindowKinds() {
                                        TextTables::Loader::Measure));
     DocWindows::registerKind(DocKind::Wave, withTexts(WaveWindows::Kind({}), TextTables::Loader::Wave));
     DocWindows::registerKind(DocKind::Data, withTexts(MeasureWindows::DataKind(), TextTables::Loader::Data));
+    DocWindows::registerKind(DocKind::MemWave, withTexts(MemWaveWindows::Kind(), TextTables::Loader::MemoryWave));
 }
