@@ -622,8 +622,9 @@ std::array<std::uint8_t, 116> SimTransfer::paraBlock() const {
         const int position = static_cast<int>((packed >> (4 * (k % 8))) & 0xF);
         putInt16(b, 74 + 2 * k, 30 + 12 * position);
     }
-    b[107] = 1;
-    b[108] = 1;
+    // Trace heights in rows of the two channel groups, as their size settings say.
+    b[107] = settings.value("LA:GROUP1:SIZE").value == "BIG" ? 10 : 6;
+    b[108] = settings.value("LA:GROUP2:SIZE").value == "BIG" ? 10 : 6;
     return b;
 }
 
