@@ -8,6 +8,7 @@
 #include "link/LinkState.h"
 #include "sheet/SheetState.h"
 #include "transfer/Transfer.h"
+#include "windows/common/FlatButton.h"
 #include "windows/common/PictureOutput.h"
 #include "windows/common/RefreshFlags.h"
 #include "windows/common/RefreshPictures.h"
@@ -102,8 +103,13 @@ frmWave::frmWave(QWidget* parent) : QWidget(parent) {
     Timer2.setSingleShot(true);
     Timer2.setInterval(10);
     connect(&Timer2, &QTimer::timeout, this, &frmWave::Timer2_Timer);
-    resize(TwipsToPixels(1100 + 5715 + 60), TwipsToPixels(100 + 4995 + 1500));
+    resize(sizeHint());
     Form_Load();
+}
+
+QSize frmWave::sizeHint() const {
+    // The left column and the design picture (5715 x 4995 twips) with its frame.
+    return {TwipsToPixels(1100 + 5715 + 60), TwipsToPixels(6500)};
 }
 
 frmWave::~frmWave() {
@@ -115,11 +121,8 @@ void frmWave::buildControls() {
     small.setPointSizeF(8);
     setFont(small);
 
-    cmdRefresh = named<QToolButton>(this, "cmdRefresh");
+    cmdRefresh = named<FlatButton>(this, "cmdRefresh");
     place(cmdRefresh, 0, 30, 1080, 390);
-    cmdRefresh->setAutoRaise(true);
-    cmdRefresh->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    cmdRefresh->setIconSize(QSize(22, 22));
     cmdRefresh->setIcon(refreshIcon);
     cmdRefresh->setText(QStringLiteral("Refresh"));
     cmdRefresh->installEventFilter(this);
@@ -144,7 +147,7 @@ void frmWave::buildControls() {
     ZoomCombo = named<QComboBox>(Frame6, "ZoomCombo");
     place(ZoomCombo, 0, 240, 945, 315);
     BestFitChk = named<QCheckBox>(Frame6, "BestFitChk");
-    place(BestFitChk, 60, 540, 825, 345);
+    place(BestFitChk, 60, 540, 885, 345);
     BestFitChk->setChecked(true);
     connect(BestFitChk, &QCheckBox::toggled, this, &frmWave::BestFitChk_Click);
     Frame3 = named<QGroupBox>(Frame2_0, "Frame3");
@@ -175,15 +178,13 @@ void frmWave::buildControls() {
 
     Frame2_1 = named<QGroupBox>(this, "Frame2_1");
     place(Frame2_1, 0, 5130, 1065, 1305);
-    cmdExport = named<QToolButton>(Frame2_1, "cmdExport");
-    cmdPrint = named<QToolButton>(Frame2_1, "cmdPrint");
-    cmdPreview = named<QToolButton>(Frame2_1, "cmdPreview");
+    cmdExport = named<FlatButton>(Frame2_1, "cmdExport");
+    cmdPrint = named<FlatButton>(Frame2_1, "cmdPrint");
+    cmdPreview = named<FlatButton>(Frame2_1, "cmdPreview");
     const int tops[] = {240, 570, 900};
     QToolButton* outputs[] = {cmdExport, cmdPrint, cmdPreview};
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 3; ++i)
         place(outputs[i], 60, tops[i], 945, 300);
-        outputs[i]->setAutoRaise(true);
-    }
     connect(cmdExport, &QToolButton::clicked, this, &frmWave::cmdExport_Click);
     connect(cmdPrint, &QToolButton::clicked, this, &frmWave::cmdPrint_Click);
     connect(cmdPreview, &QToolButton::clicked, this, &frmWave::cmdPreview_Click);

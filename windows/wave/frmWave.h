@@ -112,6 +112,9 @@ public:
     QTimer Timer1;
     QTimer Timer2;
 
+    // The design size, so a document frame opens at it.
+    QSize sizeHint() const override;
+
 protected:
     void resizeEvent(QResizeEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
