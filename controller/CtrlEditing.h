@@ -65,6 +65,9 @@ void SetCtrlDialogTimeDivNum(CtrlEditor& e); // asks the instrument for its time
 void SetCtrlDialogTrigLevelNum(CtrlEditor& e);
 void SetCtrlDialogTrigSensitivityNum(CtrlEditor& e);
 void SetCtrlDialogVoltDivNum(CtrlEditor& e, const QString& channel);
+// 1 .. N-1 for the memory size N the instrument answers (at most MemOffsetChoices entries).
+inline constexpr int MemOffsetChoices = 1000000;
+void SetCtrlDialogMemOffsetNum(CtrlEditor& e);
 
 // The number test of the editor: optional blanks, sign, digits with an optional point, exponent.
 bool IsNumberText(const QString& text);

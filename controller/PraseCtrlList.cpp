@@ -536,6 +536,17 @@ void SetCtrlDialogVoltDivNum(CtrlEditor& e, const QString& channel) {
         }
 }
 
+void SetCtrlDialogMemOffsetNum(CtrlEditor& e) {
+    const QString reply = LinkState::QueryCommand(QStringLiteral(":WAVEFORM:SYSMEMSIZE?")).trimmed();
+    bool ok = false;
+    const qlonglong n = reply.toLongLong(&ok);
+    if (!ok || n <= 1) return;
+    // A size beyond any memory depth would only exhaust memory with choices.
+    const qlonglong last = std::min<qlonglong>(n - 1, MemOffsetChoices);
+    for (qlonglong k = 1; k <= last; ++k)
+        e.choices << QString::number(k);
+}
+
 bool IsNumberText(const QString& text) {
     const QString t = text.trimmed();
     int i = 0;

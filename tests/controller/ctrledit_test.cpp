@@ -238,6 +238,27 @@ TEST(ValueLists, VoltDivByProbeAndLaSources) {
     EXPECT_EQ(la.choices[16], QStringLiteral("D15"));
 }
 
+TEST(ValueLists, MemoryOffsetsBelowTheMemorySize) {
+    EditBench b(LinkKind::Serial);
+    ASSERT_TRUE(b.ok());
+    b.start();
+    struct Case {
+        const char* reply;
+        int count;
+    };
+    CtrlState::CtrlEditor simulated;
+    CtrlState::SetCtrlDialogMemOffsetNum(simulated);
+    EXPECT_EQ(simulated.choices.size(), 16383);
+    for (const Case& c :
+         {Case{"4", 3}, Case{" 1 ", 0}, Case{"x", 0}, Case{"99999999999", CtrlState::MemOffsetChoices}}) {
+        b.sim.sim.defaults[":WAVEFORM:SYSMEMSIZE"] = QString::fromLatin1(c.reply);
+        CtrlState::CtrlEditor e;
+        CtrlState::SetCtrlDialogMemOffsetNum(e);
+        EXPECT_EQ(e.choices.size(), c.count) << c.reply;
+        if (c.count == 3) EXPECT_EQ(e.choices, (QStringList{"1", "2", "3"}));
+    }
+}
+
 // --- unit buttons and the number test ---
 
 TEST(EditorEntry, NumberTest) {

@@ -110,6 +110,8 @@ void installControls(SimInstrument& sim, const std::shared_ptr<SimTransfer>& mod
             return true;
         });
     };
+    // The memory depth the memory-offset list counts up to.
+    sim.defaults.insert(QStringLiteral(":WAVEFORM:SYSMEMSIZE"), QStringLiteral("16384"));
     command(":FORCETRIG", [](const Command&) {});
     command(":DISPLAY:CLEAR", [](const Command&) {});
     command(":AUTO", [model](const Command&) {
