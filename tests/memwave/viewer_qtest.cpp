@@ -4,6 +4,7 @@
 
 #include "core/Prompts.h"
 #include "core/Texts.h"
+#include "sheet/DataSheetFile.h"
 #include "sheet/SheetState.h"
 #include "windows/common/PictureOutput.h"
 #include "windows/common/ZoomScroll.h"
@@ -187,6 +188,31 @@ private Q_SLOTS:
         w->Reset_Click();
         QCOMPARE(record().CH1Offset, 0.0f);
         QCOMPARE(record().Delay, 0.0);
+    }
+
+    void aSavedSheetShowsTheSameScreenAgain() {
+        auto w = newWindow();
+        WfmTest::Spec s;
+        s.laByte = 1;
+        s.la = {0x00F0, 0x0F0F};
+        open(*w, file("sheet.wfm", s));
+        w->SpinPress(frmOpenWaveform::SpinCH2Div, 1); // a changed scale is stored too
+        w->SpinRelease();
+        SheetState::MemWaveCount = 1;
+        const QImage before = w->picture();
+        w->close();
+        w.reset();
+        const QByteArray bytes = SheetFile::dataSheetBytes(SheetState::Sheet, true);
+        auto again = std::make_unique<DataSheet>();
+        QCOMPARE(SheetFile::readDataSheet(bytes, *again), SheetFile::ReadResult::Ok);
+        SheetState::Sheet = *again;
+        frmOpenWaveform reopened(0);
+        reopened.resize(1000, 700);
+        reopened.show();
+        reopened.Timer1_Timer();
+        QCOMPARE(record().CH2VoltDiv, 1.0f);
+        QCOMPARE(reopened.txtCH2Div->text(), QStringLiteral("1.00V"));
+        QCOMPARE(reopened.picture(), before);
     }
 
     void csvExportWritesTheFileOrReportsAndLeavesNothing() {

@@ -75,7 +75,9 @@ bool isAlternation(const MemWaveDoc& doc) {
 
 std::int32_t laSampleCount(const MemWaveDoc& doc) {
     if (doc.LAData.empty()) return 0;
-    const std::int64_t held = std::int64_t(doc.LAData.size() - 1) / 2;
+    // The array keeps one entry past what it holds (a read file: the block's bytes; a read sheet:
+    // its words).
+    const std::int64_t held = std::int64_t(doc.LAData.size()) - 1;
     const std::int64_t block = doc.Points > MemWaveDoc::LAWordLimit ? doc.Points / 2 : doc.Points;
     return std::int32_t(std::clamp<std::int64_t>(std::min({held, block, std::int64_t(MemWaveDoc::LAWordLimit)}), 0,
                                                  MemWaveDoc::LAWordLimit));
