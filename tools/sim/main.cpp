@@ -59,8 +59,12 @@ int main(int argc, char** argv) {
                             QStringLiteral("Send answers no faster than a line of this baud rate carries them."),
                             QStringLiteral("BAUD"));
     QCommandLineOption verbose(QStringLiteral("verbose"), QStringLiteral("Print every command received."));
+    QCommandLineOption start(QStringLiteral("set"),
+                             QStringLiteral("Start with a setting, as a command would set it (repeatable), "
+                                            "e.g. MATH:DISPLAY=ON, FFT:DISPLAY=ON, TIMEBASE:FORMAT=X-Y."),
+                             QStringLiteral("KEY=VALUE"));
     parser.addOptions(
-        {config, serial, noList, idn, silent, delay, pieces, blockDelta, hangUpAfter, pace, verbose});
+        {config, serial, noList, idn, silent, delay, pieces, blockDelta, hangUpAfter, pace, verbose, start});
     parser.process(app);
 
     Sim::SimInstrument sim;
@@ -77,6 +81,15 @@ int main(int argc, char** argv) {
     // Settings, measurements and blocks of the transfer jobs.
     const auto transfer = Sim::installTransfer(sim);
     transfer->drift = true; // continuous refreshes show the traces moving
+    for (const QString& setting : parser.values(start)) {
+        const QString key = setting.section(QLatin1Char('='), 0, 0).trimmed().toUpper();
+        const QString value = setting.section(QLatin1Char('='), 1).trimmed();
+        if (!transfer->set(key, value)) {
+            std::fprintf(stderr, "--set %s: not a setting the instrument takes\n", qPrintable(setting));
+            return 2;
+        }
+        if (key == QLatin1String("MATH:DISPLAY")) sim.mathDisplay = transfer->answer(key);
+    }
     // The running-control actions, LA switches and positions of item editing.
     Sim::installControls(sim, transfer);
     const bool verboseOn = parser.isSet(verbose);
