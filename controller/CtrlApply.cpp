@@ -1123,10 +1123,11 @@ void DisplayClear() {
 void AutoSet() {
     LinkState::SendCommand(QStringLiteral(":AUTO"));
     // The hourglass for the pause and the download; it goes away when both are over.
-    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    const bool screen = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+    if (screen) QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
     Pause(4000);
     cmdDownload_Click();
-    QGuiApplication::restoreOverrideCursor();
+    if (screen) QGuiApplication::restoreOverrideCursor();
 }
 
 void SetTrigTo50() {
