@@ -6,6 +6,7 @@
 #include "windows/common/RefreshFlags.h"
 #include "windows/common/RefreshPictures.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QFrame>
@@ -35,6 +36,7 @@ TableWindow::TableWindow(const RefreshKind& kind, int slotCount, QWidget* parent
     cmdRefresh->setIconSize(QSize(22, 22));
     cmdRefresh->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     connect(cmdRefresh, &QToolButton::clicked, this, [this] { cmdRefresh_Click(); });
+    cmdRefresh->installEventFilter(this);
     // F5 alone; with Shift, Ctrl or Alt it is another key.
     auto* f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
     f5->setContext(Qt::WidgetWithChildrenShortcut);
@@ -142,6 +144,16 @@ QString TableWindow::askExportFile() {
     const QString name = prompts().saveFileName(title, folder, filter);
     if (!name.isEmpty()) folder = QFileInfo(name).absolutePath();
     return name;
+}
+
+bool TableWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == cmdRefresh && (event->type() == QEvent::Enter || event->type() == QEvent::MouseMove)) {
+        if (const QCursor* pointer = QApplication::overrideCursor())
+            cmdRefresh->setCursor(*pointer);
+        else
+            cmdRefresh->unsetCursor();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 bool TableWindow::Form_QueryUnload() const {

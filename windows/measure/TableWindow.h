@@ -72,6 +72,9 @@ protected:
     static QString askExportFile();
 
     void closeEvent(QCloseEvent* event) override;
+    // cmdRefresh_MouseMove: over the refresh button the pointer is the program's current one (the
+    // busy pointer while a job runs).
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // The kind's close: refused while a job or the kind's refresh load runs.
     bool Form_QueryUnload() const;
     virtual void Form_Unload() = 0;
