@@ -168,6 +168,17 @@ TEST(CsvExport, AdjacentTimesOfALongMemoryDiffer) {
     EXPECT_TRUE(rest.empty());
 }
 
+TEST(CsvExport, AFailingWriteEndsTheExport) {
+    Spec s;
+    s.points = 5000;
+    const MemWaveDoc d = fromSpec(s);
+    QBuffer readOnly;
+    readOnly.open(QIODevice::ReadOnly);
+    int yields = 0;
+    EXPECT_FALSE(MemWaveCsv::WriteCsv(*MemWaveCsv::MakePlan(d).plan, d, readOnly, {}, [&] { ++yields; }));
+    EXPECT_LE(yields, 1); // it stops at the first block it cannot write
+}
+
 TEST(CsvExport, NoChannelOrAnUnusableConstantGivesNoPlan) {
     MemWaveDoc empty;
     EXPECT_FALSE(MemWaveCsv::MakePlan(empty).anyChannel);

@@ -158,6 +158,23 @@ TEST(ViewerDrawing, LevelArrowsAndTriggerMarkers) {
     EXPECT_EQ(count(img, yellow, QRect(0, 25, 24, 420)), 0);
 }
 
+TEST(ViewerDrawing, ARecordWithoutHeaderDrawsTheXYViewOnlyWhenAskedTo) {
+    MemWaveDoc d;
+    d.ColorDisplay = true;
+    d.DataLoaded = true;
+    d.CH1Present = true;
+    d.ScreenPoints = 600;
+    d.CH1Screen.fill(150); // x = (250 - 150) Z + 25
+    d.CH2Screen.fill(80);  // y = 80 Z + 25
+    QImage img = drawn(d, 1);
+    EXPECT_EQ(count(img, green), 0);
+    d.SpareFlags[4] = true;
+    img = drawn(d, 1);
+    EXPECT_EQ(img.pixel(125, 105), green);
+    EXPECT_GT(count(img, green, QRect(135, 5, 80, 20)), 10); // "X-Y Mode"
+    EXPECT_EQ(count(img, yellow, QRect(25, 40, 300, 180)), 0); // no traces or markers
+}
+
 TEST(ViewerDrawing, DigitalChannelsAndTheSelectedOne) {
     Spec s;
     s.ch1Byte = s.ch2Byte = 0;

@@ -519,11 +519,11 @@ void frmOpenWaveform::SpinPress(SpinCode code, std::int16_t step) {
     SheetState::DataSheetModified = true;
     spinCode = code;
     spinStep = step;
-    applySpinStep(true);
+    applySpinStep();
     Timer2.start(200);
 }
 
-void frmOpenWaveform::applySpinStep(bool) {
+void frmOpenWaveform::applySpinStep() {
     MemWaveDoc& d = doc();
     switch (spinCode) {
     case SpinCH1Div:
@@ -558,7 +558,7 @@ void frmOpenWaveform::Timer2_Timer() {
         Timer2.stop();
         return;
     }
-    applySpinStep(false);
+    applySpinStep();
     recompute(selectorOf(spinCode));
     RedrawMemoryWave();
 }

@@ -128,7 +128,7 @@ private:
     void ArrangeMemWaveScales();
     void CursorInit();
     bool recompute(std::uint8_t which);
-    void applySpinStep(bool firstStep);
+    void applySpinStep();
     void printOrPreview(bool print);
     void ensurePictureImage();
     void setPointer(MemWaveMouse::Pointer p);
