@@ -45,7 +45,7 @@ bool isAlternation(const MemWaveDoc& d) {
 class Surface {
 public:
     explicit Surface(QImage& image)
-        : image(image), bits(image.bits()), stride(image.bytesPerLine()), w(image.width()), h(image.height()),
+        : bits(image.bits()), stride(image.bytesPerLine()), w(image.width()), h(image.height()),
           painter(&image) {
         painter.setRenderHint(QPainter::Antialiasing, false);
         painter.setRenderHint(QPainter::TextAntialiasing, false);
@@ -143,7 +143,6 @@ private:
         painter.setPen(QPen(colour, width, dashed ? Qt::DashDotDotLine : Qt::SolidLine, Qt::SquareCap));
     }
 
-    QImage& image;
     uchar* bits;
     qsizetype stride;
     int w, h;
