@@ -1,7 +1,9 @@
 #pragma once
 // The simulated instrument on a pseudo-terminal, reached over the serial link (QSerialPort on the
 // event loop) or over our VISA layer (an ASRL resource, the simulator serving from a thread of its
-// own), with the virtual clock and scripted prompts installed. Logs are read only after settle().
+// own), with the virtual clock and scripted prompts installed. Logs are read only after settle();
+// the instrument (its model, handlers and faults) is changed only while its thread is stopped: after
+// construction or settle(), before clearLogs().
 #include "core/Clock.h"
 #include "core/Prompts.h"
 #include "link/LinkState.h"
@@ -60,6 +62,8 @@ public:
             LinkState::LinkOpen = true;
             LinkState::OpenVisaRM();
             LinkState::VisaOpenInstrument();
+            // Stopped until the test has set the instrument up: clearLogs() or settle() start it.
+            pause();
         }
         LinkState::Connected = LinkState::LinkOpen;
         ready = LinkState::Connected;
@@ -93,6 +97,7 @@ public:
     }
     // Starts a new stretch of logging (after settle()).
     void clearLogs() {
+        pause();
         sim.log.clear();
         clock.pauses.clear();
         model->rejected.clear();

@@ -215,6 +215,7 @@ TEST_P(DownloadJobs, DataTableOfAChannelThatIsOffIsEmpty) {
     TransferSim env(GetParam());
     ASSERT_TRUE(env.ok());
     env.model->set("CHANNEL2:DISPLAY", "OFF");
+    env.clearLogs();
     VoltStr[1] = "old";
     TransferProgress bar;
     JobIO io;

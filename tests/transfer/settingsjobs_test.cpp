@@ -221,6 +221,7 @@ TEST_P(SettingsJobs, DownloadSendsEveryQueryInOrderAndFillsTheRecord) {
 TEST_P(SettingsJobs, UploadSendsTheCurrentMethodWithItsPauses) {
     TransferSim env(GetParam());
     ASSERT_TRUE(env.ok());
+    env.clearLogs();
     ASSERT_TRUE(download());
     env.settle();
     env.clearLogs();
@@ -311,6 +312,7 @@ TEST_P(SettingsJobs, UploadSendsTheListOfTheCurrentMethodOnly) {
     };
     TransferSim env(GetParam());
     ASSERT_TRUE(env.ok());
+    env.clearLogs();
     ASSERT_TRUE(download());
     const auto record = CtrlState::CtrlSettings;
     for (const Case& c : cases) {
@@ -465,9 +467,11 @@ TEST_P(SettingsJobs, UploadDownloadUploadKeepsLevelsOnAnOffsetChannel) {
     ASSERT_EQ(env.model->answer("CHANNEL1:SCALE").toDouble(), 0.5);
     ASSERT_EQ(env.model->answer("CHANNEL1:OFFSET").toDouble(), 0.1);
     ASSERT_TRUE(env.model->set("TRIGGER:EDGE:SOURCE", "CHANNEL1"));
+    env.clearLogs();
     ASSERT_TRUE(download());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
+        env.resume();
         auto& s = CtrlState::CtrlSettings;
         s.TrigMethod = w[c.alt ? 97 : 93];
         if (c.alt) s.AltType[1] = s.AltType[2] = w[93]; // only the alternation method sends them
@@ -487,7 +491,6 @@ TEST_P(SettingsJobs, UploadDownloadUploadKeepsLevelsOnAnOffsetChannel) {
         env.settle();
         EXPECT_EQ(env.model->snapshot(), instrument);
         EXPECT_TRUE(env.model->rejected.isEmpty()) << env.model->rejected.join(" | ").toStdString();
-        env.resume();
     }
 }
 
