@@ -33,8 +33,10 @@ namespace {
 // A window that counts its loads, so a test can stop a continuous refresh after a few.
 template <typename Base> struct Counting : Base {
     int loads = 0;
+    std::vector<int> paces; // Timer2's interval when each load began
     void load() override {
         ++loads;
+        paces.push_back(this->Timer2.interval());
         Base::load();
     }
 };
@@ -162,7 +164,7 @@ private Q_SLOTS:
         }
     }
 
-    void continuousRefreshStopsOnTheSecondClick_data() {
+    void continuousRefreshStopsOnASecondClick_data() {
         QTest::addColumn<int>("link");
         QTest::addColumn<bool>("data");
         for (int link : {int(LinkKind::Serial), int(LinkKind::Visa)})
@@ -171,22 +173,26 @@ private Q_SLOTS:
                     (QByteArray(linkName(LinkKind(link))) + (data ? " data" : " measure")).constData())
                     << link << data;
     }
-    void continuousRefreshStopsOnTheSecondClick() {
+    void continuousRefreshStopsOnASecondClick() {
         QFETCH(int, link);
         QFETCH(bool, data);
         TransferSim env{LinkKind(link)};
         QVERIFY(env.ok());
         Settings::RefreshType = QStringLiteral("auto"); // anything but exactly "Single"
+        RefreshFlags::RefreshTick = 20;                 // left over: must not release a load early
         TableWindow* w = nullptr;
         int* loads = nullptr;
+        std::vector<int>* paces = nullptr;
         if (data) {
             auto* d = openWindow<Counting<frmData>>(0);
             w = d;
             loads = &d->loads;
+            paces = &d->paces;
         } else {
             auto* m = openWindow<Counting<frmMeasure>>(0);
             w = m;
             loads = &m->loads;
+            paces = &m->paces;
         }
         QVERIFY(PumpUntil([&] { return w->findChild<QRadioButton*>("OptionCH_0")->isChecked(); }, 5000));
         bool sawStopFaces = false;
@@ -194,12 +200,15 @@ private Q_SLOTS:
         bool& loading = data ? DataRefreshing : MeasureRefreshing;
         Every poll([&] {
             if (*loads < 1) return;
+            // A changed interval is taken from the next wait on.
+            if (*loads == 1 && !loading) Settings::RefreshInterval = 30; // while it waits
             sawStopFaces = sawStopFaces || (w->showsStopFaces() && own && w->cmdRefresh->isEnabled());
-            if (*loads >= 2 && !loading && own) w->cmdRefresh_Click(); // Stop
+            if (*loads >= 3 && !loading && own) w->cmdRefresh_Click(); // Stop
         });
         w->cmdRefresh_Click();
         QVERIFY(sawStopFaces);
-        QCOMPARE(*loads, 2);
+        QCOMPARE(*loads, 3);
+        QCOMPARE(*paces, (std::vector<int>{10, 20, 30}));
         QVERIFY(!w->showsStopFaces());
         QVERIFY(!own);
         QVERIFY(!w->Timer2.isActive());

@@ -79,6 +79,14 @@ public:
 private:
     bool mayGoOn() const { return *k.own && LinkState::Connected && !TransferState::TransferBusy; }
 
+    // Each wait takes the interval the options hold now, so a change applies from the next load on;
+    // a tick left over from an earlier refresh cannot cut the wait short.
+    void startPacing() {
+        interval = std::max(1, Settings::RefreshInterval);
+        RefreshFlags::RefreshTick = 0;
+        t.startPacing(interval);
+    }
+
     void loadOnce() {
         *k.loading = true;
         t.load();
@@ -86,25 +94,22 @@ private:
     }
 
     void continuous(int slot) {
-        const int interval = std::max(1, Settings::RefreshInterval);
         t.showStopFaces(true);
         t.autoRefreshOn(slot) = true;
         *k.own = true;
         loadOnce();
         if (!alive) return;
-        t.startPacing(interval);
+        startPacing();
         while (mayGoOn()) {
             // Blocks on the event queue until a pacing tick, a stop, a lost link or a close.
-            PumpUntil(
-                [this, interval] { return !alive || !mayGoOn() || RefreshFlags::RefreshTick == interval; },
-                -1);
+            PumpUntil([this] { return !alive || !mayGoOn() || RefreshFlags::RefreshTick == interval; }, -1);
             if (!alive) return;
             if (!mayGoOn()) break;
             RefreshFlags::RefreshTick = 0;
             t.stopPacing();
             loadOnce();
             if (!alive) return;
-            t.startPacing(interval);
+            startPacing();
         }
         finish();
     }
@@ -122,6 +127,7 @@ private:
     const RefreshKind& k;
     RefreshTarget& t;
     QPointer<QObject> alive;
+    int interval = 1;
 };
 
 } // namespace
