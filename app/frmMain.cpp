@@ -17,6 +17,8 @@
 #include "controller/CtrlActions.h"
 #include "controller/CtrlCommands.h"
 #include "controller/CtrlEditing.h"
+#include "panel/frmV_Key.h"
+#include "panel/frmV_Panel.h"
 #include "controller/CtrlSettings.h"
 #include "controller/CtrlTree.h"
 #include "controller/frmCtrlList.h"
@@ -448,6 +450,18 @@ void frmMain::MDIForm_Load() {
     };
     CtrlState::loadCtrlAdjustText = [](QWidget* dialog, int language) {
         TextTables::LoadCtrlAdjustText(dialog, language);
+    };
+    // The Controller's Virtual Panel item: the panel for a USB instrument, else the keyboard, modal.
+    CtrlState::openVirtualPanel = [this](bool usbPanel) {
+        if (usbPanel) {
+            frmV_Panel panel(this);
+            TextTables::LoadVPanelText(&panel, Lang::UILanguage);
+            panel.exec();
+        } else {
+            frmV_Key keyboard(this);
+            TextTables::LoadVKeyText(&keyboard, Lang::UILanguage);
+            keyboard.exec();
+        }
     };
     wiring->TimeOutTimer.start(100);
     LinkState::MSCommObj = &wiring->MSComm1;

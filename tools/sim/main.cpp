@@ -5,6 +5,7 @@
 #include "tools/sim/SimControls.h"
 #include "tools/sim/SimInstrument.h"
 #include "tools/sim/SimPty.h"
+#include "tools/sim/SimPanel.h"
 #include "tools/sim/SimTransfer.h"
 
 #include <QCommandLineParser>
@@ -92,6 +93,7 @@ int main(int argc, char** argv) {
     }
     // The running-control actions, LA switches and positions of item editing.
     Sim::installControls(sim, transfer);
+    Sim::installPanel(sim, transfer);
     const bool verboseOn = parser.isSet(verbose);
 
     Sim::SimPty pty(sim);

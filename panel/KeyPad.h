@@ -1,0 +1,38 @@
+#pragma once
+// The 42 key buttons of the virtual keyboard and the virtual panel, in their labelled groups, with
+// the knob keys' auto-repeat timer. The same buttons (and names) in both windows; each window places
+// the groups.
+#include "panel/VirtualKeys.h"
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <functional>
+#include <map>
+
+class QAbstractButton;
+class QGroupBox;
+class QWidget;
+
+class KeyPad : public QObject {
+    Q_OBJECT
+public:
+    // Builds the buttons on parent; every key line goes through send.
+    KeyPad(QWidget* parent, std::function<void(const QString&)> send);
+
+    // The group frames: "ONOFF", "Frame4" (the FUNCTION keys), "RUN", "MENU", "Vertical",
+    // "Horizontal", "Trigger"; and the five menu keys "VK_F1".."VK_F5", which stand on their own.
+    QGroupBox* group(const QString& name) const;
+    QAbstractButton* key(const QString& name) const;
+    // The LA key follows the logic analyser's visibility.
+    void setLAVisible(bool shown);
+    // Stops a held knob key (the window unloads).
+    void stop();
+
+    QTimer ButtonPressTimer;
+    VirtualKeys::KnobRepeat repeat;
+
+private:
+    std::map<QString, QGroupBox*> groups;
+    std::map<QString, QAbstractButton*> keys;
+};

@@ -1,0 +1,37 @@
+#include "panel/PanelScreen.h"
+
+#include "core/NativeLibs.h"
+
+#include <cstring>
+
+namespace PanelScreen {
+
+bool Convert(std::span<const std::uint8_t> bytes, std::span<std::uint32_t> colours, bool colourScreen) {
+    return colourScreen ? NativeLibs::TransClr(bytes, colours, ConvertCount)
+                        : NativeLibs::TransMono(bytes, colours, ConvertCount);
+}
+
+QImage Compose(std::span<const std::uint32_t> colours, int zoom) {
+    if (colours.size() < static_cast<std::size_t>(Pixels)) return {};
+    // Tintshift's colours are red, green, blue in the three low bytes: the byte order of RGBX8888,
+    // whose fourth byte must be opaque.
+    QImage screen(Width, Height, QImage::Format_RGBX8888);
+    for (int y = 0; y < Height; ++y) {
+        const std::uint32_t* src = colours.data() + std::size_t(y) * Width;
+        auto* dst = reinterpret_cast<std::uint32_t*>(screen.scanLine(y));
+        for (int x = 0; x < Width; ++x)
+            dst[x] = src[x] | 0xFF000000u;
+    }
+    if (zoom != 1) return screen;
+    QImage doubled(2 * Width, 2 * Height, QImage::Format_RGBX8888);
+    for (int y = 0; y < Height; ++y) {
+        const auto* src = reinterpret_cast<const std::uint32_t*>(screen.constScanLine(y));
+        auto* a = reinterpret_cast<std::uint32_t*>(doubled.scanLine(2 * y));
+        for (int x = 0; x < Width; ++x)
+            a[2 * x] = a[2 * x + 1] = src[x];
+        std::memcpy(doubled.scanLine(2 * y + 1), a, std::size_t(2 * Width) * 4);
+    }
+    return doubled;
+}
+
+} // namespace PanelScreen

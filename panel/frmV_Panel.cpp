@@ -1,0 +1,263 @@
+#include "panel/frmV_Panel.h"
+
+#include "core/Prompts.h"
+#include "link/LinkState.h"
+#include "panel/KeyPad.h"
+#include "panel/PanelScreen.h"
+#include "panel/PanelState.h"
+#include "windows/common/PictureOutput.h"
+#include "windows/common/ZoomScroll.h"
+
+#include <QAbstractButton>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// The screen's bytes and colours outlive the window, as the last picture of a run does.
+std::vector<std::uint8_t>& screenBytes() {
+    static std::vector<std::uint8_t> b(PanelScreen::BufferSize, 0);
+    return b;
+}
+std::vector<std::uint32_t>& screenColours() {
+    static std::vector<std::uint32_t> c(PanelScreen::BufferSize, 0);
+    return c;
+}
+
+QPushButton* toolButton(QWidget* parent, const char* name, const char* text) {
+    auto* b = new QPushButton(QString::fromLatin1(text), parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+struct PanelLayout {
+    int windowHeight, windowWidth, picHeight, picWidth;
+    // left, top of Frame4, MENU, RUN, Vertical, Horizontal, Trigger, ONOFF
+    int frames[7][2];
+    int fLeft;
+    int fTops[5];
+};
+constexpr const char* frameNames[7] = {"Frame4", "MENU", "RUN", "Vertical", "Horizontal", "Trigger", "ONOFF"};
+constexpr PanelLayout layouts[2] = {
+    {5230, 11530, 3563, 4855,
+     {{5880, 960}, {6720, 0}, {9840, 480}, {5880, 1680}, {8280, 1680}, {9840, 1680}, {5160, 840}},
+     5250, {1590, 2160, 2790, 3420, 4080}},
+    {8745, 14175, 7100, 9660,
+     {{10080, 240}, {10920, 120}, {8040, 120}, {11160, 2040}, {10920, 5040}, {12480, 5040}, {10080, 960}},
+     10200, {2280, 3450, 4620, 5790, 6960}},
+};
+
+} // namespace
+
+void PanelPicture::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), Qt::black);
+    p.drawImage(0, 0, image);
+}
+
+frmV_Panel::frmV_Panel(QWidget* parent) : QDialog(parent), ScreenBuf(PanelScreen::BufferSize, 0) {
+    setObjectName(QStringLiteral("frmV_Panel"));
+    setWindowTitle(QStringLiteral("Virtual Panel"));
+    Frame1 = new QFrame(this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1->move(TwipsToPixels(150), TwipsToPixels(30));
+    auto* tools = new QHBoxLayout(Frame1);
+    tools->setContentsMargins(0, 0, 0, 0);
+    Frame3 = new QGroupBox(QStringLiteral("Control"), Frame1);
+    Frame3->setObjectName(QStringLiteral("Frame3"));
+    Frame2 = new QGroupBox(QStringLiteral("Output"), Frame1);
+    Frame2->setObjectName(QStringLiteral("Frame2"));
+    Display = new QGroupBox(QStringLiteral("Display"), Frame1);
+    Display->setObjectName(QStringLiteral("Display"));
+    cmdRun = toolButton(Frame3, "cmdRun", "Run");
+    cmdStop = toolButton(Frame3, "cmdStop", "Stop");
+    cmdExport = toolButton(Frame2, "cmdExport", "Export");
+    cmdPrint = toolButton(Frame2, "cmdPrint", "Print");
+    cmdPreview = toolButton(Frame2, "cmdPreview", "Preview");
+    cmdZoom = toolButton(Display, "cmdZoom", "Zoom");
+    for (auto [box, buttons] : {std::pair{Frame3, std::vector<QPushButton*>{cmdRun, cmdStop}},
+                                std::pair{Frame2, std::vector<QPushButton*>{cmdExport, cmdPrint, cmdPreview}},
+                                std::pair{Display, std::vector<QPushButton*>{cmdZoom}}}) {
+        auto* row = new QHBoxLayout(box);
+        row->setContentsMargins(4, 2, 4, 2);
+        for (QPushButton* b : buttons)
+            row->addWidget(b);
+        tools->addWidget(box);
+    }
+    Frame1->adjustSize();
+    PanelWavePic = new PanelPicture(this);
+    PanelWavePic->setObjectName(QStringLiteral("PanelWavePic"));
+    PanelWavePic->move(TwipsToPixels(240), TwipsToPixels(960));
+    keys = new KeyPad(this, [](const QString& line) { LinkState::SendCommand(line); });
+
+    connect(cmdRun, &QPushButton::clicked, this, &frmV_Panel::cmdRun_Click);
+    connect(cmdStop, &QPushButton::clicked, this, &frmV_Panel::cmdStop_Click);
+    connect(cmdZoom, &QPushButton::clicked, this, &frmV_Panel::cmdZoom_Click);
+    connect(cmdExport, &QPushButton::clicked, this, &frmV_Panel::cmdExport_Click);
+    connect(cmdPrint, &QPushButton::clicked, this, &frmV_Panel::cmdPrint_Click);
+    connect(cmdPreview, &QPushButton::clicked, this, &frmV_Panel::cmdPreview_Click);
+
+    readScreen = [](std::vector<std::uint8_t>& buffer) { return LinkState::GetScreenImage(buffer); };
+
+    // Form_Load.
+    PanelZoom = 0;
+    ScreenBuf = screenBytes();
+    ScreenColors = screenColours();
+    // The screen's kind does not change while the panel is open: asked once, not every frame.
+    colourScreen = LinkState::IsColorDisplay();
+    PanelState::PanelOpen = true;
+    PanelState::PanelRunning = true;
+    keys->setLAVisible(LinkState::LAShown);
+    PanelState::VPanelShown = true;
+    layoutForZoom();
+    showButtons();
+
+    frameTimer.setSingleShot(true);
+    connect(&frameTimer, &QTimer::timeout, this, &frmV_Panel::nextFrame);
+    linkWatch.setInterval(500);
+    connect(&linkWatch, &QTimer::timeout, this, [this] {
+        if (!LinkState::Connected) close();
+    });
+    tDrawBmp.setSingleShot(true);
+    tDrawBmp.setInterval(10);
+    connect(&tDrawBmp, &QTimer::timeout, this, &frmV_Panel::nextFrame);
+    tDrawBmp.start();
+}
+
+frmV_Panel::~frmV_Panel() {
+    if (!unloaded) Form_Unload();
+}
+
+void frmV_Panel::showButtons() {
+    cmdRun->setEnabled(!PanelState::PanelRunning);
+    cmdStop->setEnabled(PanelState::PanelRunning);
+}
+
+void frmV_Panel::layoutForZoom() {
+    const PanelLayout& l = layouts[PanelZoom == 1 ? 1 : 0];
+    resize(TwipsToPixels(l.windowWidth), TwipsToPixels(l.windowHeight));
+    for (int i = 0; i < 7; ++i)
+        if (QGroupBox* g = keys->group(QString::fromLatin1(frameNames[i])))
+            g->move(TwipsToPixels(l.frames[i][0]), TwipsToPixels(l.frames[i][1]));
+    for (int i = 0; i < 5; ++i)
+        if (QAbstractButton* f = keys->key(QStringLiteral("VK_F%1").arg(i + 1)))
+            f->move(TwipsToPixels(l.fLeft), TwipsToPixels(l.fTops[i]));
+    PanelWavePic->resize(TwipsToPixels(l.picWidth), TwipsToPixels(l.picHeight));
+}
+
+void frmV_Panel::nextFrame() {
+    if (!PanelState::PanelOpen || unloaded) return;
+    if (!PanelState::PanelRunning) {
+        linkWatch.start();
+        return;
+    }
+    if (!LinkState::Connected) {
+        close();
+        return;
+    }
+    const QPointer<frmV_Panel> self(this);
+    DrawBulkWave();
+    if (!self || unloaded) return;
+    if (!LinkState::Connected) {
+        close();
+        return;
+    }
+    // The next frame after the events that wait now: no loop of our own, nothing while stopped.
+    if (PanelState::PanelRunning && PanelState::PanelOpen) frameTimer.start(0);
+}
+
+bool frmV_Panel::DrawBulkWave() {
+    ++screenReads;
+    std::vector<std::uint8_t> read(PanelScreen::BufferSize, 0);
+    const QPointer<frmV_Panel> self(this);
+    const bool ok = readScreen ? readScreen(read) : false;
+    if (!self || unloaded || !PanelState::PanelRunning || !PanelState::PanelOpen) return false;
+    // A failed or partial read draws nothing: the last good picture stays.
+    if (!ok) return false;
+    ScreenBuf = std::move(read);
+    if (!PanelScreen::Convert(ScreenBuf, ScreenColors, colourScreen)) {
+        cmdStop_Click();
+        MsgBox(QStringLiteral("The screen colours cannot be converted: ") +
+               QStringLiteral("the library QM7200_Tintshift cannot be loaded."),
+               Prompt::Ok, Prompt::Critical);
+        return false;
+    }
+    screenBytes() = ScreenBuf;
+    screenColours() = ScreenColors;
+    layoutForZoom();
+    PanelWavePic->image = PanelScreen::Compose(ScreenColors, PanelZoom);
+    PanelWavePic->update();
+    ++framesDrawn;
+    return true;
+}
+
+void frmV_Panel::cmdRun_Click() {
+    PanelState::PanelRunning = true;
+    linkWatch.stop();
+    showButtons();
+    frameTimer.start(0);
+}
+
+void frmV_Panel::cmdStop_Click() {
+    PanelState::PanelRunning = false;
+    frameTimer.stop();
+    linkWatch.start();
+    showButtons();
+}
+
+void frmV_Panel::cmdZoom_Click() {
+    PanelZoom = PanelZoom == 0 ? 1 : 0;
+    PanelWavePic->image = QImage();
+    PanelWavePic->update();
+}
+
+void frmV_Panel::cmdExport_Click() {
+    PictureOutput::ExportBitmap(PanelWavePic->image);
+}
+
+void frmV_Panel::cmdPreview_Click() {
+    PictureOutput::PrintPicture(PanelWavePic->image, PictureOutput::Mode::Preview, PictureOutput::Slot::Panel, this);
+}
+
+void frmV_Panel::cmdPrint_Click() {
+    PictureOutput::PrintPicture(PanelWavePic->image, PictureOutput::Mode::Print, PictureOutput::Slot::Panel, this);
+}
+
+void frmV_Panel::keyPressEvent(QKeyEvent* e) {
+    // Escape closes; no other key does anything (no default button either).
+    if (e->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    e->accept();
+}
+
+void frmV_Panel::Form_Unload() {
+    unloaded = true;
+    PanelState::PanelRunning = false;
+    PanelState::PanelOpen = false;
+    frameTimer.stop();
+    linkWatch.stop();
+    tDrawBmp.stop();
+    PictureOutput::ReleasePrintComponent(PictureOutput::Slot::Panel);
+    keys->stop();
+    PanelState::VPanelShown = false;
+}
+
+void frmV_Panel::closeEvent(QCloseEvent* e) {
+    if (!unloaded) Form_Unload();
+    QDialog::closeEvent(e);
+}
+
+void frmV_Panel::done(int r) {
+    if (!unloaded) Form_Unload();
+    QDialog::done(r);
+}

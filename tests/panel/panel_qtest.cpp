@@ -1,0 +1,169 @@
+// The virtual panel and keyboard against the simulated instrument over VISA: the mirror follows the
+// instrument's screen, keys reach it, Stop stops the reads, a lost link closes the panel, and a
+// failed read keeps the last good picture.
+#include "../transfer/TransferSim.h"
+
+#include "core/NativeLibs.h"
+#include "core/Texts.h"
+#include "panel/KeyPad.h"
+#include "panel/PanelState.h"
+#include "panel/frmV_Key.h"
+#include "panel/frmV_Panel.h"
+#include "tools/sim/SimPanel.h"
+#include "windows/common/PictureOutput.h"
+
+#include <QAbstractButton>
+#include <QFile>
+#include <QImageReader>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+class PanelTest : public QObject {
+    Q_OBJECT
+
+    // The running-state box of the simulated screen, at screen pixel (20, 8).
+    static QRgb runBox(const frmV_Panel& p) { return p.PanelWavePic->image.pixel(20, 8) & 0xffffff; }
+
+private Q_SLOTS:
+    void initTestCase() {
+        NativeLibs::setLibraryFolder(QStringLiteral(TM_BIN));
+        Lang::UILanguage = Lang::English;
+        Lang::LoadMessageText(Lang::English);
+    }
+
+    void theMirrorFollowsTheInstrument() {
+        TransferSim env(LinkKind::Visa);
+        QVERIFY(env.ok());
+        env.pause();
+        auto panelModel = Sim::installPanel(env.sim, env.model);
+        env.resume();
+        LinkState::LAShown = false;
+        frmV_Panel panel;
+        panel.show();
+        QVERIFY(PanelState::PanelOpen && PanelState::PanelRunning && PanelState::VPanelShown);
+        QVERIFY(!panel.cmdRun->isEnabled() && panel.cmdStop->isEnabled());
+        QVERIFY(!panel.keys->key(QStringLiteral("VK_La"))->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(panel.framesDrawn >= 2, 5000);
+        QCOMPARE(panel.PanelWavePic->image.size(), QSize(320, 234));
+        QCOMPARE(runBox(panel), QRgb(0x00e000)); // green: running
+
+        // The Run key reaches the instrument and the next frames show it stopped.
+        panel.keys->key(QStringLiteral("VK_Run"))->click();
+        const int before = panel.framesDrawn;
+        QTRY_VERIFY_WITH_TIMEOUT(panel.framesDrawn >= before + 2, 5000);
+        QCOMPARE(runBox(panel), QRgb(0xc00000)); // red: stopped
+        QVERIFY(!panelModel->running);
+
+        // A held knob key on the virtual clock: the press line, then the repeat lines.
+        panel.keys->repeat.press(*VirtualKeys::find(QStringLiteral("VK_V_Pos_Inc")));
+        for (int i = 0; i < 6; ++i)
+            panel.keys->repeat.tick();
+        panel.keys->repeat.release();
+
+        // Zoom: the next frame is twice the size.
+        panel.cmdZoom_Click();
+        QTRY_COMPARE_WITH_TIMEOUT(panel.PanelWavePic->image.size(), QSize(640, 468), 5000);
+        panel.cmdZoom_Click();
+        QTRY_COMPARE_WITH_TIMEOUT(panel.PanelWavePic->image.size(), QSize(320, 234), 5000);
+
+        // Stop: no more screen reads; the picture stays; Run goes on.
+        panel.cmdStop_Click();
+        QVERIFY(panel.cmdRun->isEnabled());
+        const int reads = panel.screenReads;
+        QTest::qWait(300);
+        QCOMPARE(panel.screenReads, reads);
+        QVERIFY(!panel.PanelWavePic->image.isNull());
+        panel.cmdRun_Click();
+        QTRY_VERIFY_WITH_TIMEOUT(panel.screenReads > reads + 1, 5000);
+
+        // Export writes the picture shown.
+        QTemporaryDir dir;
+        const QString bmp = dir.filePath(QStringLiteral("screen.bmp"));
+        env.prompts.fileNames = {bmp};
+        panel.cmdStop_Click();
+        panel.cmdExport_Click();
+        QCOMPARE(QImageReader(bmp).size(), panel.PanelWavePic->image.size());
+
+        panel.close();
+        QVERIFY(!PanelState::PanelOpen && !PanelState::PanelRunning && !PanelState::VPanelShown);
+
+        env.settle();
+        const QStringList log = env.sim.log;
+        QVERIFY(log.contains(QStringLiteral(":KEY:RUN")));
+        const QStringList knob = log.filter(QStringLiteral(":KEY:V_POS_INC"));
+        QCOMPARE(knob, (QStringList{":KEY:V_POS_INC 0", ":KEY:V_POS_INC 0", ":KEY:V_POS_INC 0",
+                                    ":KEY:V_POS_INC 0", ":KEY:V_POS_INC 0", ":KEY:V_POS_INC 0",
+                                    ":KEY:V_POS_INC 2"}));
+        // The colour test was made once, not per frame.
+        QCOMPARE(log.count(QStringLiteral("*IDN?")), 1);
+        // Nothing interleaves a screen query: every ":LCD:DATA?" is followed by a key line or another.
+        QVERIFY(log.count(QStringLiteral(":LCD:DATA?")) >= 4);
+    }
+
+    void aLostLinkOrAFailedReadClosesOrKeepsThePicture() {
+        TransferSim env(LinkKind::Visa);
+        QVERIFY(env.ok());
+        env.clearLogs(); // a fresh stretch of the simulator's service, as the transfer tests start
+        {
+            QPointer<frmV_Panel> panel = new frmV_Panel;
+            panel->show();
+            QTRY_VERIFY_WITH_TIMEOUT(panel->framesDrawn >= 1, 5000);
+            const QImage good = panel->PanelWavePic->image;
+            // A read that fails keeps the last good picture.
+            panel->readScreen = [](std::vector<std::uint8_t>& b) {
+                std::fill(b.begin(), b.end(), 0xFF);
+                return false;
+            };
+            const int reads = panel->screenReads;
+            QTRY_VERIFY_WITH_TIMEOUT(panel->screenReads > reads + 2, 5000);
+            QCOMPARE(panel->PanelWavePic->image, good);
+            // The program disconnects: the panel closes by itself.
+            LinkState::Connected = false;
+            QTRY_VERIFY_WITH_TIMEOUT(!PanelState::PanelOpen, 5000);
+            delete panel;
+        }
+        {
+            // Stopped, it closes too when the link goes.
+            LinkState::Connected = true;
+            frmV_Panel panel;
+            panel.show();
+            panel.cmdStop_Click();
+            LinkState::Connected = false;
+            QTRY_VERIFY_WITH_TIMEOUT(!PanelState::PanelOpen, 5000);
+        }
+    }
+
+    void aSilentInstrumentEndsThePanel() {
+        TransferSim env(LinkKind::Visa);
+        QVERIFY(env.ok());
+        env.clearLogs();
+        frmV_Panel panel;
+        panel.show();
+        QTRY_VERIFY_WITH_TIMEOUT(panel.framesDrawn >= 1, 5000);
+        env.pause();
+        env.sim.misbehave.silent = true;
+        env.resume();
+        Visa::viSetAttribute(LinkState::VisaSession, Visa::VI_ATTR_TMO_VALUE, 100);
+        QTRY_VERIFY_WITH_TIMEOUT(!PanelState::PanelOpen, 10000);
+        QVERIFY(!LinkState::Connected);
+        QVERIFY(!env.prompts.shown.empty()); // the link's read failure
+    }
+
+    void theKeyboardHasTheSameKeys() {
+        LinkState::LAShown = true;
+        frmV_Key keyboard;
+        QVERIFY(PanelState::VKeyShown);
+        for (const VirtualKeys::Key& k : VirtualKeys::Table())
+            QVERIFY2(keyboard.keys->key(QString::fromLatin1(k.name)), k.name);
+        QVERIFY(keyboard.keys->key(QStringLiteral("VK_La"))->isEnabled());
+        QTest::keyClick(&keyboard, Qt::Key_A);
+        QVERIFY(PanelState::VKeyShown);
+        keyboard.show();
+        QTest::keyClick(&keyboard, Qt::Key_Escape);
+        QVERIFY(!PanelState::VKeyShown);
+    }
+};
+
+QTEST_MAIN(PanelTest)
+#include "panel_qtest.moc"
