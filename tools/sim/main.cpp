@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
     QCommandLineOption verbose(QStringLiteral("verbose"), QStringLiteral("Print every command received."));
     QCommandLineOption start(QStringLiteral("set"),
                              QStringLiteral("Start with a setting, as a command would set it (repeatable), "
-                                            "e.g. MATH:DISPLAY=ON, FFT:DISPLAY=ON, TIMEBASE:FORMAT=X-Y."),
+                                            "e.g. MATH:DISPLAY=ON, FFT:DISPLAY=ON, TIMEBASE:FORMAT=XY."),
                              QStringLiteral("KEY=VALUE"));
     parser.addOptions(
         {config, serial, noList, idn, silent, delay, pieces, blockDelta, hangUpAfter, pace, verbose, start});
