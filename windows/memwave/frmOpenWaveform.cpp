@@ -42,26 +42,33 @@ void setWidthTwips(QWidget* w, int widthTwips) {
     w->resize(TwipsToPixels(widthTwips), w->height());
 }
 
-template <typename T> T* named(QWidget* parent, const char* name) {
+// A control of the design, named and placed (twips: left, top, width, height).
+struct Twips {
+    int left, top, width, height;
+};
+
+template <typename T> T* named(QWidget* parent, const char* name, Twips g) {
     auto* w = new T(parent);
     w->setObjectName(QString::fromLatin1(name));
+    place(w, g.left, g.top, g.width, g.height);
     return w;
 }
 
-QGroupBox* frame(QWidget* parent, const char* name, const QString& title) {
-    auto* g = named<QGroupBox>(parent, name);
-    g->setTitle(title);
-    return g;
+// Buttons, check boxes, option buttons and labels with their caption.
+template <typename T> T* texted(QWidget* parent, const char* name, const QString& text, Twips g) {
+    auto* w = named<T>(parent, name, g);
+    w->setText(text);
+    return w;
 }
 
-QPushButton* button(QWidget* parent, const char* name, const QString& text) {
-    auto* b = named<QPushButton>(parent, name);
-    b->setText(text);
-    return b;
+QGroupBox* frame(QWidget* parent, const char* name, const QString& title, Twips g) {
+    auto* f = named<QGroupBox>(parent, name, g);
+    f->setTitle(title);
+    return f;
 }
 
-QLineEdit* readout(QWidget* parent, const char* name, bool locked) {
-    auto* e = named<QLineEdit>(parent, name);
+QLineEdit* readout(QWidget* parent, const char* name, bool locked, Twips g) {
+    auto* e = named<QLineEdit>(parent, name, g);
     e->setReadOnly(locked);
     return e;
 }
@@ -145,118 +152,66 @@ const QImage& frmOpenWaveform::picture() const {
 }
 
 void frmOpenWaveform::buildControls() {
-    Frame1 = frame(this, "Frame1", QStringLiteral("Open"));
-    place(Frame1, 30, 90, 1245, 855);
-    FlatBttn1 = button(Frame1, "FlatBttn1", QStringLiteral(" File"));
-    place(FlatBttn1, 120, 300, 1005, 435);
+    Frame1 = frame(this, "Frame1", QStringLiteral("Open"), {30, 90, 1245, 855});
+    FlatBttn1 = texted<QPushButton>(Frame1, "FlatBttn1", QStringLiteral(" File"), {120, 300, 1005, 435});
 
-    Frame2_0 = frame(this, "Frame2_0", QStringLiteral("Display"));
-    place(Frame2_0, 30, 960, 1245, 2145);
-    GridCheck = named<QCheckBox>(Frame2_0, "GridCheck");
-    GridCheck->setText(QStringLiteral("Grid"));
-    place(GridCheck, 120, 300, 1005, 285);
-    Frame3 = frame(Frame2_0, "Frame3", QString());
-    place(Frame3, 90, 660, 1065, 735);
-    OptionColor_0 = named<QRadioButton>(Frame3, "OptionColor_0");
-    OptionColor_0->setText(QStringLiteral("Color"));
-    place(OptionColor_0, 90, 180, 900, 240);
-    OptionColor_1 = named<QRadioButton>(Frame3, "OptionColor_1");
-    OptionColor_1->setText(QStringLiteral("B&W"));
-    place(OptionColor_1, 90, 450, 900, 240);
-    Frame6 = frame(Frame2_0, "Frame6", QStringLiteral("Zoom"));
-    place(Frame6, 90, 1440, 1065, 615);
-    ZoomCombo = named<QComboBox>(Frame6, "ZoomCombo");
-    place(ZoomCombo, 90, 240, 885, 315);
+    Frame2_0 = frame(this, "Frame2_0", QStringLiteral("Display"), {30, 960, 1245, 2145});
+    GridCheck = texted<QCheckBox>(Frame2_0, "GridCheck", QStringLiteral("Grid"), {120, 300, 1005, 285});
+    Frame3 = frame(Frame2_0, "Frame3", QString(), {90, 660, 1065, 735});
+    OptionColor_0 = texted<QRadioButton>(Frame3, "OptionColor_0", QStringLiteral("Color"), {90, 180, 900, 240});
+    OptionColor_1 = texted<QRadioButton>(Frame3, "OptionColor_1", QStringLiteral("B&W"), {90, 450, 900, 240});
+    Frame6 = frame(Frame2_0, "Frame6", QStringLiteral("Zoom"), {90, 1440, 1065, 615});
+    ZoomCombo = named<QComboBox>(Frame6, "ZoomCombo", {90, 240, 885, 315});
     ZoomCombo->setEnabled(false);
 
-    Frame2_2 = frame(this, "Frame2_2", QStringLiteral("Cursor"));
-    place(Frame2_2, 30, 3120, 1245, 885);
-    ChkCursorX = named<QCheckBox>(Frame2_2, "ChkCursorX");
-    ChkCursorX->setText(QStringLiteral("CursorX"));
-    place(ChkCursorX, 120, 270, 1005, 255);
-    ChkCursorY = named<QCheckBox>(Frame2_2, "ChkCursorY");
-    ChkCursorY->setText(QStringLiteral("CursorY"));
-    place(ChkCursorY, 120, 555, 1005, 255);
+    Frame2_2 = frame(this, "Frame2_2", QStringLiteral("Cursor"), {30, 3120, 1245, 885});
+    ChkCursorX = texted<QCheckBox>(Frame2_2, "ChkCursorX", QStringLiteral("CursorX"), {120, 270, 1005, 255});
+    ChkCursorY = texted<QCheckBox>(Frame2_2, "ChkCursorY", QStringLiteral("CursorY"), {120, 555, 1005, 255});
 
-    Frame2_1 = frame(this, "Frame2_1", QStringLiteral("Output"));
-    place(Frame2_1, 30, 4080, 1245, 1695);
-    cmdPreview = button(Frame2_1, "cmdPreview", QStringLiteral("     Preview"));
-    place(cmdPreview, 120, 270, 1005, 315);
-    cmdPrint = button(Frame2_1, "cmdPrint", QStringLiteral("       Print"));
-    place(cmdPrint, 120, 630, 1005, 315);
-    FlatBttn3 = button(Frame2_1, "FlatBttn3", QStringLiteral("CSV"));
-    place(FlatBttn3, 120, 990, 1005, 315);
-    FlatBttn4 = button(Frame2_1, "FlatBttn4", QStringLiteral("       Bitmap"));
-    place(FlatBttn4, 120, 1350, 1005, 315);
+    Frame2_1 = frame(this, "Frame2_1", QStringLiteral("Output"), {30, 4080, 1245, 1695});
+    cmdPreview = texted<QPushButton>(Frame2_1, "cmdPreview", QStringLiteral("     Preview"), {120, 270, 1005, 315});
+    cmdPrint = texted<QPushButton>(Frame2_1, "cmdPrint", QStringLiteral("       Print"), {120, 630, 1005, 315});
+    FlatBttn3 = texted<QPushButton>(Frame2_1, "FlatBttn3", QStringLiteral("CSV"), {120, 990, 1005, 315});
+    FlatBttn4 = texted<QPushButton>(Frame2_1, "FlatBttn4", QStringLiteral("       Bitmap"), {120, 1350, 1005, 315});
 
-    framRefresh = frame(this, "framRefresh", QString());
-    place(framRefresh, 1290, 90, 10815, 795);
-    framVoltDiv = frame(framRefresh, "framVoltDiv", QString());
-    place(framVoltDiv, 90, 120, 4785, 555);
-    lblCH1 = named<QLabel>(framVoltDiv, "lblCH1");
-    lblCH1->setText(QStringLiteral("CH1"));
-    place(lblCH1, 150, 240, 705, 255);
-    txtCH1Div = readout(framVoltDiv, "txtCH1Div", true);
-    place(txtCH1Div, 540, 180, 1035, 285);
-    abtnCH1DivDec = button(framVoltDiv, "abtnCH1DivDec", QStringLiteral("-"));
-    place(abtnCH1DivDec, 1620, 180, 285, 300);
-    abtnCH1DivInc = button(framVoltDiv, "abtnCH1DivInc", QStringLiteral("+"));
-    place(abtnCH1DivInc, 1950, 180, 285, 300);
-    lblCH2 = named<QLabel>(framVoltDiv, "lblCH2");
-    lblCH2->setText(QStringLiteral("CH2"));
-    place(lblCH2, 2490, 240, 705, 255);
-    txtCH2Div = readout(framVoltDiv, "txtCH2Div", true);
-    place(txtCH2Div, 2880, 180, 1035, 285);
-    abtnCH2DivDec = button(framVoltDiv, "abtnCH2DivDec", QStringLiteral("-"));
-    place(abtnCH2DivDec, 3960, 180, 285, 300);
-    abtnCH2DivInc = button(framVoltDiv, "abtnCH2DivInc", QStringLiteral("+"));
-    place(abtnCH2DivInc, 4290, 180, 285, 300);
+    framRefresh = frame(this, "framRefresh", QString(), {1290, 90, 10815, 795});
+    framVoltDiv = frame(framRefresh, "framVoltDiv", QString(), {90, 120, 4785, 555});
+    lblCH1 = texted<QLabel>(framVoltDiv, "lblCH1", QStringLiteral("CH1"), {150, 240, 705, 255});
+    txtCH1Div = readout(framVoltDiv, "txtCH1Div", true, {540, 180, 1035, 285});
+    abtnCH1DivDec = texted<QPushButton>(framVoltDiv, "abtnCH1DivDec", QStringLiteral("-"), {1620, 180, 285, 300});
+    abtnCH1DivInc = texted<QPushButton>(framVoltDiv, "abtnCH1DivInc", QStringLiteral("+"), {1950, 180, 285, 300});
+    lblCH2 = texted<QLabel>(framVoltDiv, "lblCH2", QStringLiteral("CH2"), {2490, 240, 705, 255});
+    txtCH2Div = readout(framVoltDiv, "txtCH2Div", true, {2880, 180, 1035, 285});
+    abtnCH2DivDec = texted<QPushButton>(framVoltDiv, "abtnCH2DivDec", QStringLiteral("-"), {3960, 180, 285, 300});
+    abtnCH2DivInc = texted<QPushButton>(framVoltDiv, "abtnCH2DivInc", QStringLiteral("+"), {4290, 180, 285, 300});
 
-    framTimeDiv = frame(framRefresh, "framTimeDiv", QString());
-    place(framTimeDiv, 4920, 120, 2895, 555);
-    Label4 = named<QLabel>(framTimeDiv, "Label4");
-    Label4->setText(QStringLiteral("Time/Div"));
-    place(Label4, 120, 240, 705, 255);
-    txtTimeDiv = readout(framTimeDiv, "txtTimeDiv", false);
-    place(txtTimeDiv, 930, 180, 1125, 285);
-    abtnTimeDivDec = button(framTimeDiv, "abtnTimeDivDec", QStringLiteral("-"));
-    place(abtnTimeDivDec, 2100, 180, 285, 315);
-    abtnTimeDivInc = button(framTimeDiv, "abtnTimeDivInc", QStringLiteral("+"));
-    place(abtnTimeDivInc, 2430, 180, 285, 300);
-    Reset = button(framRefresh, "Reset", QStringLiteral("Reset"));
-    place(Reset, 9780, 240, 675, 375);
+    framTimeDiv = frame(framRefresh, "framTimeDiv", QString(), {4920, 120, 2895, 555});
+    Label4 = texted<QLabel>(framTimeDiv, "Label4", QStringLiteral("Time/Div"), {120, 240, 705, 255});
+    txtTimeDiv = readout(framTimeDiv, "txtTimeDiv", false, {930, 180, 1125, 285});
+    abtnTimeDivDec = texted<QPushButton>(framTimeDiv, "abtnTimeDivDec", QStringLiteral("-"), {2100, 180, 285, 315});
+    abtnTimeDivInc = texted<QPushButton>(framTimeDiv, "abtnTimeDivInc", QStringLiteral("+"), {2430, 180, 285, 300});
+    Reset = texted<QPushButton>(framRefresh, "Reset", QStringLiteral("Reset"), {9780, 240, 675, 375});
 
-    framAltTimeDiv = frame(this, "framAltTimeDiv", QString());
-    place(framAltTimeDiv, 6210, 210, 4815, 555);
-    Label5 = named<QLabel>(framAltTimeDiv, "Label5");
-    Label5->setText(QStringLiteral("CH1"));
-    place(Label5, 120, 240, 705, 255);
-    txtCH1TimeDiv = readout(framAltTimeDiv, "txtCH1TimeDiv", true);
-    place(txtCH1TimeDiv, 510, 180, 1125, 285);
-    abtnCH1TimeDivDec = button(framAltTimeDiv, "abtnCH1TimeDivDec", QStringLiteral("-"));
-    place(abtnCH1TimeDivDec, 1680, 180, 285, 315);
-    abtnCH1TimeDivInc = button(framAltTimeDiv, "abtnCH1TimeDivInc", QStringLiteral("+"));
-    place(abtnCH1TimeDivInc, 2010, 180, 285, 300);
-    Label3 = named<QLabel>(framAltTimeDiv, "Label3");
-    Label3->setText(QStringLiteral("CH2"));
-    place(Label3, 2460, 240, 705, 255);
-    txtCH2TimeDiv = readout(framAltTimeDiv, "txtCH2TimeDiv", true);
-    place(txtCH2TimeDiv, 2850, 180, 1125, 285);
-    abtnCH2TimeDivDec = button(framAltTimeDiv, "abtnCH2TimeDivDec", QStringLiteral("-"));
-    place(abtnCH2TimeDivDec, 4020, 180, 285, 315);
-    abtnCH2TimeDivInc = button(framAltTimeDiv, "abtnCH2TimeDivInc", QStringLiteral("+"));
-    place(abtnCH2TimeDivInc, 4350, 180, 285, 300);
+    framAltTimeDiv = frame(this, "framAltTimeDiv", QString(), {6210, 210, 4815, 555});
+    Label5 = texted<QLabel>(framAltTimeDiv, "Label5", QStringLiteral("CH1"), {120, 240, 705, 255});
+    txtCH1TimeDiv = readout(framAltTimeDiv, "txtCH1TimeDiv", true, {510, 180, 1125, 285});
+    abtnCH1TimeDivDec = texted<QPushButton>(framAltTimeDiv, "abtnCH1TimeDivDec", QStringLiteral("-"), {1680, 180, 285, 315});
+    abtnCH1TimeDivInc = texted<QPushButton>(framAltTimeDiv, "abtnCH1TimeDivInc", QStringLiteral("+"), {2010, 180, 285, 300});
+    Label3 = texted<QLabel>(framAltTimeDiv, "Label3", QStringLiteral("CH2"), {2460, 240, 705, 255});
+    txtCH2TimeDiv = readout(framAltTimeDiv, "txtCH2TimeDiv", true, {2850, 180, 1125, 285});
+    abtnCH2TimeDivDec = texted<QPushButton>(framAltTimeDiv, "abtnCH2TimeDivDec", QStringLiteral("-"), {4020, 180, 285, 315});
+    abtnCH2TimeDivInc = texted<QPushButton>(framAltTimeDiv, "abtnCH2TimeDivInc", QStringLiteral("+"), {4350, 180, 285, 300});
     framAltTimeDiv->hide();
     framAltTimeDiv->raise();
 
-    BackPic = named<QWidget>(this, "BackPic");
+    BackPic = named<QWidget>(this, "BackPic", {1300, 100, 5145, 4575});
     BackPic->setAutoFillBackground(true);
-    place(BackPic, 1300, 100, 5145, 4575);
     MemoryWavePic = new MemoryWavePicture(BackPic);
     MemoryWavePic->resize(TwipsToPixels(5145), TwipsToPixels(4575));
-    HScroll = named<QScrollBar>(this, "HScroll");
+    // The layout places the bars; 255 twips is their thickness.
+    HScroll = named<QScrollBar>(this, "HScroll", {0, 0, 1000, 255});
     HScroll->setOrientation(Qt::Horizontal);
-    VScroll = named<QScrollBar>(this, "VScroll");
+    VScroll = named<QScrollBar>(this, "VScroll", {0, 0, 255, 1000});
     VScroll->setOrientation(Qt::Vertical);
     progressBox = new QWidget(BackPic); // the viewer shows no refresh progress
     progressBox->resize(1, 1);
