@@ -509,19 +509,20 @@ Branch applyTrigger(ApplyRun& r, const CtrlEditor& e, const QString& label) {
         if (const auto cmd = TrigSourceToCmd(c)) r.send(head + QStringLiteral("SOURCE ") + *cmd);
         return Branch::Done;
     }
-    if (label == W(30)) {
+    // The field and item of a setting that several methods have, by the method in force.
+    struct Slot {
         QString* field = nullptr;
         int cell = 0;
-        if (edge)
-            field = &s.EdgeSweep, cell = 5;
-        else if (pulse)
-            field = &s.PulseSweep, cell = 7;
-        else if (slope)
-            field = &s.SlopeSweep, cell = 8;
-        else if (pattern)
-            field = &s.PatternSweep, cell = 22;
-        else if (duration)
-            field = &s.DurationSweep, cell = 24;
+    };
+    if (label == W(30)) {
+        const Slot slot = edge       ? Slot{&s.EdgeSweep, 5}
+                          : pulse    ? Slot{&s.PulseSweep, 7}
+                          : slope    ? Slot{&s.SlopeSweep, 8}
+                          : pattern  ? Slot{&s.PatternSweep, 22}
+                          : duration ? Slot{&s.DurationSweep, 24}
+                                     : Slot{};
+        QString* field = slot.field;
+        const int cell = slot.cell;
         if (!field) return Branch::Done;
         r.put(*field, c);
         r.node(6, cell, W(30), c);
@@ -536,14 +537,12 @@ Branch applyTrigger(ApplyRun& r, const CtrlEditor& e, const QString& label) {
         return Branch::Done;
     }
     if (label == W(68)) {
-        QString* field = nullptr;
-        int cell = 0;
-        if (edge)
-            field = &s.EdgeLevel, cell = 7;
-        else if (video)
-            field = &s.VideoLevel, cell = 8;
-        else if (pulse)
-            field = &s.PulseLevel, cell = 8;
+        const Slot slot = edge    ? Slot{&s.EdgeLevel, 7}
+                          : video ? Slot{&s.VideoLevel, 8}
+                          : pulse ? Slot{&s.PulseLevel, 8}
+                                  : Slot{};
+        QString* field = slot.field;
+        const int cell = slot.cell;
         if (!field) return Branch::Done;
         r.put(*field, c);
         r.node(6, cell, W(68), c);
