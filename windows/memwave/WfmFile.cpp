@@ -97,6 +97,15 @@ struct FileSource {
 // Blocks are read through a small staging buffer and appended, so no array is filled twice.
 constexpr std::int64_t Chunk = 64 * 1024;
 
+// Bytes plus the bias into samples, in blocks of a fixed length the compiler can vectorise.
+void widen(const std::uint8_t* __restrict src, std::int16_t* __restrict dst, std::int64_t n, std::int16_t bias) {
+    constexpr std::int64_t Block = 64;
+    std::int64_t k = 0;
+    for (; k + Block <= n; k += Block)
+        for (std::int64_t j = 0; j < Block; ++j) dst[k + j] = std::int16_t(src[k + j] + bias);
+    for (; k < n; ++k) dst[k] = std::int16_t(src[k] + bias);
+}
+
 // An analog block: each stored byte plus the bias, then the closing 0.
 template <typename Source>
 bool readAnalog(Source& src, std::int64_t pos, std::int64_t count, std::int16_t bias,
@@ -109,8 +118,7 @@ bool readAnalog(Source& src, std::int64_t pos, std::int64_t count, std::int16_t 
         if (!src.read(pos + done, staging, n)) return false;
         const size_t from = out.size();
         out.resize(from + size_t(n)); // a chunk that is still in the cache
-        std::int16_t* dst = out.data() + from;
-        for (std::int64_t k = 0; k < n; ++k) dst[k] = std::int16_t(staging[k] + bias);
+        widen(staging, out.data() + from, n, bias);
         done += n;
     }
     out.push_back(0);
