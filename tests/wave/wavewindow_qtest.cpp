@@ -147,6 +147,58 @@ private Q_SLOTS:
         QCOMPARE(w->ChkCH[2]->text(), QString("Math"));
     }
 
+    void reopeningFromASheetLeavesItUnmodified() {
+        WaveDoc& d = SheetState::WaveDoc[0];
+        d.BestFit = d.GridOn = d.ColorDisplay = false;
+        d.SavedLAShown = false;
+        d.ShowCH2 = true;
+        SheetState::DataSheetModified = false;
+        window = qobject_cast<frmWave*>(DocWindows::kind(DocKind::Wave).open(0, false));
+        QVERIFY(window);
+        QTRY_VERIFY(!window->FirstDrawPending);
+        QVERIFY(!SheetState::DataSheetModified);
+        QVERIFY(d.WindowShown);
+        QVERIFY(!window->GridCheck->isChecked());
+        QVERIFY(window->OptionColor[1]->isChecked());
+        QVERIFY(!window->BestFitChk->isChecked());
+        QVERIFY(window->ZoomCombo->isEnabled());
+        QCOMPARE(window->ZoomCombo->currentText(), QString("150%"));
+        QVERIFY(window->ChkCH[1]->isChecked());
+        QVERIFY(window->ChkCH[3]->isHidden());
+        QCOMPARE(window->picRefreshProgress->palette().color(QPalette::Window), QColor(255, 255, 255));
+        // The options are the record's from now on.
+        window->GridCheck->setChecked(true);
+        QVERIFY(d.GridOn);
+        QVERIFY(SheetState::DataSheetModified);
+    }
+
+    void channelBoxesFollowTheInstrument() {
+        openWindow(LinkKind::Serial);
+        if (QTest::currentTestFailed()) return;
+        WaveDoc& d = SheetState::WaveDoc[0];
+        auto& s = CtrlState::CtrlSettings;
+        window->ChkCH[1]->setChecked(true);
+        QVERIFY(d.ShowCH2);
+        s.CH2Display = Lang::DisplayText[89];
+        window->Timer1_Timer();
+        QVERIFY(!window->ChkCH[1]->isEnabled() && !window->ChkCH[1]->isChecked());
+        QVERIFY(!d.ShowCH2);
+        s.CH2Display = Lang::DisplayText[88];
+        window->Timer1_Timer();
+        QVERIFY(window->ChkCH[1]->isEnabled() && !window->ChkCH[1]->isChecked());
+        // With every box unchecked, the first enabled one comes back.
+        window->ChkCH[0]->setChecked(false);
+        QVERIFY(!d.ShowCH1);
+        window->Timer1_Timer();
+        QVERIFY(window->ChkCH[0]->isChecked() && d.ShowCH1);
+        // During a download a box springs back.
+        TransferState::TransferBusy = true;
+        window->ChkCH[3]->setChecked(true);
+        TransferState::TransferBusy = false;
+        QVERIFY(!window->ChkCH[3]->isChecked());
+        QVERIFY(!d.ShowLA);
+    }
+
     void aSingleRefreshDownloadsAndDraws_data() { links(); }
     void aSingleRefreshDownloadsAndDraws() {
         QFETCH(LinkKind, link);

@@ -2,6 +2,7 @@
 
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
+#include <algorithm>
 
 FlatButton::FlatButton(QWidget* parent) : QToolButton(parent) {
     setAutoRaise(true);
@@ -29,8 +30,19 @@ void FlatButton::paintEvent(QPaintEvent*) {
     caption.replace(QLatin1String("&&"), QLatin1String("\x01"));
     caption.remove(QLatin1Char('&'));
     caption.replace(QLatin1Char('\x01'), QLatin1Char('&'));
-    const int align = icon().isNull() ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter);
-    if (icon().isNull()) caption = caption.trimmed();
+    // The leading blanks keep the caption clear of the picture; where a font makes them narrower
+    // than the picture, the caption starts after it.
+    QRect textRect = r;
+    int align = Qt::AlignCenter;
+    if (!icon().isNull()) {
+        align = Qt::AlignLeft | Qt::AlignVCenter;
+        qsizetype blanks = 0;
+        while (blanks < caption.size() && caption[blanks] == QLatin1Char(' '))
+            ++blanks;
+        const int blankWidth = fontMetrics().horizontalAdvance(caption.left(blanks));
+        textRect.setLeft(r.left() + std::max(blankWidth, iconSize().width() + 3));
+    }
+    caption = caption.trimmed();
     p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
-    p.drawText(r.translated(shift), align | Qt::TextSingleLine, caption);
+    p.drawText(textRect.translated(shift), align | Qt::TextSingleLine, caption);
 }
