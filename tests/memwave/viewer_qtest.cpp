@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPrinter>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -82,6 +83,27 @@ private Q_SLOTS:
         QCOMPARE(w.cursors.X1, 25 + 25 * 700.0 / TwipsToPixels(5145));
         w.close();
         QVERIFY(!record().WindowShown);
+    }
+
+    void optionsMarkTheSheetChangedAndRedrawOnlyAfterTheFirstTick() {
+        record() = MemWaveDoc{};
+        record().ColorDisplay = record().GridOn = true;
+        frmOpenWaveform w(0);
+        SheetState::DataSheetModified = false;
+        w.GridCheck->setChecked(true); // as the first tick would: the record says so
+        w.GridCheck->setChecked(false);
+        QVERIFY(!record().GridOn);
+        QVERIFY(SheetState::DataSheetModified);
+        QVERIFY(w.picture().isNull()); // nothing drawn before the first tick
+        w.Timer1_Timer();
+        QVERIFY(!w.GridCheck->isChecked());
+        SheetState::DataSheetModified = false;
+        w.OptionColor_1->setChecked(true);
+        QVERIFY(!record().ColorDisplay);
+        QVERIFY(SheetState::DataSheetModified);
+        QCOMPARE(w.picture().pixel(5, 5), qRgb(255, 255, 255));
+        w.OptionColor_0->setChecked(true);
+        QCOMPARE(w.picture().pixel(5, 5), qRgb(0, 0, 0));
     }
 
     void openShowsTheFileAndACancelKeepsIt() {
