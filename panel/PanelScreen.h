@@ -19,7 +19,9 @@ constexpr int ConvertCount = 74891;
 bool Convert(std::span<const std::uint8_t> bytes, std::span<std::uint32_t> colours, bool colourScreen);
 
 // The picture of the colours: 320 x 234 at zoom 0, 640 x 468 at zoom 1 with every screen pixel a
-// 2 x 2 block. Only the first 74880 colours are drawn.
+// 2 x 2 block. Only the first 74880 colours are drawn. At zoom 0 the picture is the colours
+// themselves (Tintshift's byte order is that of RGBX8888), so it lives only as long as they do and
+// shows what they hold; at zoom 1 it is a picture of its own.
 QImage Compose(std::span<const std::uint32_t> colours, int zoom);
 
 } // namespace PanelScreen

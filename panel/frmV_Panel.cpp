@@ -20,7 +20,6 @@
 
 namespace {
 
-// The screen's bytes and colours outlive the window, as the last picture of a run does.
 std::vector<std::uint8_t>& screenBytes() {
     static std::vector<std::uint8_t> b(PanelScreen::BufferSize, 0);
     return b;
@@ -63,7 +62,8 @@ void PanelPicture::paintEvent(QPaintEvent*) {
     p.drawImage(0, 0, image);
 }
 
-frmV_Panel::frmV_Panel(QWidget* parent) : QDialog(parent), ScreenBuf(PanelScreen::BufferSize, 0) {
+frmV_Panel::frmV_Panel(QWidget* parent)
+    : QDialog(parent), ScreenBuf(screenBytes()), ScreenColors(screenColours()) {
     setObjectName(QStringLiteral("frmV_Panel"));
     setWindowTitle(QStringLiteral("Virtual Panel"));
     Frame1 = new QFrame(this);
@@ -109,8 +109,6 @@ frmV_Panel::frmV_Panel(QWidget* parent) : QDialog(parent), ScreenBuf(PanelScreen
 
     // Form_Load.
     PanelZoom = 0;
-    ScreenBuf = screenBytes();
-    ScreenColors = screenColours();
     // The screen's kind does not change while the panel is open: asked once, not every frame.
     colourScreen = LinkState::IsColorDisplay();
     PanelState::PanelOpen = true;
@@ -176,13 +174,13 @@ void frmV_Panel::nextFrame() {
 
 bool frmV_Panel::DrawBulkWave() {
     ++screenReads;
-    std::vector<std::uint8_t> read(PanelScreen::BufferSize, 0);
+    scratch.assign(PanelScreen::BufferSize, 0);
     const QPointer<frmV_Panel> self(this);
-    const bool ok = readScreen ? readScreen(read) : false;
+    const bool ok = readScreen ? readScreen(scratch) : false;
     if (!self || unloaded || !PanelState::PanelRunning || !PanelState::PanelOpen) return false;
     // A failed or partial read draws nothing: the last good picture stays.
     if (!ok) return false;
-    ScreenBuf = std::move(read);
+    ScreenBuf.swap(scratch);
     if (!PanelScreen::Convert(ScreenBuf, ScreenColors, colourScreen)) {
         cmdStop_Click();
         MsgBox(QStringLiteral("The screen colours cannot be converted: ") +
@@ -190,9 +188,8 @@ bool frmV_Panel::DrawBulkWave() {
                Prompt::Ok, Prompt::Critical);
         return false;
     }
-    screenBytes() = ScreenBuf;
-    screenColours() = ScreenColors;
     layoutForZoom();
+    // At normal size the picture is the colour buffer itself, which lives as long as the program.
     PanelWavePic->image = PanelScreen::Compose(ScreenColors, PanelZoom);
     PanelWavePic->update();
     ++framesDrawn;

@@ -68,8 +68,10 @@ private:
     void nextFrame();
     void showButtons();
 
-    std::vector<std::uint8_t> ScreenBuf;
-    std::vector<std::uint32_t> ScreenColors;
+    // The screen's bytes and colours outlive the window within a run, as its last picture does.
+    std::vector<std::uint8_t>& ScreenBuf;
+    std::vector<std::uint32_t>& ScreenColors;
+    std::vector<std::uint8_t> scratch; // each read lands here first
     bool colourScreen = true;
     bool unloaded = false;
     QTimer frameTimer;   // the next frame, at once after the events that are waiting

@@ -61,6 +61,21 @@ TEST(Tintshift, EveryPixelValueInBothConversions) {
     }
 }
 
+TEST(Tintshift, CountsBesideTheSixteenPixelStepsStopAtTheirEnd) {
+    std::vector<uint8_t> pixels(64);
+    std::iota(pixels.begin(), pixels.end(), uint8_t(100));
+    for (int32_t count : {1, 15, 17, 37, 63}) {
+        Guarded<uint32_t> colours(std::size_t(count), 0xDEADBEEF, 0x5A5A5A5A);
+        TransClr(pixels.data(), count, colours.data());
+        for (int32_t i = 0; i < count; ++i) {
+            const uint32_t p = pixels[std::size_t(i)];
+            ASSERT_EQ(colours[std::size_t(i)], (p >> 6) * 64 | ((p >> 3) & 7) * 32 << 8 | (p & 7) * 32 << 16)
+                << count << " " << i;
+        }
+        EXPECT_TRUE(colours.guardsIntact()) << count;
+    }
+}
+
 TEST(Tintshift, NoCountConvertsNothing) {
     const uint8_t pixel = 0xFF;
     for (int32_t count : {0, -5}) {

@@ -109,7 +109,7 @@ private Q_SLOTS:
             QPointer<frmV_Panel> panel = new frmV_Panel;
             panel->show();
             QTRY_VERIFY_WITH_TIMEOUT(panel->framesDrawn >= 1, 5000);
-            const QImage good = panel->PanelWavePic->image;
+            const QImage good = panel->PanelWavePic->image.copy();
             // A read that fails keeps the last good picture.
             panel->readScreen = [](std::vector<std::uint8_t>& b) {
                 std::fill(b.begin(), b.end(), 0xFF);
@@ -117,7 +117,7 @@ private Q_SLOTS:
             };
             const int reads = panel->screenReads;
             QTRY_VERIFY_WITH_TIMEOUT(panel->screenReads > reads + 2, 5000);
-            QCOMPARE(panel->PanelWavePic->image, good);
+            QCOMPARE(panel->PanelWavePic->image.copy(), good);
             // The program disconnects: the panel closes by itself.
             LinkState::Connected = false;
             QTRY_VERIFY_WITH_TIMEOUT(!PanelState::PanelOpen, 5000);

@@ -97,14 +97,14 @@ TEST(PanelScreen, ColoursAndDoubleSize) {
     ASSERT_TRUE(PanelScreen::Convert(bytes, mono, false));
     EXPECT_EQ(mono, colours);
 
-    const QImage normal = PanelScreen::Compose(colours, 0);
+    const QImage normal = PanelScreen::Compose(colours, 0).convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(normal.size(), QSize(320, 234));
     EXPECT_EQ(normal.pixel(0, 0), qRgb(128, 64, 64));
     EXPECT_EQ(normal.pixel(1, 1), qRgb(192, 224, 224));
     EXPECT_EQ(normal.pixel(319, 233), qRgb(0, 224, 0));
     EXPECT_EQ(normal.pixel(2, 2), qRgb(0, 0, 0));
 
-    const QImage doubled = PanelScreen::Compose(colours, 1);
+    const QImage doubled = PanelScreen::Compose(colours, 1).convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(doubled.size(), QSize(640, 468));
     for (const QPoint p : {QPoint(2, 2), QPoint(3, 2), QPoint(2, 3), QPoint(3, 3)})
         EXPECT_EQ(doubled.pixel(p), qRgb(192, 224, 224)) << p.x() << "," << p.y();
