@@ -2,6 +2,7 @@
 // file, spin buttons with their auto-repeat, dragging, Reset, CSV export and printing to PDF.
 #include "WfmTestFile.h"
 
+#include "core/NativeLibs.h"
 #include "core/Prompts.h"
 #include "core/Texts.h"
 #include "sheet/DataSheetFile.h"
@@ -266,6 +267,22 @@ private Q_SLOTS:
         record().Para.CH1On = record().Para.CH2On = 0;
         w->ExportCsv();
         QCOMPARE(prompts.shown.back().text, Lang::MessageText[28]);
+    }
+
+    void aMissingLibraryIsReportedOnceAndTheScreenStays() {
+        auto w = newWindow();
+        open(*w, file("lib.wfm", WfmTest::Spec{}));
+        const QImage shown = w->picture();
+        NativeLibs::setLibraryFolder(dir.filePath(QStringLiteral("nolibs")));
+        for (int i = 0; i < 3; ++i) {
+            w->SpinPress(frmOpenWaveform::SpinCH1Div, 1);
+            w->Timer2_Timer();
+            w->SpinRelease();
+        }
+        NativeLibs::setLibraryFolder(QString());
+        QCOMPARE(prompts.shown.size(), size_t(1));
+        QVERIFY(prompts.shown[0].text.contains(QStringLiteral("Zoomlet")));
+        QCOMPARE(w->picture().pixel(300, 225), shown.pixel(300, 225)); // the trace where it was
     }
 
     void theProgressWindowRefusesToCloseWhileRowsAreWritten() {

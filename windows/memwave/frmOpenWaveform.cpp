@@ -377,9 +377,14 @@ void frmOpenWaveform::RedrawMemoryWave() {
 }
 
 bool frmOpenWaveform::recompute(std::uint8_t which) {
-    if (MemWavePipeline::RecomputeDisplay(doc(), which)) return true;
-    // A missing library leaves the screen as it was; the user learns why once per failure.
-    MsgBox(NativeLibs::lastError(), Prompt::Ok, Prompt::Critical);
+    if (MemWavePipeline::RecomputeDisplay(doc(), which)) {
+        libraryFailed = false;
+        return true;
+    }
+    // A missing library leaves the screen as it was; the user learns why once, not at every move
+    // of a drag or tick of a spin button.
+    if (!libraryFailed) MsgBox(NativeLibs::lastError(), Prompt::Ok, Prompt::Critical);
+    libraryFailed = true;
     return false;
 }
 

@@ -136,6 +136,7 @@ private:
 
     int tag = 0;
     bool csvRunning = false;
+    bool libraryFailed = false;
     bool unloaded = false;
     ZoomBox* zoomBox = nullptr;
     ScrollFrame* scrollFrame = nullptr;
