@@ -18,14 +18,24 @@ QMdiSubWindow* frameOf(QWidget* w) {
 
 namespace DocWindows {
 
-void registerKind(DocKind k, DocWindowKind ops) { kinds[static_cast<std::size_t>(k)] = std::move(ops); }
+void registerKind(DocKind k, DocWindowKind ops) {
+    kinds[static_cast<std::size_t>(k)] = std::move(ops);
+}
 
-const DocWindowKind& kind(DocKind k) { return kinds[static_cast<std::size_t>(k)]; }
+const DocWindowKind& kind(DocKind k) {
+    return kinds[static_cast<std::size_t>(k)];
+}
 
-bool registered(DocKind k) { return static_cast<bool>(kinds[static_cast<std::size_t>(k)].open); }
+bool registered(DocKind k) {
+    return static_cast<bool>(kinds[static_cast<std::size_t>(k)].open);
+}
 
-void setMdiArea(QMdiArea* a) { area = a; }
-QMdiArea* mdiArea() { return area; }
+void setMdiArea(QMdiArea* a) {
+    area = a;
+}
+QMdiArea* mdiArea() {
+    return area;
+}
 
 QMdiSubWindow* addChild(QWidget* w) {
     if (!w) return nullptr;

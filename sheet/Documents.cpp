@@ -51,25 +51,51 @@ template <typename F> decltype(auto) visitKind(DocKind k, F&& f) {
     return f(S::MemWaveDoc, S::MemWaveCount);
 }
 
-QTreeWidgetItem*& nodeField(::WaveDoc& d) { return d.Node; }
-QTreeWidgetItem*& nodeField(::MeasureDoc& d) { return d.Node; }
-QTreeWidgetItem*& nodeField(::DataDoc& d) { return d.Node; }
-QTreeWidgetItem*& nodeField(::RecordDoc& d) { return d.TreeNode; }
-QTreeWidgetItem*& nodeField(::MemWaveDoc& d) { return d.Node; }
+QTreeWidgetItem*& nodeField(::WaveDoc& d) {
+    return d.Node;
+}
+QTreeWidgetItem*& nodeField(::MeasureDoc& d) {
+    return d.Node;
+}
+QTreeWidgetItem*& nodeField(::DataDoc& d) {
+    return d.Node;
+}
+QTreeWidgetItem*& nodeField(::RecordDoc& d) {
+    return d.TreeNode;
+}
+QTreeWidgetItem*& nodeField(::MemWaveDoc& d) {
+    return d.Node;
+}
 
 // The flag a removal clears in the freed slot.
-void clearLoaded(::WaveDoc& d) { d.DataLoaded = false; }
-void clearLoaded(::MeasureDoc& d) { d.DataLoaded = false; }
-void clearLoaded(::DataDoc& d) { d.DataLoaded = false; }
-void clearLoaded(::RecordDoc& d) { d.ReplayStarted = false; }
-void clearLoaded(::MemWaveDoc& d) { d.DataLoaded = false; }
+void clearLoaded(::WaveDoc& d) {
+    d.DataLoaded = false;
+}
+void clearLoaded(::MeasureDoc& d) {
+    d.DataLoaded = false;
+}
+void clearLoaded(::DataDoc& d) {
+    d.DataLoaded = false;
+}
+void clearLoaded(::RecordDoc& d) {
+    d.ReplayStarted = false;
+}
+void clearLoaded(::MemWaveDoc& d) {
+    d.DataLoaded = false;
+}
 
-template <typename Doc> QString captionOf(const Doc& d) { return d.Name; }
+template <typename Doc> QString captionOf(const Doc& d) {
+    return d.Name;
+}
 QString withPath(const QString& name, const QString& path) {
     return name + QStringLiteral("  (") + path + QLatin1Char(')');
 }
-QString captionOf(const ::RecordDoc& d) { return d.FilePath.isEmpty() ? d.Name : withPath(d.Name, d.FilePath); }
-QString captionOf(const ::MemWaveDoc& d) { return d.DataLoaded ? withPath(d.Name, d.FilePath) : d.Name; }
+QString captionOf(const ::RecordDoc& d) {
+    return d.FilePath.isEmpty() ? d.Name : withPath(d.Name, d.FilePath);
+}
+QString captionOf(const ::MemWaveDoc& d) {
+    return d.DataLoaded ? withPath(d.Name, d.FilePath) : d.Name;
+}
 
 // The slots a count may address: the reader keeps counts within the limits, but a count is never
 // trusted to index past its array.
@@ -92,15 +118,26 @@ std::optional<QString> newName(DocKind k, int n) {
 struct Limits {
     double lower, upper;
 };
+// One row per measurement, by its keyword.
 constexpr std::array<Limits, MeasureDoc::ItemCount> MeasureLimits{{
-    {0.1, 0.2}, {0.1, 0.2}, {0.1, 0.2}, {0.1, 0.2}, {0.1, 0.2}, {0.1, 0.2}, // VPP .. VBASE
-    {0.1, 0.2},                                                             // VRMS
-    {1000000, 2000000},                                                     // FREQUENCY
-    {0.000001, 0.000002}, {0.000001, 0.000002}, {0.000001, 0.000002},       // RISE, FALL, PERIOD
-    {0.0001, 0.0002}, {0.0001, 0.0002},                                     // PWIDTH, NWIDTH
-    {0.05, 0.1}, {0.05, 0.1},                                               // OVERSHOOT, PRESHOOT
-    {0.1, 0.2},                                                             // VAMPLITUDE
-    {0.4, 0.6}, {0.4, 0.6},                                                 // PDUTYCYCLE, NDUTYCYCLE
+    {0.1, 0.2},           // VPP
+    {0.1, 0.2},           // VMAX
+    {0.1, 0.2},           // VMIN
+    {0.1, 0.2},           // VAVERAGE
+    {0.1, 0.2},           // VTOP
+    {0.1, 0.2},           // VBASE
+    {0.1, 0.2},           // VRMS
+    {1000000, 2000000},   // FREQUENCY
+    {0.000001, 0.000002}, // RISETIME
+    {0.000001, 0.000002}, // FALLTIME
+    {0.000001, 0.000002}, // PERIOD
+    {0.0001, 0.0002},     // PWIDTH
+    {0.0001, 0.0002},     // NWIDTH
+    {0.05, 0.1},          // OVERSHOOT
+    {0.05, 0.1},          // PRESHOOT
+    {0.1, 0.2},           // VAMPLITUDE
+    {0.4, 0.6},           // PDUTYCYCLE
+    {0.4, 0.6},           // NDUTYCYCLE
 }};
 
 // What a constructor sets in the record of a new document; every other field keeps what the slot
@@ -119,7 +156,9 @@ void startDocument(::MeasureDoc& d) {
         d.Items[k].Upper = MeasureLimits[k].upper;
     }
 }
-void startDocument(::DataDoc& d) { d.DataLoaded = false; }
+void startDocument(::DataDoc& d) {
+    d.DataLoaded = false;
+}
 void startDocument(::RecordDoc& d) {
     d.ReplayInterval = 0.05;
     d.LoopReplay = true;
@@ -139,7 +178,9 @@ void startDocument(::MemWaveDoc& d) {
     d.FilePath.clear();
 }
 
-QTreeWidget* tree() { return SheetState::DataSheetTreeObj; }
+QTreeWidget* tree() {
+    return SheetState::DataSheetTreeObj;
+}
 
 bool sheetNodeInTree() {
     QTreeWidget* t = tree();
@@ -148,8 +189,8 @@ bool sheetNodeInTree() {
 
 QTreeWidgetItem* addDocumentNode(DocKind k, int index) {
     if (!sheetNodeInTree()) return nullptr;
-    QTreeWidgetItem* item = Documents::makeNode(SheetState::SheetNode, Documents::name(k, index),
-                                                Documents::nodeImage(k));
+    QTreeWidgetItem* item =
+        Documents::makeNode(SheetState::SheetNode, Documents::name(k, index), Documents::nodeImage(k));
     visitKind(k, [&](auto& docs, std::int16_t&) { nodeField(docs[std::size_t(index)]) = item; });
     Documents::keepSheetOrder();
     return item;
@@ -247,20 +288,40 @@ bool CheckDataSheetOpen() {
     return open;
 }
 
-void NewWaveDocument() { newDocument(DocKind::Wave); }
-void NewMeasureDocument() { newDocument(DocKind::Measure); }
-void NewDataDocument() { newDocument(DocKind::Data); }
-void NewRecordDocument() { newDocument(DocKind::Record); }
-void NewMemoryWaveDocument() { newDocument(DocKind::MemWave); }
+void NewWaveDocument() {
+    newDocument(DocKind::Wave);
+}
+void NewMeasureDocument() {
+    newDocument(DocKind::Measure);
+}
+void NewDataDocument() {
+    newDocument(DocKind::Data);
+}
+void NewRecordDocument() {
+    newDocument(DocKind::Record);
+}
+void NewMemoryWaveDocument() {
+    newDocument(DocKind::MemWave);
+}
 
 bool RemoveDocument(DocKind k, int index) {
     return visitKind(k, [&](auto& docs, std::int16_t& count) { return removeFrom(k, docs, count, index); });
 }
-bool RemoveWaveDocument(int index) { return RemoveDocument(DocKind::Wave, index); }
-bool RemoveMeasureDocument(int index) { return RemoveDocument(DocKind::Measure, index); }
-bool RemoveDataDocument(int index) { return RemoveDocument(DocKind::Data, index); }
-bool RemoveRecordDocument(int index) { return RemoveDocument(DocKind::Record, index); }
-bool RemoveMemoryWaveDocument(int index) { return RemoveDocument(DocKind::MemWave, index); }
+bool RemoveWaveDocument(int index) {
+    return RemoveDocument(DocKind::Wave, index);
+}
+bool RemoveMeasureDocument(int index) {
+    return RemoveDocument(DocKind::Measure, index);
+}
+bool RemoveDataDocument(int index) {
+    return RemoveDocument(DocKind::Data, index);
+}
+bool RemoveRecordDocument(int index) {
+    return RemoveDocument(DocKind::Record, index);
+}
+bool RemoveMemoryWaveDocument(int index) {
+    return RemoveDocument(DocKind::MemWave, index);
+}
 
 bool CloseAllDocuments() {
     Documents::ClosedWindows closed;
@@ -310,7 +371,9 @@ int maxDocuments(DocKind k) {
     return SheetLimits::MaxMemWaveDocs;
 }
 
-int nodeImage(DocKind k) { return 3 + static_cast<int>(k); }
+int nodeImage(DocKind k) {
+    return 3 + static_cast<int>(k);
+}
 
 QString name(DocKind k, int index) {
     return visitKind(k, [&](auto& docs, std::int16_t&) { return docs.at(std::size_t(index)).Name; });
@@ -383,7 +446,9 @@ QTreeWidgetItem* replaceSheetNode() {
     return SheetState::SheetNode;
 }
 
-bool sheetSorted() { return sheetNodeInTree() && SheetState::SheetNode->data(0, SortedRole).toBool(); }
+bool sheetSorted() {
+    return sheetNodeInTree() && SheetState::SheetNode->data(0, SortedRole).toBool();
+}
 
 void setSheetSorted(bool sorted) {
     if (!sheetNodeInTree()) return;
@@ -395,7 +460,9 @@ void keepSheetOrder() {
     if (sheetSorted()) SheetState::SheetNode->sortChildren(0, Qt::AscendingOrder);
 }
 
-int imageOf(const QTreeWidgetItem* item) { return item ? item->data(0, ImageRole).toInt() : 0; }
+int imageOf(const QTreeWidgetItem* item) {
+    return item ? item->data(0, ImageRole).toInt() : 0;
+}
 
 QTreeWidgetItem* makeNode(QTreeWidgetItem* parent, const QString& text, int image) {
     auto* item = new NodeItem(QStringList{text});

@@ -48,7 +48,8 @@ void screen(QPainter& p, bool chip) {
     p.setPen(QColor(255, 255, 0));
     p.drawPath(yellow);
     p.setPen(QColor(0, 230, 0));
-    p.drawPolyline(std::array<QPointF, 6>{QPointF(3, 10), {5, 10}, {5, 8}, {9, 8}, {9, 10}, {12, 10}}.data(), 6);
+    p.drawPolyline(std::array<QPointF, 6>{QPointF(3, 10), {5, 10}, {5, 8}, {9, 8}, {9, 10}, {12, 10}}.data(),
+                   6);
     if (chip) {
         p.setPen(QColor(40, 40, 40));
         p.setBrush(QColor(70, 70, 90));

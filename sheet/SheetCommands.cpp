@@ -25,7 +25,8 @@ QString sheetFilter() {
 
 // The folder of the open sheet's file, where the dialogs start.
 QString startFolder() {
-    return SheetState::DataSheetPath.isEmpty() ? QString() : QFileInfo(SheetState::DataSheetPath).absolutePath();
+    return SheetState::DataSheetPath.isEmpty() ? QString()
+                                               : QFileInfo(SheetState::DataSheetPath).absolutePath();
 }
 
 void expandSheet() {
@@ -113,7 +114,8 @@ void mnuOpenDataSheet_Click() {
 void mnuSaveDataSheet_Click() {
     if (refuseWithoutSheet()) return;
     QString path = SheetState::DataSheetPath;
-    if (path.isEmpty()) path = prompts().saveFileName(byLanguage("Save", "保存"), startFolder(), sheetFilter());
+    if (path.isEmpty())
+        path = prompts().saveFileName(byLanguage("Save", "保存"), startFolder(), sheetFilter());
     saveTo(path);
 }
 

@@ -103,9 +103,11 @@ frmDataSheetTree::frmDataSheetTree(QWidget* parent) : QWidget(parent) {
         return a;
     };
     mnuNewDataSheet = item(pop_mnu1, "mnuNewDataSheet", "&New Data Sheet", [] { mnuNewDataSheet_Click(); });
-    mnuOpenDataSheet = item(pop_mnu1, "mnuOpenDataSheet", "&Open Data Sheet", [] { mnuOpenDataSheet_Click(); });
+    mnuOpenDataSheet =
+        item(pop_mnu1, "mnuOpenDataSheet", "&Open Data Sheet", [] { mnuOpenDataSheet_Click(); });
     mnuPopBar0 = bar("mnuPopBar0");
-    mnuSaveDataSheet = item(pop_mnu1, "mnuSaveDataSheet", "&Save Data Sheet", [] { mnuSaveDataSheet_Click(); });
+    mnuSaveDataSheet =
+        item(pop_mnu1, "mnuSaveDataSheet", "&Save Data Sheet", [] { mnuSaveDataSheet_Click(); });
     mnuSaveDataSheetAs =
         item(pop_mnu1, "mnuSaveDataSheetAs", "Sa&ve Data Sheet As", [] { mnuSaveDataSheetAs_Click(); });
     mnuPopBar1 = bar("mnuPopBar1");
@@ -117,7 +119,8 @@ frmDataSheetTree::frmDataSheetTree(QWidget* parent) : QWidget(parent) {
     mnuAddNewMeasure = item(mnuAddNew, "mnuAddNewMeasure", "&Measure", [] { NewMeasureDocument(); });
     mnuAddNewData = item(mnuAddNew, "mnuAddNewData", "&Data", [] { NewDataDocument(); });
     mnuAddNewPlayBack = item(mnuAddNew, "mnuAddNewPlayBack", "&Record", [] { NewRecordDocument(); });
-    mnuAddNewMemoryWave = item(mnuAddNew, "mnuAddNewMemoryWave", "M&emory waveform", [] { NewMemoryWaveDocument(); });
+    mnuAddNewMemoryWave =
+        item(mnuAddNew, "mnuAddNewMemoryWave", "M&emory waveform", [] { NewMemoryWaveDocument(); });
     mnuRename = item(pop_mnu1, "mnuRename", "Re&name", [this] { mnuRename_Click(); });
     mnuPopBar3 = bar("mnuPopBar3");
     mnuRemove = item(pop_mnu1, "mnuRemove", "&Remove", [this] { mnuRemove_Click(); });
@@ -178,7 +181,8 @@ QTreeWidgetItem* frmDataSheetTree::selectedNode() const {
 }
 
 void frmDataSheetTree::SetActiveForm() {
-    if (const auto doc = Documents::documentOfNode(selectedNode())) Documents::showWindow(doc->kind, doc->index);
+    if (const auto doc = Documents::documentOfNode(selectedNode()))
+        Documents::showWindow(doc->kind, doc->index);
 }
 
 std::optional<QString> frmDataSheetTree::ChangeFormName(QTreeWidgetItem* item, const QString& newString) {

@@ -103,14 +103,17 @@ struct FakeKind {
         if (w) w->setProperty("tag", to);
     }
     void registerIt() {
-        DocWindows::registerKind(kind, {.open = [this](int i, bool fresh) { return open(i, fresh); },
-                                        .find = [this](int i) -> QWidget* { return windows[std::size_t(i)]; },
-                                        .retag = [this](int from, int to) { retag(from, to); },
-                                        .close = [this](int i) { return close(i); },
-                                        .retranslate = [this](int i) { log << QStringLiteral("texts %1").arg(i); },
-                                        .busy = [this] { return looping; }});
+        DocWindows::registerKind(kind,
+                                 {.open = [this](int i, bool fresh) { return open(i, fresh); },
+                                  .find = [this](int i) -> QWidget* { return windows[std::size_t(i)]; },
+                                  .retag = [this](int from, int to) { retag(from, to); },
+                                  .close = [this](int i) { return close(i); },
+                                  .retranslate = [this](int i) { log << QStringLiteral("texts %1").arg(i); },
+                                  .busy = [this] { return looping; }});
     }
-    QString caption(int i) const { return windows[std::size_t(i)] ? windows[std::size_t(i)]->windowTitle() : QString(); }
+    QString caption(int i) const {
+        return windows[std::size_t(i)] ? windows[std::size_t(i)]->windowTitle() : QString();
+    }
     // The user closes the window of slot i.
     void userCloses(int i) {
         setShown(kind, i, false);
@@ -230,8 +233,10 @@ private Q_SLOTS:
             const char* last;
         };
         const Case cases[] = {
-            {DocKind::Wave, 16, "Wave0", "Wave15"},         {DocKind::Measure, 16, "Measure0", "Measure15"},
-            {DocKind::Data, 16, "Data0", "Data15"},         {DocKind::Record, 4, "Record0", "Record3"},
+            {DocKind::Wave, 16, "Wave0", "Wave15"},
+            {DocKind::Measure, 16, "Measure0", "Measure15"},
+            {DocKind::Data, 16, "Data0", "Data15"},
+            {DocKind::Record, 4, "Record0", "Record3"},
             {DocKind::MemWave, 3, "Memory Wave0", "Memory Wave2"},
         };
         for (const Case& c : cases) {
@@ -273,7 +278,8 @@ private Q_SLOTS:
         QCOMPARE(SheetState::WaveDoc[0].Name, QStringLiteral("波形0"));
         QCOMPARE(SheetState::MemWaveDoc[0].Name, QStringLiteral("波形文件0"));
         QCOMPARE(SheetState::RecordDoc[0].Name, QStringLiteral("录制文件0"));
-        QVERIFY(SheetState::WaveDoc[0].BestFit && SheetState::WaveDoc[0].GridOn && !SheetState::WaveDoc[0].DataLoaded);
+        QVERIFY(SheetState::WaveDoc[0].BestFit && SheetState::WaveDoc[0].GridOn &&
+                !SheetState::WaveDoc[0].DataLoaded);
         const MeasureItem& frequency = SheetState::MeasureDoc[0].Items[7];
         QVERIFY(!frequency.Enabled);
         QCOMPARE(frequency.Lower, 1000000.0);
@@ -347,8 +353,7 @@ private Q_SLOTS:
             QStringList log;
         };
         const Case cases[] = {
-            {false,
-             {"close 0", "retag 1>0", "open 0", "close 1", "retag 2>1", "open 1", "close 2"}},
+            {false, {"close 0", "retag 1>0", "open 0", "close 1", "retag 2>1", "open 1", "close 2"}},
             {true, {"close 0", "retag 1>0", "retag 2>1"}},
         };
         for (const Case& c : cases) {
@@ -365,7 +370,8 @@ private Q_SLOTS:
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             QCOMPARE(waves.log, c.log);
             QCOMPARE(SheetState::WaveCount, std::int16_t(2));
-            QCOMPARE(childTexts(SheetState::SheetNode), (QStringList{QStringLiteral("Wave1"), QStringLiteral("Wave2")}));
+            QCOMPARE(childTexts(SheetState::SheetNode),
+                     (QStringList{QStringLiteral("Wave1"), QStringLiteral("Wave2")}));
             // Each node still belongs to its document, now one slot lower.
             QCOMPARE(Documents::node(DocKind::Wave, 0), second);
             QCOMPARE(Documents::node(DocKind::Wave, 1)->text(0), QStringLiteral("Wave2"));
@@ -471,9 +477,9 @@ private Q_SLOTS:
         };
         const Case cases[] = {
             {"Scope run", Qt::Key_Return, "Scope run"},
-            {"", Qt::Key_Return, "Scope run"},        // empty: refused
-            {"   ", Qt::Key_Return, "Scope run"},     // blank: refused
-            {"Other", Qt::Key_Escape, "Scope run"},   // cancelled edit
+            {"", Qt::Key_Return, "Scope run"},      // empty: refused
+            {"   ", Qt::Key_Return, "Scope run"},   // blank: refused
+            {"Other", Qt::Key_Escape, "Scope run"}, // cancelled edit
         };
         for (const Case& c : cases) {
             SheetState::DataSheetModified = false;
@@ -484,7 +490,8 @@ private Q_SLOTS:
         // The closed window came back with the new caption.
         QCOMPARE(fake(DocKind::MemWave).caption(0), QStringLiteral("Scope run  (/m/long.wfm)"));
         // No line break goes into a name, which is a line of the sheet file.
-        QCOMPARE(pane->ChangeFormName(doc, QStringLiteral("Two\r\nlines")), std::optional(QStringLiteral("Twolines")));
+        QCOMPARE(pane->ChangeFormName(doc, QStringLiteral("Two\r\nlines")),
+                 std::optional(QStringLiteral("Twolines")));
         QCOMPARE(SheetState::MemWaveDoc[0].Name, QStringLiteral("Twolines"));
         QVERIFY(SheetState::DataSheetModified);
 
@@ -557,8 +564,8 @@ private Q_SLOTS:
             prompts.answers = {c.answer};
             if (c.saveAs) prompts.fileNames = {QString::fromUtf8(c.saveAs)};
             choose(SheetState::SheetNode, pane->mnuNewDataSheet);
-            QCOMPARE(prompts.shown.front().text,
-                     QStringLiteral("Save the changes to the Data Sheet File? ") + (c.saveAs ? QString() : saved));
+            QCOMPARE(prompts.shown.front().text, QStringLiteral("Save the changes to the Data Sheet File? ") +
+                                                     (c.saveAs ? QString() : saved));
             QCOMPARE(prompts.shown.front().buttons, Prompt::YesNoCancel);
             QCOMPARE(SheetState::WaveCount == 0, c.replaced);
             QCOMPARE(SheetState::DataSheetModified, c.modifiedAfter);
@@ -607,7 +614,8 @@ private Q_SLOTS:
         QCOMPARE(SheetState::SheetNode->text(0), QStringLiteral("Bench"));
         QCOMPARE(childTexts(SheetState::SheetNode),
                  (QStringList{QStringLiteral("Wave0"), QStringLiteral("Wave1"), QStringLiteral("Measure0"),
-                              QStringLiteral("Data0"), QStringLiteral("Record0"), QStringLiteral("Memory Wave0")}));
+                              QStringLiteral("Data0"), QStringLiteral("Record0"),
+                              QStringLiteral("Memory Wave0")}));
         for (int i = 0; i < SheetState::SheetNode->childCount(); ++i)
             QCOMPARE(Documents::imageOf(SheetState::SheetNode->child(i)), i < 2 ? 3 : i + 2);
         for (DocKind k : AllKinds)
@@ -659,10 +667,13 @@ private Q_SLOTS:
             QCOMPARE(prompts.shown.back().icon, Prompt::Critical);
             QCOMPARE(SheetState::DataSheetPath, sheetFile("kept.tmd"));
             QCOMPARE(SheetState::DataSheetName, QStringLiteral("Kept"));
-            QCOMPARE(childTexts(SheetState::SheetNode), (QStringList{QStringLiteral("Wave0"), QStringLiteral("Data0")}));
+            QCOMPARE(childTexts(SheetState::SheetNode),
+                     (QStringList{QStringLiteral("Wave0"), QStringLiteral("Data0")}));
             QVERIFY2(fake(DocKind::Wave).windows[0] && fake(DocKind::Data).windows[0], c.what);
             QCOMPARE(fake(DocKind::Data).caption(0), QStringLiteral("Data0"));
-            QVERIFY(Settings::GetSetting(QStringLiteral("Recent Sheet_QM7200D"), QStringLiteral("RecentFile1")).isEmpty());
+            QVERIFY(
+                Settings::GetSetting(QStringLiteral("Recent Sheet_QM7200D"), QStringLiteral("RecentFile1"))
+                    .isEmpty());
         }
     }
 
@@ -676,7 +687,6 @@ private Q_SLOTS:
         ShellTexts::LoadAllDocumentTexts(7);
         QCOMPARE(fake(DocKind::Measure).log.size(), 1);
     }
-
 };
 
 QTEST_MAIN(DataBrowserTest)

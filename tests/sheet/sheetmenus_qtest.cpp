@@ -4,9 +4,9 @@
 // kind has. With TM_SCREENSHOT_DIR set, pictures of the main window with the pane are saved there in
 // both languages.
 #include "BrowserTestUtil.h"
+#include "app/SoftwareSettings.h"
 #include "app/frmMain.h"
 #include "app/frmNewDoc.h"
-#include "app/SoftwareSettings.h"
 #include "core/Prompts.h"
 #include "core/SettingsStore.h"
 #include "core/Texts.h"
@@ -20,8 +20,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
-#include <QRadioButton>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -33,8 +33,9 @@ using BrowserTestUtil::childTexts;
 // The documents kept, in the order they were made and in the order of the sheet file.
 const QStringList KeptDocuments{QStringLiteral("Probe A"), QStringLiteral("Data0"), QStringLiteral("Record0"),
                                 QStringLiteral("Memory Wave0"), QStringLiteral("Measure1")};
-const QStringList ReopenedDocuments{QStringLiteral("Probe A"), QStringLiteral("Measure1"), QStringLiteral("Data0"),
-                                    QStringLiteral("Record0"), QStringLiteral("Memory Wave0")};
+const QStringList ReopenedDocuments{QStringLiteral("Probe A"), QStringLiteral("Measure1"),
+                                    QStringLiteral("Data0"), QStringLiteral("Record0"),
+                                    QStringLiteral("Memory Wave0")};
 
 } // namespace
 
@@ -114,10 +115,11 @@ private Q_SLOTS:
                 fileNew(*m, kind);
             m->tbToolBar_ButtonClick(QStringLiteral("AddNewWaveform"));
             m->tbToolBar_ButtonClick(QStringLiteral("AddNewMeasure"));
-            QCOMPARE(childTexts(SheetState::SheetNode),
-                     (QStringList{QStringLiteral("Wave0"), QStringLiteral("Measure0"), QStringLiteral("Data0"),
-                                  QStringLiteral("Record0"), QStringLiteral("Memory Wave0"), QStringLiteral("Wave1"),
-                                  QStringLiteral("Measure1")}));
+            QCOMPARE(
+                childTexts(SheetState::SheetNode),
+                (QStringList{QStringLiteral("Wave0"), QStringLiteral("Measure0"), QStringLiteral("Data0"),
+                             QStringLiteral("Record0"), QStringLiteral("Memory Wave0"),
+                             QStringLiteral("Wave1"), QStringLiteral("Measure1")}));
             windowsAsTheKindsHave();
             // Rename the first waveform in place, remove the second waveform and the first measurement.
             p->DataSheetTree->setCurrentItem(SheetState::WaveDoc[0].Node);
@@ -136,7 +138,8 @@ private Q_SLOTS:
             // The second measurement moved into the first slot and its window with it.
             QCOMPARE(SheetState::MeasureCount, std::int16_t(1));
             if (DocWindows::registered(DocKind::Measure))
-                QTRY_COMPARE(DocWindows::find(DocKind::Measure, 0)->windowTitle(), QStringLiteral("Measure1"));
+                QTRY_COMPARE(DocWindows::find(DocKind::Measure, 0)->windowTitle(),
+                             QStringLiteral("Measure1"));
             QTRY_VERIFY(!DocWindows::find(DocKind::Measure, 1));
             shoot(*m, "english");
             m->mnuLanguageChinese_Click();
