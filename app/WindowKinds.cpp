@@ -5,6 +5,7 @@
 #include "sheet/DocWindows.h"
 #include "windows/measure/MeasureWindows.h"
 #include "windows/memwave/MemWaveWindows.h"
+#include "windows/replay/ReplayWindows.h"
 #include "windows/wave/WaveWindows.h"
 
 namespace {
@@ -38,5 +39,6 @@ void RegisterDocumentWindowKinds() {
                                        TextTables::Loader::Measure));
     DocWindows::registerKind(DocKind::Wave, withTexts(WaveWindows::Kind({}), TextTables::Loader::Wave));
     DocWindows::registerKind(DocKind::Data, withTexts(MeasureWindows::DataKind(), TextTables::Loader::Data));
+    DocWindows::registerKind(DocKind::Record, withTexts(ReplayWindows::Kind({}), TextTables::Loader::RecordPlay));
     DocWindows::registerKind(DocKind::MemWave, withTexts(MemWaveWindows::Kind(), TextTables::Loader::MemoryWave));
 }
