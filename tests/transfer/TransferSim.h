@@ -2,8 +2,8 @@
 // The simulated instrument on a pseudo-terminal, reached over the serial link (QSerialPort on the
 // event loop) or over our VISA layer (an ASRL resource, the simulator serving from a thread of its
 // own), with the virtual clock and scripted prompts installed. Logs are read only after settle();
-// the instrument (its model, handlers and faults) is changed only while its thread is stopped: after
-// construction or settle(), before clearLogs().
+// the instrument (its model, handlers and faults) is changed only while its thread is stopped:
+// after pause() or settle(), before clearLogs() or resume().
 #include "core/Clock.h"
 #include "core/Prompts.h"
 #include "link/LinkState.h"
@@ -62,8 +62,6 @@ public:
             LinkState::LinkOpen = true;
             LinkState::OpenVisaRM();
             LinkState::VisaOpenInstrument();
-            // Stopped until the test has set the instrument up: clearLogs() or settle() start it.
-            pause();
         }
         LinkState::Connected = LinkState::LinkOpen;
         ready = LinkState::Connected;

@@ -65,6 +65,7 @@ std::vector<Step> measureScript(const char* channel, bool alternation) {
 TEST_P(DownloadJobs, MeasurementsOfAChannel) {
     TransferSim env(GetParam());
     ASSERT_TRUE(env.ok());
+    env.pause(); // set up while the instrument's thread is stopped; clearLogs() starts it
     env.model->measurements(2)["VPP"] = "*****";
     env.model->measurements(2)["PDUTYCYCLE"] = "****%";
     struct Case {
@@ -120,6 +121,7 @@ std::vector<Step> dataScript(const char* source) {
 TEST_P(DownloadJobs, DataTableOfASource) {
     TransferSim env(GetParam());
     ASSERT_TRUE(env.ok());
+    env.pause(); // set up while the instrument's thread is stopped; clearLogs() starts it
     // 1 V/div without offset: a raw sample r is (125 - r) / 25 volts.
     env.model->set("CHANNEL1:SCALE", "1");
     env.model->set("CHANNEL1:OFFSET", "0");
@@ -162,6 +164,7 @@ TEST_P(DownloadJobs, DataTableOfASource) {
 TEST_P(DownloadJobs, DataTableInTheAlternationMode) {
     TransferSim env(GetParam());
     ASSERT_TRUE(env.ok());
+    env.pause(); // set up while the instrument's thread is stopped; clearLogs() starts it
     env.model->set("TRIGGER:MODE", "ALTERNATION");
     env.model->altCh2First = 10;
     env.model->altCh2Last = 19;
@@ -214,6 +217,7 @@ TEST_P(DownloadJobs, DataTableInTheAlternationMode) {
 TEST_P(DownloadJobs, DataTableOfAChannelThatIsOffIsEmpty) {
     TransferSim env(GetParam());
     ASSERT_TRUE(env.ok());
+    env.pause(); // set up while the instrument's thread is stopped; clearLogs() starts it
     env.model->set("CHANNEL2:DISPLAY", "OFF");
     env.clearLogs();
     VoltStr[1] = "old";
@@ -229,6 +233,7 @@ TEST_P(DownloadJobs, DataTableOfAChannelThatIsOffIsEmpty) {
 TEST_P(DownloadJobs, WaveWindowFillsItsRecordWithTheShownSources) {
     TransferSim env(GetParam());
     ASSERT_TRUE(env.ok());
+    env.pause(); // set up while the instrument's thread is stopped; clearLogs() starts it
     env.model->set("TRIGGER:MODE", "ALTERNATION");
     ::WaveDoc& doc = SheetState::WaveDoc[3];
     doc.ShowCH1 = doc.ShowCH2 = doc.ShowLA = true;
@@ -305,6 +310,7 @@ TEST_P(DownloadJobs, WaveWindowFillsItsRecordWithTheShownSources) {
 TEST_P(DownloadJobs, WaveWindowInXYReadsBothChannelsAndSwitchesThemOn) {
     TransferSim env(GetParam());
     ASSERT_TRUE(env.ok());
+    env.pause(); // set up while the instrument's thread is stopped; clearLogs() starts it
     env.model->set("TIMEBASE:FORMAT", "XY");
     env.model->set("MATH:DISPLAY", "ON");
     env.sim.mathDisplay = "ON";
@@ -333,6 +339,7 @@ TEST_P(DownloadJobs, WaveWindowInXYReadsBothChannelsAndSwitchesThemOn) {
 TEST_P(DownloadJobs, WaveWindowConvertsRawSamplesToRows) {
     TransferSim env(GetParam());
     ASSERT_TRUE(env.ok());
+    env.pause(); // set up while the instrument's thread is stopped; clearLogs() starts it
     env.model->set("CHANNEL1:INVERT", "ON");
     env.model->set("CHANNEL1:SCALE", "0.1"); // a trace taller than the screen, so the clamp shows
     env.model->set("MATH:DISPLAY", "ON");

@@ -171,6 +171,7 @@ struct SettingsJobs : ::testing::TestWithParam<LinkKind> {
 TEST_P(SettingsJobs, DownloadSendsEveryQueryInOrderAndFillsTheRecord) {
     TransferSim env(GetParam());
     ASSERT_TRUE(env.ok());
+    env.pause(); // set up while the instrument's thread is stopped; clearLogs() starts it
     env.clearLogs();
     TransferProgress bar;
     JobIO io;
@@ -221,6 +222,7 @@ TEST_P(SettingsJobs, DownloadSendsEveryQueryInOrderAndFillsTheRecord) {
 TEST_P(SettingsJobs, UploadSendsTheCurrentMethodWithItsPauses) {
     TransferSim env(GetParam());
     ASSERT_TRUE(env.ok());
+    env.pause(); // set up while the instrument's thread is stopped; clearLogs() starts it
     env.clearLogs();
     ASSERT_TRUE(download());
     env.settle();
@@ -312,6 +314,7 @@ TEST_P(SettingsJobs, UploadSendsTheListOfTheCurrentMethodOnly) {
     };
     TransferSim env(GetParam());
     ASSERT_TRUE(env.ok());
+    env.pause(); // set up while the instrument's thread is stopped; clearLogs() starts it
     env.clearLogs();
     ASSERT_TRUE(download());
     const auto record = CtrlState::CtrlSettings;
@@ -345,6 +348,7 @@ TEST_P(SettingsJobs, UploadSendsTheListOfTheCurrentMethodOnly) {
 TEST_P(SettingsJobs, DownloadLevelsOfDigitalAndMainsSources) {
     TransferSim env(GetParam());
     ASSERT_TRUE(env.ok());
+    env.pause(); // set up while the instrument's thread is stopped; clearLogs() starts it
     ASSERT_TRUE(env.model->set("TRIGGER:EDGE:SOURCE", "DIGITAL5"));
     ASSERT_TRUE(env.model->set("TRIGGER:PULSE:SOURCE", "DIGITAL3"));
     auto& s = CtrlState::CtrlSettings;
@@ -400,6 +404,7 @@ TEST_P(SettingsJobs, DownloadThenUploadLeavesTheInstrumentUnchanged) {
     };
     TransferSim env(GetParam());
     ASSERT_TRUE(env.ok());
+    env.pause(); // set up while the instrument's thread is stopped; clearLogs() starts it
     for (const Case& c : cases) {
         SCOPED_TRACE(c.method + std::string(" ") + c.type1 + "/" + c.type2 + " " + c.edgeSource);
         env.settle();
@@ -438,6 +443,7 @@ TEST_P(SettingsJobs, LevelVoltsUseTheSourceScaleAndOffset) {
     };
     TransferSim env(GetParam());
     ASSERT_TRUE(env.ok());
+    env.pause(); // set up while the instrument's thread is stopped; clearLogs() starts it
     for (const Case& c : cases) {
         env.settle();
         env.clearLogs();
@@ -464,6 +470,7 @@ TEST_P(SettingsJobs, UploadDownloadUploadKeepsLevelsOnAnOffsetChannel) {
     };
     TransferSim env(GetParam());
     ASSERT_TRUE(env.ok());
+    env.pause(); // set up while the instrument's thread is stopped; clearLogs() starts it
     ASSERT_EQ(env.model->answer("CHANNEL1:SCALE").toDouble(), 0.5);
     ASSERT_EQ(env.model->answer("CHANNEL1:OFFSET").toDouble(), 0.1);
     ASSERT_TRUE(env.model->set("TRIGGER:EDGE:SOURCE", "CHANNEL1"));
