@@ -76,7 +76,8 @@ class SheetMenusTest : public QObject {
     void shoot(frmMain& m, const char* language) {
         const QString folder = qEnvironmentVariable("TM_SCREENSHOT_DIR");
         if (folder.isEmpty()) return;
-        QCoreApplication::processEvents();
+        // Only for the pictures: the windows take their size at their first ticks.
+        QTest::qWait(300);
         const QString stem = folder + QStringLiteral("/pane-") + QString::fromLatin1(language);
         m.grab().save(stem + QStringLiteral(".png"));
         frmDataSheetTree* p = pane(m);
