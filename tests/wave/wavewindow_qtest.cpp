@@ -495,6 +495,23 @@ private Q_SLOTS:
         QTRY_VERIFY(!other);
     }
 
+    void aCursorFollowsTheMouse() {
+        openWindow(LinkKind::Serial);
+        if (QTest::currentTestFailed()) return;
+        window->BestFitChk->setChecked(false);
+        window->ZoomCombo_Commit("100%");
+        window->ChkCursorX->setChecked(true);
+        const QImage before = window->WavePic->image;
+        const int x1 = static_cast<int>(std::lround(window->view.CursorX1));
+        QTest::mousePress(window->WavePic, Qt::LeftButton, {}, QPoint(x1 + 1, 100));
+        QTest::mouseMove(window->WavePic, QPoint(150, 100));
+        QTest::mouseRelease(window->WavePic, Qt::LeftButton, {}, QPoint(150, 100));
+        QCOMPARE(window->view.CursorX1, 150.0);
+        QVERIFY(window->WavePic->image != before); // drawn again where it went
+        QTest::mouseMove(window->WavePic, QPoint(200, 100)); // released: nothing follows
+        QCOMPARE(window->view.CursorX1, 150.0);
+    }
+
     void aPreviewIsKeptUntilAWaveformWindowCloses() {
         openWindow(LinkKind::Serial);
         if (QTest::currentTestFailed()) return;
