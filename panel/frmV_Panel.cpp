@@ -244,7 +244,7 @@ void frmV_Panel::Form_Unload() {
     frameTimer.stop();
     linkWatch.stop();
     tDrawBmp.stop();
-    PictureOutput::ReleasePrintComponent(PictureOutput::Slot::Panel);
+    PictureOutput::ReleasePrintComponent(this);
     keys->stop();
     PanelState::VPanelShown = false;
 }

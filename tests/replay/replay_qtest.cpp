@@ -179,6 +179,33 @@ private Q_SLOTS:
         delete w;
     }
 
+    void aPreviewNeverClosesAnotherWindowsPreview() {
+        QPointer<frmRecordPlay> a = newWindow();
+        prompts.fileNames = {write(QStringLiteral("a.rcd"), recording(2))};
+        a->cmdRun_Click();
+        SheetState::RecordCount = 2;
+        SheetState::RecordDoc[1] = SheetState::RecordDoc[0];
+        auto* b = new frmRecordPlay();
+        b->setTag(1);
+        b->show();
+        b->Timer1_Timer();
+        a->FlatBttn3_Click();
+        QPointer<QWidget> first = PictureOutput::KeptPreview(a.data());
+        QVERIFY(first);
+        b->FlatBttn3_Click();
+        QVERIFY(PictureOutput::KeptPreview(b));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(first); // the first window's preview is still open
+        a->FlatBttn3_Click(); // a's new preview replaces its own
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!first);
+        QVERIFY(PictureOutput::KeptPreview(b));
+        delete b; // its unload closes its own preview only
+        QVERIFY(PictureOutput::KeptPreview(a.data()));
+        delete a;
+        QVERIFY(!PictureOutput::KeptPreview(PictureOutput::Slot::Record));
+    }
+
     // With TM_SCREENSHOT_DIR set, the window in both looks is saved there to be looked at.
     void screenshots() {
         const QString out = qEnvironmentVariable("TM_SCREENSHOT_DIR");

@@ -15,13 +15,34 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <array>
+#include <vector>
 #include <memory>
 
 namespace PictureOutput {
 
 namespace {
 
-std::array<QPointer<QPrintPreviewDialog>, SlotCount> kept;
+struct Kept {
+    QPointer<QWidget> owner;
+    Slot slot;
+    QPointer<QPrintPreviewDialog> preview;
+};
+std::vector<Kept> kept; // the last made last
+
+void release(Kept& k) {
+    if (k.preview) {
+        k.preview->close();
+        k.preview->deleteLater();
+    }
+    k.preview = nullptr;
+}
+
+// Forgets entries whose preview or window is gone; a preview whose window has gone is closed.
+void tidy() {
+    for (Kept& k : kept)
+        if (!k.owner) release(k);
+    std::erase_if(kept, [](const Kept& k) { return !k.preview; });
+}
 PrinterSetup printerSetup;
 
 QTemporaryDir& temporaryFolder() {
@@ -46,22 +67,36 @@ void critical(const QString& description) {
 
 } // namespace
 
+void ReleasePrintComponent(QWidget* owner) {
+    for (Kept& k : kept)
+        if (k.owner == owner) release(k);
+    tidy();
+}
+
 void ReleasePrintComponent(Slot slot) {
-    QPointer<QPrintPreviewDialog>& p = kept[static_cast<std::size_t>(slot)];
-    if (p) {
-        p->close();
-        p->deleteLater();
-    }
-    p = nullptr;
+    for (Kept& k : kept)
+        if (k.slot == slot) release(k);
+    tidy();
 }
 
 void ReleasePrintComponents() {
-    for (int i = 0; i < SlotCount; ++i)
-        ReleasePrintComponent(static_cast<Slot>(i));
+    for (Kept& k : kept)
+        release(k);
+    tidy();
 }
 
 QWidget* KeptPreview(Slot slot) {
-    return kept[static_cast<std::size_t>(slot)];
+    tidy();
+    for (auto it = kept.rbegin(); it != kept.rend(); ++it)
+        if (it->slot == slot) return it->preview;
+    return nullptr;
+}
+
+QWidget* KeptPreview(QWidget* owner) {
+    tidy();
+    for (const Kept& k : kept)
+        if (k.owner == owner) return k.preview;
+    return nullptr;
 }
 
 bool WriteBitmap(const QImage& picture, const QString& path, QString* error) {
@@ -137,14 +172,14 @@ bool PrintPicture(const QImage& picture, Mode mode, Slot slot, QWidget* parent) 
         return false;
     }
 
-    ReleasePrintComponents();
+    ReleasePrintComponent(parent);
     if (mode == Mode::Preview) {
         auto* dialog = new QPrintPreviewDialog(parent);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         letterPage(*dialog->printer());
         QObject::connect(dialog, &QPrintPreviewDialog::paintRequested, dialog,
                          [page](QPrinter* printer) { PaintPage(*printer, page, Mode::Preview); });
-        kept[static_cast<std::size_t>(slot)] = dialog;
+        kept.push_back({parent, slot, dialog});
         dialog->show();
         return true;
     }

@@ -12,16 +12,19 @@ class QWidget;
 
 namespace PictureOutput {
 
-// One kept print preview per window kind, as the preview outlives the click that made it. Every
-// print or preview empties all slots first and keeps its own preview in its kind's slot.
+// A print preview outlives the click that made it, so it is kept, one per window: a window's new
+// print or preview replaces its own earlier one and never closes another window's.
 enum class Slot { MemWave = 0, Wave = 1, Record = 2, Panel = 3 };
 constexpr int SlotCount = 4;
 
-// Closes and frees the preview a slot keeps (a window kind's unload calls it for its slot).
+// Closes and frees the preview a window keeps (its unload calls it).
+void ReleasePrintComponent(QWidget* owner);
+// Every preview of a kind, or of all kinds.
 void ReleasePrintComponent(Slot slot);
 void ReleasePrintComponents();
-// The preview a slot keeps now, or null.
+// The preview made last for a kind, or the one a window keeps; null when none is open.
 QWidget* KeptPreview(Slot slot);
+QWidget* KeptPreview(QWidget* owner);
 
 // Asks for a file ("Export File" / "BitMap Files (*.bmp)") and writes the picture to it as a
 // Windows bitmap, through a temporary file beside it. A cancel writes and shows nothing; a file
@@ -43,7 +46,8 @@ Placement PagePlacement(Mode mode);
 // under the system's temporary folder, removed when the program ends.
 QString TemporaryPicturePath();
 
-// Writes the picture to the temporary file and shows it in a preview (kept in slot) or prints it.
+// Writes the picture to the temporary file and shows it in a preview (kept for parent, of the kind
+// slot) or prints it.
 // A failed write is reported once (critical icon) and nothing is printed or previewed, so no older
 // picture ever is. A print that fails afterwards is reported in a plain box. Returns true when the
 // preview was shown or the page printed; a cancelled printer choice returns false silently.

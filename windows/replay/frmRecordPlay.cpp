@@ -460,7 +460,7 @@ void frmRecordPlay::FlatBttn5_Click() {
 
 void frmRecordPlay::Form_Unload() {
     isUnloaded = true;
-    PictureOutput::ReleasePrintComponent(PictureOutput::Slot::Record);
+    PictureOutput::ReleasePrintComponent(this);
     TimerInterval.stop();
     TimerSpeed.stop();
     Timer1.stop();
