@@ -68,6 +68,12 @@ template <typename W> void waitShown(W* w) {
     QVERIFY(PumpUntil([&] { return shownOf(w, w->tag()); }, 5000));
 }
 
+// The instrument has answered once and its log is fresh, as after a connect.
+void ready(TransferSim& env) {
+    env.settle();
+    env.clearLogs();
+}
+
 void flushDeletes() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
@@ -128,6 +134,7 @@ private Q_SLOTS:
         QFETCH(int, option);
         TransferSim env{LinkKind(link)};
         QVERIFY(env.ok());
+        ready(env);
         if (option < 2) {
             frmMeasure* w = openWindow<frmMeasure>(1);
             waitShown(w);
@@ -178,6 +185,7 @@ private Q_SLOTS:
         QFETCH(bool, data);
         TransferSim env{LinkKind(link)};
         QVERIFY(env.ok());
+        ready(env);
         Settings::RefreshType = QStringLiteral("auto"); // anything but exactly "Single"
         RefreshFlags::RefreshTick = 20;                 // left over: must not release a load early
         TableWindow* w = nullptr;
@@ -287,6 +295,7 @@ private Q_SLOTS:
     void failedJobKeepsRecordAndDisplay() {
         TransferSim env{LinkKind::Serial};
         QVERIFY(env.ok());
+        ready(env);
         frmMeasure* m = openWindow<frmMeasure>(0);
         frmData* d = openWindow<frmData>(0);
         waitShown(m);
@@ -308,6 +317,7 @@ private Q_SLOTS:
     void closeRefusedWhileALoadRuns() {
         TransferSim env{LinkKind::Visa};
         QVERIFY(env.ok());
+        ready(env);
         frmMeasure* loading = openWindow<frmMeasure>(0);
         frmMeasure* other = openWindow<frmMeasure>(1);
         frmData* data = openWindow<frmData>(0);
@@ -344,6 +354,7 @@ private Q_SLOTS:
         QFETCH(bool, closeItself);
         TransferSim env{LinkKind::Serial};
         QVERIFY(env.ok());
+        ready(env);
         Settings::RefreshType = QStringLiteral("Auto");
         Settings::RefreshInterval = 50;
         QPointer<Counting<frmMeasure>> w = openWindow<Counting<frmMeasure>>(3);
