@@ -13,6 +13,7 @@
 #include "windows/common/PictureOutput.h"
 #include "windows/common/RefreshFlags.h"
 #include "windows/common/ZoomLayout.h"
+#include "windows/common/ZoomScroll.h"
 #include "windows/wave/WaveWindows.h"
 #include "windows/wave/frmWave.h"
 
@@ -145,6 +146,19 @@ private Q_SLOTS:
                          static_cast<int>(TextTables::Table(loader).size()));
         QCOMPARE(w->OptionColor[1]->text(), QString("B&&W"));
         QCOMPARE(w->ChkCH[2]->text(), QString("Math"));
+    }
+
+    void theLABoxFollowsWhetherTheLogicAnalyserIsShown() {
+        openWindow(LinkKind::Serial);
+        if (QTest::currentTestFailed()) return;
+        const int y0 = window->ChkCH[0]->y();
+        QVERIFY(!window->ChkCH[3]->isHidden());
+        WaveWindows::SetLAVisible(false);
+        QVERIFY(window->ChkCH[3]->isHidden() && !window->ChkCH[3]->isEnabled());
+        QCOMPARE(window->ChkCH[2]->y() - y0, TwipsToPixels(720));
+        WaveWindows::SetLAVisible(true);
+        QVERIFY(!window->ChkCH[3]->isHidden());
+        QCOMPARE(window->ChkCH[2]->y() - y0, TwipsToPixels(480));
     }
 
     void reopeningFromASheetLeavesItUnmodified() {
@@ -376,6 +390,14 @@ private Q_SLOTS:
         QCOMPARE(window->ZoomCombo->currentText(), QString("1000%"));
         QCOMPARE(window->WavePic->size(), QSize(3500, 2500));
         QVERIFY(window->HScroll->isVisible() && window->VScroll->isVisible());
+        // A bar's value moves the picture by its share of the overflow, the progress box with it.
+        const int boxTop = window->picRefreshProgress->y();
+        window->VScroll->setValue(40);
+        const int overflowY = 2500 - window->BackPic->height();
+        QCOMPARE(window->WavePic->y(), -static_cast<int>(std::lround(40.0 * overflowY / 100)));
+        QCOMPARE(window->picRefreshProgress->y(), boxTop + window->WavePic->y());
+        window->HScroll->setValue(100);
+        QCOMPARE(window->WavePic->x(), window->BackPic->width() - 3500);
         window->ZoomCombo_Commit("100%");
         QCOMPARE(window->WavePic->size(), QSize(350, 250));
         QCOMPARE(env->prompts.shown.size(), size_t(1));

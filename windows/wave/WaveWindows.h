@@ -20,6 +20,11 @@ extern std::array<QPointer<frmWave>, SheetLimits::WaveSlots> WaveForms;
 // refresh handler to unwind).
 frmWave* find(int index);
 
+// When the logic analyser's parts of the program are shown or hidden: every shown waveform window
+// shows or hides (and disables) its LA channel box and spreads the other three boxes over the
+// column. Sets LinkState::LAShown.
+void SetLAVisible(bool shown);
+
 // The kind's registry operations. applyTexts writes the one-window texts of the current language
 // into a window. Also points the transfer window's progress hooks at the waveform windows.
 DocWindowKind Kind(std::function<void(QWidget* window)> applyTexts);
