@@ -3,6 +3,8 @@
 // running-control actions and the adjust dialog's OK share the same way of talking and storing.
 #include "controller/CtrlApply.h"
 
+#include "core/MouseControl.h"
+
 #include "controller/CtrlActions.h"
 #include "controller/CtrlEditing.h"
 #include "controller/CtrlTree.h"
@@ -1122,11 +1124,10 @@ void DisplayClear() {
 void AutoSet() {
     LinkState::SendCommand(QStringLiteral(":AUTO"));
     // The hourglass for the pause and the download; it goes away when both are over.
-    const bool screen = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
-    if (screen) QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    MouseControlObj.setCursor(MouseControl::Hourglass);
     Pause(4000);
     cmdDownload_Click();
-    if (screen) QGuiApplication::restoreOverrideCursor();
+    MouseControlObj.setCursor(MouseControl::Default);
 }
 
 void SetTrigTo50() {

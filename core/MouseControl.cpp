@@ -13,6 +13,10 @@ constexpr std::int32_t Custom = 99;
 }
 
 std::int32_t MouseControl::Cursor() const {
+    // The pointer over the whole program, whoever set it: a blocking call's hourglass counts too.
+    if (!overriding && qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        if (const QCursor* c = QGuiApplication::overrideCursor(); c && c->shape() == Qt::WaitCursor)
+            return Hourglass;
     return code;
 }
 
@@ -27,7 +31,7 @@ void MouseControl::ShowMouse(std::int16_t flag) {
 }
 
 void MouseControl::SetCustomCursor(const QPixmap& picture) {
-    custom = picture;
+    custom = picture.toImage();
     if (code == Custom) show();
 }
 
@@ -43,7 +47,7 @@ void MouseControl::show() {
     }
     const QCursor c = hidden                              ? QCursor(Qt::BlankCursor)
                       : code == Hourglass                 ? QCursor(Qt::WaitCursor)
-                      : custom.isNull() ? QCursor(Qt::ArrowCursor) : QCursor(custom);
+                      : custom.isNull() ? QCursor(Qt::ArrowCursor) : QCursor(QPixmap::fromImage(custom));
     if (overriding)
         QGuiApplication::changeOverrideCursor(c);
     else

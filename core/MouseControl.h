@@ -7,6 +7,7 @@
 // rectangle (ReleaseCaptive, CaptureForm, CaptureRec), blocking all keyboard and mouse input
 // (BlockAllInput) and swapping the mouse buttons (SwapButtons): the desktop owns these, and a
 // program may not take them. Moving the pointer (mouseX, mouseY) works under X11 only.
+#include <QImage>
 #include <QPixmap>
 #include <QRect>
 #include <cstdint>
@@ -54,7 +55,7 @@ private:
     std::int32_t code = Default;
     bool overriding = false;
     int displayCount = 0;
-    QPixmap custom;
+    QImage custom; // an image, so the global needs no application to exist
 };
 
 // The main window's instance.
