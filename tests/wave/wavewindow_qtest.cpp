@@ -19,6 +19,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
@@ -532,6 +533,25 @@ private Q_SLOTS:
         QVERIFY(window->WavePic->image != before); // drawn again where it went
         QTest::mouseMove(window->WavePic, QPoint(200, 100)); // released: nothing follows
         QCOMPARE(window->view.CursorX1, 150.0);
+    }
+
+    void aPictureThatCannotBeWrittenIsReportedOnceAndNotPrinted() {
+        openWindow(LinkKind::Serial);
+        if (QTest::currentTestFailed()) return;
+        window->cmdPreview_Click(); // leaves a good picture in the temporary file
+        PictureOutput::ReleasePrintComponents();
+        const QString temp = PictureOutput::TemporaryPicturePath();
+        QVERIFY(QFile::remove(temp));
+        QVERIFY(QDir().mkdir(temp)); // the picture's place is taken: it cannot be written
+        bool printed = false;
+        PictureOutput::setPrinterSetup([&](QPrinter&, QWidget*) { return printed = true; });
+        window->cmdPrint_Click();
+        window->cmdPreview_Click();
+        QDir().rmdir(temp);
+        QCOMPARE(env->prompts.shown.size(), size_t(2)); // once for each
+        QCOMPARE(env->prompts.shown[0].icon, Prompt::Critical);
+        QVERIFY(!printed);
+        QVERIFY(!PictureOutput::KeptPreview(PictureOutput::Slot::Wave));
     }
 
     void aPreviewIsKeptUntilAWaveformWindowCloses() {
