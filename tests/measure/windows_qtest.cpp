@@ -453,6 +453,28 @@ private Q_SLOTS:
         QCOMPARE(w->MeasureView->topLevelItem(0)->text(4), QStringLiteral("通过"));
     }
 
+    // A removal that moved record 2 into slot 1: the window of slot 2 shows slot 1 from now on.
+    void retagMovesTheWindowOver() {
+        const DocWindowKind kind = MeasureWindows::DataKind();
+        QPointer<QWidget> one = kind.open(1, true);
+        QPointer<QWidget> two = kind.open(2, true);
+        QVERIFY(one && two && one != two);
+        waitShown(qobject_cast<frmData*>(two.data()));
+        QVERIFY(kind.close(1));
+        flushDeletes();
+        SheetState::DataDoc[1] = SheetState::DataDoc[2];
+        SheetState::DataDoc[1].Name = QStringLiteral("Data1");
+        kind.retag(2, 1);
+        QCOMPARE(kind.find(1), two.data());
+        QCOMPARE(kind.find(2), nullptr);
+        auto* moved = qobject_cast<frmData*>(two.data());
+        QCOMPARE(moved->tag(), 1);
+        QCOMPARE(moved->windowTitle(), QStringLiteral("Data1"));
+        // It loads itself again for its new record.
+        SheetState::DataDoc[1].WindowShown = false;
+        QVERIFY(PumpUntil([] { return SheetState::DataDoc[1].WindowShown; }, 5000));
+    }
+
 private:
     QTemporaryDir dir;
 };
