@@ -77,15 +77,18 @@ void BM_FillAndPaint(benchmark::State& state) {
 BENCHMARK(BM_FormatReference)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(BM_FillAndPaint)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
-// Keeps the mean time per iteration of both runs for the RESULT line.
+// Keeps the time per iteration of both runs for the RESULT line: of the single run, or the median
+// when the runs are repeated.
 class Collect : public benchmark::ConsoleReporter {
 public:
     // No colours, so the RESULT line starts its own line.
     Collect() : ConsoleReporter(OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs) {
-            if (r.run_type != Run::RT_Iteration || r.iterations == 0) continue;
-            const double ns = r.real_accumulated_time * 1e9 / double(r.iterations);
+            const bool single = r.run_type == Run::RT_Iteration && r.repetitions <= 1;
+            const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+            if (!single && !median) continue;
+            const double ns = r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit) * 1e9;
             const std::string name = r.benchmark_name();
             if (name.find("FormatReference") != std::string::npos) referenceNs = ns;
             if (name.find("FillAndPaint") != std::string::npos) figureNs = ns;
