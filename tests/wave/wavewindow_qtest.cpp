@@ -331,6 +331,33 @@ private Q_SLOTS:
         QCOMPARE(countOf(env->sim.log, ":WAVEFORM:DATA? CHANNEL1"), 3);
     }
 
+    void aRefreshInAnotherWindowEndsTheContinuousOne() {
+        openWindow(LinkKind::Visa);
+        if (QTest::currentTestFailed()) return;
+        SheetState::WaveDoc[1] = SheetState::WaveDoc[0];
+        QPointer<frmWave> other = qobject_cast<frmWave*>(DocWindows::kind(DocKind::Wave).open(1, true));
+        QVERIFY(other);
+        QTRY_VERIFY(!other->FirstDrawPending);
+        Settings::RefreshType = "Auto";
+        onJobEnd = [&] {
+            if (jobsEnded == 1)
+                QTimer::singleShot(0, other, [&] {
+                    Settings::RefreshType = "Single";
+                    other->cmdRefresh_Click(); // runs inside the first window's wait
+                });
+        };
+        QTimer::singleShot(30000, [] { WaveAutoRefresh = false; });
+        window->cmdRefresh_Click();
+        QCOMPARE(jobsEnded, 2);
+        QVERIFY(!WaveAutoRefresh);
+        QVERIFY(!SheetState::WaveDoc[0].AutoRefreshOn);
+        QVERIFY(!window->Timer2.isActive());
+        QVERIFY(SheetState::WaveDoc[1].DataLoaded);
+        QVERIFY(window->cmdRefresh->isEnabled() && other->cmdRefresh->isEnabled());
+        QVERIFY(DocWindows::kind(DocKind::Wave).close(1));
+        QTRY_VERIFY(!other);
+    }
+
     void closingDuringADownloadIsRefused_data() { links(); }
     void closingDuringADownloadIsRefused() {
         QFETCH(LinkKind, link);
