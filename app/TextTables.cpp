@@ -1,5 +1,7 @@
 #include "app/TextTables.h"
 
+#include "sheet/SheetState.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
@@ -102,7 +104,7 @@ const TextEntry paneMenu[] = {
     {"mnuExpand", P::Caption, 0, "&Expand All", "展开全部节点"},
 };
 
-// Node 2 gets the default sheet name whatever the open sheet is called.
+// Node 2 is the sheet node; its default name is the one the loader gives a sheet still so named.
 const TextEntry dataSheetTree[] = {
     {"", P::WindowCaption, 0, "Data Sheet", "数据浏览器"},
     {"DataSheetTree", P::Node, 1, "Data Sheet", "数据浏览器"},
@@ -589,7 +591,18 @@ void LoadPaneMenuText(QWidget* dataSheetPane, QWidget* ctrlPane, int language) {
     ApplyTexts(ctrlPane, Loader::PaneMenu, language);
 }
 void LoadDataSheetTreeText(QWidget* dataSheetPane, int language) {
+    if (language != 0 && language != 1) return;
     ApplyTexts(dataSheetPane, Loader::DataSheetTree, language);
+    // The table gives the sheet node the default name; a sheet the user named keeps its name, and a
+    // sheet with the default name takes it in the new language.
+    const QString english = QString::fromUtf8(dataSheetTree[2].english);
+    const QString chinese = QString::fromUtf8(dataSheetTree[2].chinese);
+    QString& name = SheetState::DataSheetName;
+    if (name == english || name == chinese) name = language == 1 ? english : chinese;
+    if (SheetState::SheetNode && SheetState::DataSheetTreeObj) {
+        const QTreeWidget* tree = SheetState::DataSheetTreeObj;
+        if (SheetState::SheetNode->treeWidget() == tree) SheetState::SheetNode->setText(0, name);
+    }
 }
 void LoadCtrlListText(QWidget* ctrlPane, int language) {
     ApplyTexts(ctrlPane, Loader::CtrlList, language);

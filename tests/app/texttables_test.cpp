@@ -1,4 +1,5 @@
 #include "app/TextTables.h"
+#include "sheet/SheetState.h"
 
 #include <gtest/gtest.h>
 
@@ -295,6 +296,29 @@ TEST(TextTablesApply, OtherLanguageCodesChangeNothing) {
     EXPECT_EQ(f.labCurDevice->text(), device);
     EXPECT_EQ(f.pane->windowTitle(), pane);
     EXPECT_EQ(f.tbsOptions->tabText(1), tab);
+}
+
+// A language switch keeps the name the user gave the sheet; only the default name changes language.
+TEST(TextTablesApply, SheetNodeKeepsAGivenNameAcrossASwitch) {
+    QWidget root;
+    auto* tree = add<QTreeWidget>(&root, "DataSheetTree");
+    auto* top = new QTreeWidgetItem(tree, QStringList{u("root")});
+    auto* sheet = new QTreeWidgetItem(top, QStringList{u("Bench 3")});
+    SheetState::DataSheetTreeObj = tree;
+    SheetState::SheetNode = sheet;
+    SheetState::DataSheetName = u("Bench 3");
+    LoadDataSheetTreeText(&root, 0);
+    EXPECT_EQ(sheet->text(0), u("Bench 3"));
+    EXPECT_EQ(SheetState::DataSheetName, u("Bench 3"));
+    SheetState::DataSheetName = u("Untitle");
+    LoadDataSheetTreeText(&root, 0);
+    EXPECT_EQ(sheet->text(0), u("未标题"));
+    LoadDataSheetTreeText(&root, 1);
+    EXPECT_EQ(SheetState::DataSheetName, u("Untitle"));
+    EXPECT_EQ(sheet->text(0), u("Untitle"));
+    SheetState::DataSheetTreeObj = nullptr;
+    SheetState::SheetNode = nullptr;
+    SheetState::DataSheetName.clear();
 }
 
 TEST(TextTablesApply, ModelViewsLabelsAndMissingControls) {
