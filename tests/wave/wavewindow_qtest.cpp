@@ -312,16 +312,17 @@ private Q_SLOTS:
         // An interval far too long to wait for: the refresh must follow the shorter one set after
         // the first download.
         Settings::RefreshInterval = 3600 * 1000;
-        bool stopShown = false;
+        bool runningState = true; // the button stays usable and the record says a refresh runs
         onJobEnd = [&] {
-            stopShown = stopShown || window->cmdRefresh->isEnabled();
+            runningState = runningState && window->cmdRefresh->isEnabled() &&
+                           SheetState::WaveDoc[0].AutoRefreshOn && WaveAutoRefresh;
             if (jobsEnded == 1) QTimer::singleShot(0, [] { Settings::RefreshInterval = 5; });
             if (jobsEnded == 3) QTimer::singleShot(0, window, [this] { window->cmdRefresh_Click(); });
         };
         QTimer::singleShot(30000, [] { WaveAutoRefresh = false; }); // a stalled refresh fails, not hangs
         window->cmdRefresh_Click();
         QCOMPARE(jobsEnded, 3);
-        QVERIFY(stopShown);
+        QVERIFY(runningState);
         QVERIFY(!WaveAutoRefresh);
         QVERIFY(!SheetState::WaveDoc[0].AutoRefreshOn);
         QVERIFY(!window->Timer2.isActive());
