@@ -8,10 +8,13 @@
 #include "windows/replay/ReplayWindows.h"
 #include "windows/wave/WaveWindows.h"
 
+#include <optional>
+
 namespace {
 
-// A kind's operations with its text table written on every open and language switch.
-DocWindowKind withTexts(DocWindowKind k, TextTables::Loader loader) {
+// A kind's operations with its text table written on every open and language switch (the waveform
+// window has a table of its own for the switch, whose refresh label differs).
+DocWindowKind withTexts(DocWindowKind k, TextTables::Loader loader, std::optional<TextTables::Loader> onSwitch = {}) {
     auto open = k.open;
     k.open = [open, loader](int index, bool fresh) -> QWidget* {
         QWidget* w = open ? open(index, fresh) : nullptr;
@@ -20,8 +23,9 @@ DocWindowKind withTexts(DocWindowKind k, TextTables::Loader loader) {
     };
     auto retranslate = k.retranslate;
     auto find = k.find;
-    k.retranslate = [retranslate, find, loader](int index) {
-        if (QWidget* w = find ? find(index) : nullptr) TextTables::ApplyTexts(w, loader, Lang::UILanguage);
+    const TextTables::Loader switchLoader = onSwitch.value_or(loader);
+    k.retranslate = [retranslate, find, switchLoader](int index) {
+        if (QWidget* w = find ? find(index) : nullptr) TextTables::ApplyTexts(w, switchLoader, Lang::UILanguage);
         if (retranslate) retranslate(index);
     };
     return k;
@@ -37,7 +41,8 @@ void RegisterDocumentWindowKinds() {
                                            TextTables::LoadPassFailText(dialog, Lang::UILanguage);
                                        }),
                                        TextTables::Loader::Measure));
-    DocWindows::registerKind(DocKind::Wave, withTexts(WaveWindows::Kind({}), TextTables::Loader::Wave));
+    DocWindows::registerKind(DocKind::Wave, withTexts(WaveWindows::Kind({}), TextTables::Loader::Wave,
+                                                               TextTables::Loader::AllWave));
     DocWindows::registerKind(DocKind::Data, withTexts(MeasureWindows::DataKind(), TextTables::Loader::Data));
     DocWindows::registerKind(DocKind::Record, withTexts(ReplayWindows::Kind({}), TextTables::Loader::RecordPlay));
     DocWindows::registerKind(DocKind::MemWave, withTexts(MemWaveWindows::Kind(), TextTables::Loader::MemoryWave));
