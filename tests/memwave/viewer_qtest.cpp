@@ -294,6 +294,29 @@ private Q_SLOTS:
         QVERIFY(p.close());
     }
 
+    void aPreviewNeverClosesAnotherWindowsPreview() {
+        auto a = newWindow();
+        SheetState::MemWaveDoc[1] = record();
+        frmOpenWaveform b(1);
+        b.show();
+        b.Timer1_Timer();
+        a->cmdPreview_Click();
+        QPointer<QWidget> first = PictureOutput::KeptPreview(a.get());
+        QVERIFY(first);
+        b.cmdPreview_Click();
+        QVERIFY(PictureOutput::KeptPreview(&b));
+        QVERIFY(first); // still open beside the other window's
+        a->cmdPreview_Click(); // a window's second preview replaces its own first one
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!first);
+        b.close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(PictureOutput::KeptPreview(a.get()));
+        QVERIFY(!PictureOutput::KeptPreview(&b));
+        a->close();
+        QCOMPARE(a->ZoomFactor, 2.0);
+    }
+
     void printGoesToAPdfAtZoomTwoAndTheWindowComesBack() {
         auto w = newWindow();
         open(*w, file("print.wfm", WfmTest::Spec{}));

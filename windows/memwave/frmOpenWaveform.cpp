@@ -588,7 +588,6 @@ void frmOpenWaveform::printOrPreview(bool print) {
     PictureOutput::PrintPicture(page, print ? PictureOutput::Mode::Print : PictureOutput::Mode::Preview,
                                 PictureOutput::Slot::MemWave, this);
     if (!self) return;
-    if (!print) myPreview = PictureOutput::KeptPreview(PictureOutput::Slot::MemWave);
     ZoomFactor = kept;
     Form_Resize();
 }
@@ -657,8 +656,7 @@ void frmOpenWaveform::Form_Unload() {
     unloaded = true;
     Timer1.stop();
     Timer2.stop();
-    // Only the preview this window made goes with it; another viewer's stays open.
-    if (myPreview && PictureOutput::KeptPreview(PictureOutput::Slot::MemWave) == myPreview)
-        PictureOutput::ReleasePrintComponent(PictureOutput::Slot::MemWave);
+    // Only the preview this window made goes with it; another window's stays open.
+    PictureOutput::ReleasePrintComponent(this);
     if (tag >= 0 && tag < SheetLimits::MemWaveSlots) doc().WindowShown = false;
 }

@@ -141,5 +141,4 @@ private:
     ZoomBox* zoomBox = nullptr;
     ScrollFrame* scrollFrame = nullptr;
     QWidget* progressBox = nullptr;
-    QPointer<QWidget> myPreview;
 };
