@@ -150,5 +150,4 @@ private:
     bool timer2Ticked = false;
     bool closePending = false;
     bool isUnloaded = false;
-    bool settingControls = false;
 };
