@@ -7,6 +7,7 @@
 #include "link/SettingConversions.h"
 #include "sheet/DocWindows.h"
 #include "sheet/SheetState.h"
+#include "windows/common/FlatButton.h"
 #include "windows/common/PictureOutput.h"
 #include "windows/common/ZoomScroll.h"
 #include "windows/memwave/MemWaveCsv.h"
@@ -153,7 +154,7 @@ const QImage& frmOpenWaveform::picture() const {
 
 void frmOpenWaveform::buildControls() {
     Frame1 = frame(this, "Frame1", QStringLiteral("Open"), {30, 90, 1245, 855});
-    FlatBttn1 = texted<QPushButton>(Frame1, "FlatBttn1", QStringLiteral(" File"), {120, 300, 1005, 435});
+    FlatBttn1 = texted<FlatButton>(Frame1, "FlatBttn1", QStringLiteral(" File"), {120, 300, 1005, 435});
 
     Frame2_0 = frame(this, "Frame2_0", QStringLiteral("Display"), {30, 960, 1245, 2145});
     GridCheck = texted<QCheckBox>(Frame2_0, "GridCheck", QStringLiteral("Grid"), {120, 300, 1005, 285});
@@ -169,10 +170,10 @@ void frmOpenWaveform::buildControls() {
     ChkCursorY = texted<QCheckBox>(Frame2_2, "ChkCursorY", QStringLiteral("CursorY"), {120, 555, 1005, 255});
 
     Frame2_1 = frame(this, "Frame2_1", QStringLiteral("Output"), {30, 4080, 1245, 1695});
-    cmdPreview = texted<QPushButton>(Frame2_1, "cmdPreview", QStringLiteral("     Preview"), {120, 270, 1005, 315});
-    cmdPrint = texted<QPushButton>(Frame2_1, "cmdPrint", QStringLiteral("       Print"), {120, 630, 1005, 315});
-    FlatBttn3 = texted<QPushButton>(Frame2_1, "FlatBttn3", QStringLiteral("CSV"), {120, 990, 1005, 315});
-    FlatBttn4 = texted<QPushButton>(Frame2_1, "FlatBttn4", QStringLiteral("       Bitmap"), {120, 1350, 1005, 315});
+    cmdPreview = texted<FlatButton>(Frame2_1, "cmdPreview", QStringLiteral("     Preview"), {120, 270, 1005, 315});
+    cmdPrint = texted<FlatButton>(Frame2_1, "cmdPrint", QStringLiteral("       Print"), {120, 630, 1005, 315});
+    FlatBttn3 = texted<FlatButton>(Frame2_1, "FlatBttn3", QStringLiteral("CSV"), {120, 990, 1005, 315});
+    FlatBttn4 = texted<FlatButton>(Frame2_1, "FlatBttn4", QStringLiteral("       Bitmap"), {120, 1350, 1005, 315});
 
     framRefresh = frame(this, "framRefresh", QString(), {1290, 90, 10815, 795});
     framVoltDiv = frame(framRefresh, "framVoltDiv", QString(), {90, 120, 4785, 555});
@@ -225,11 +226,11 @@ void frmOpenWaveform::buildControls() {
                                                       abtnTimeDivDec, abtnTimeDivInc})
         w->hide();
 
-    connect(FlatBttn1, &QPushButton::clicked, this, &frmOpenWaveform::OpenWaveformFile);
-    connect(FlatBttn3, &QPushButton::clicked, this, &frmOpenWaveform::ExportCsv);
-    connect(FlatBttn4, &QPushButton::clicked, this, &frmOpenWaveform::ExportBitmap);
-    connect(cmdPreview, &QPushButton::clicked, this, &frmOpenWaveform::cmdPreview_Click);
-    connect(cmdPrint, &QPushButton::clicked, this, &frmOpenWaveform::cmdPrint_Click);
+    connect(FlatBttn1, &QToolButton::clicked, this, &frmOpenWaveform::OpenWaveformFile);
+    connect(FlatBttn3, &QToolButton::clicked, this, &frmOpenWaveform::ExportCsv);
+    connect(FlatBttn4, &QToolButton::clicked, this, &frmOpenWaveform::ExportBitmap);
+    connect(cmdPreview, &QToolButton::clicked, this, &frmOpenWaveform::cmdPreview_Click);
+    connect(cmdPrint, &QToolButton::clicked, this, &frmOpenWaveform::cmdPrint_Click);
     connect(Reset, &QPushButton::clicked, this, &frmOpenWaveform::Reset_Click);
     // Value changes made by code run the handlers as a click would.
     connect(GridCheck, &QCheckBox::toggled, this, &frmOpenWaveform::GridCheck_Click);

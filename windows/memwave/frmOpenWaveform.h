@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <cstdint>
 
+class FlatButton;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -102,7 +103,8 @@ public:
 
     // Controls, by their names.
     QGroupBox *Frame1, *Frame2_0, *Frame2_1, *Frame2_2, *Frame3, *Frame6;
-    QPushButton *FlatBttn1, *FlatBttn3, *FlatBttn4, *cmdPrint, *cmdPreview, *Reset;
+    FlatButton *FlatBttn1, *FlatBttn3, *FlatBttn4, *cmdPrint, *cmdPreview;
+    QPushButton* Reset;
     QCheckBox *GridCheck, *ChkCursorX, *ChkCursorY;
     QRadioButton *OptionColor_0, *OptionColor_1;
     QComboBox* ZoomCombo;
