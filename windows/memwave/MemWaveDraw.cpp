@@ -3,6 +3,7 @@
 #include "core/Numbers.h"
 #include "core/Texts.h"
 #include "link/ValueFormat.h"
+#include "windows/common/CursorGdi.h"
 #include "windows/common/ValueTexts.h"
 
 #include <QFontMetrics>
@@ -20,8 +21,6 @@ const QColor White{255, 255, 255};
 const QColor Grey{192, 192, 192};
 const QColor Orange{255, 128, 0};
 const QColor Green{0, 255, 0};
-const QColor CursorPen{230, 200, 150};
-const QColor ReadoutX{255, 0, 255};
 
 // Pixel positions are rounded to the nearest integer, ties to even.
 int px(double v) {
@@ -616,9 +615,10 @@ std::vector<ReadoutLine> cursorReadouts(const MemWaveDoc& d, const Cursors& c, d
     if (!d.CH1Present && !d.CH2Present && !d.LAPresent) return lines;
     const bool colour = d.ColorDisplay;
     // In black and white the read-outs are black, so they stay readable on the white picture.
-    const QColor xColour = colour ? ReadoutX : Black;
-    const QColor ch1Colour = colour ? ColorCH1 : Black;
-    const QColor ch2Colour = colour ? ColorCH2 : Black;
+    const CursorGdi gdi = InitCursorGdi(true);
+    const QColor xColour = colour ? QColor(gdi.CursorTimeTextColor) : Black;
+    const QColor ch1Colour = colour ? QColor(gdi.CursorCH1TextColor) : Black;
+    const QColor ch2Colour = colour ? QColor(gdi.CursorCH2TextColor) : Black;
     const int x = px(300 * z - 115);
     int y = 5;
     auto next = [&](const QColor& col, const QString& text) {
@@ -665,7 +665,7 @@ std::vector<ReadoutLine> cursorReadouts(const MemWaveDoc& d, const Cursors& c, d
 
 void DrawCursors(QImage& picture, const MemWaveDoc& d, Cursors& c, double z) {
     Surface s(picture);
-    s.setColour(d.ColorDisplay ? CursorPen : Black);
+    s.setColour(QColor(InitCursorGdi(d.ColorDisplay).CursorPenColor));
     const double xHi = 300 * z + 23;
     clampInto(c.X1, 27, xHi);
     clampInto(c.X2, 27, xHi);
