@@ -428,7 +428,7 @@ void PraseCtrlListImpl(const QString& path) {
     else if (g == W(79))
         displayBranch(e, p);
     else if (g == W(85)) {
-        if (openVirtualPanel) openVirtualPanel(LinkState::VisaKind == 1);
+        if (openVirtualPanel) openVirtualPanel(LinkState::ScopeIOType == 0 && LinkState::VisaKind == 1);
     }
     CtrlSelectedPath.clear();
     activationRunning = false;

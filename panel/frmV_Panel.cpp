@@ -29,6 +29,8 @@ std::vector<std::uint32_t>& screenColours() {
     return c;
 }
 
+constexpr int RetryMs = 200;
+
 QPushButton* toolButton(QWidget* parent, const char* name, const char* text) {
     auto* b = new QPushButton(QString::fromLatin1(text), parent);
     b->setObjectName(QString::fromLatin1(name));
@@ -162,14 +164,15 @@ void frmV_Panel::nextFrame() {
         return;
     }
     const QPointer<frmV_Panel> self(this);
-    DrawBulkWave();
+    const bool drawn = DrawBulkWave();
     if (!self || unloaded) return;
     if (!LinkState::Connected) {
         close();
         return;
     }
-    // The next frame after the events that wait now: no loop of our own, nothing while stopped.
-    if (PanelState::PanelRunning && PanelState::PanelOpen) frameTimer.start(0);
+    // The next frame after the events that wait now: no loop of our own, nothing while stopped. A
+    // screen that could not be read is asked for again only after a while, not in a busy loop.
+    if (PanelState::PanelRunning && PanelState::PanelOpen) frameTimer.start(drawn ? 0 : RetryMs);
 }
 
 bool frmV_Panel::DrawBulkWave() {

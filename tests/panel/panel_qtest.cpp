@@ -118,6 +118,10 @@ private Q_SLOTS:
             const int reads = panel->screenReads;
             QTRY_VERIFY_WITH_TIMEOUT(panel->screenReads > reads + 2, 5000);
             QCOMPARE(panel->PanelWavePic->image.copy(), good);
+            // Failing reads are retried after a pause, not in a busy loop.
+            const int before = panel->screenReads;
+            QTest::qWait(500);
+            QVERIFY2(panel->screenReads - before <= 4, qPrintable(QString::number(panel->screenReads - before)));
             // The program disconnects: the panel closes by itself.
             LinkState::Connected = false;
             QTRY_VERIFY_WITH_TIMEOUT(!PanelState::PanelOpen, 5000);
