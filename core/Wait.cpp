@@ -141,6 +141,9 @@ void RunBlocking(const std::function<void()>& call) {
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers |
                                             QEventLoop::X11ExcludeTimers | QEventLoop::WaitForMoreEvents);
         worker.join();
+        // The window system announced the input it holds while the loop above passed it by; wake the
+        // next wait, so that input is handled there instead of waiting for some later event.
+        if (dispatcher) dispatcher->wakeUp();
     }
     if (pointer) QGuiApplication::restoreOverrideCursor();
     blockingCallRuns = false;
