@@ -1,5 +1,7 @@
 #include "controller/CtrlDialog.h"
 
+#include "core/Prompts.h"
+
 #include "controller/CtrlActions.h"
 #include "core/Clock.h"
 #include "core/Texts.h"
@@ -298,12 +300,12 @@ void InstallCtrlEditing() {
         if (CtrlDialogAdjust* d = CtrlDialogAdjust::current()) d->reject();
     };
     showCtrlDialog = [](CtrlEditor& e) {
-        QPointer<CtrlDialog> d = new CtrlDialog(e, nullptr);
+        QPointer<CtrlDialog> d = new CtrlDialog(e, DialogOwner());
         d->exec();
         if (d) d->deleteLater();
     };
     showCtrlDialogAdjust = [](AdjustEditor& a) {
-        QPointer<CtrlDialogAdjust> d = new CtrlDialogAdjust(a, nullptr);
+        QPointer<CtrlDialogAdjust> d = new CtrlDialogAdjust(a, DialogOwner());
         d->exec();
         if (d) d->deleteLater();
     };

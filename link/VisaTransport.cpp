@@ -100,9 +100,8 @@ void VisaOpenInstrument() {
         QStringList names;
         for (int i = 0; i < stored; ++i)
             names << ResourceList[static_cast<size_t>(i)];
-        // Over the window the user is working in.
-        const bool ok =
-            ChooseResource ? ChooseResource(names) : RunResourceChooser(names, QApplication::activeWindow());
+        // Over the dialog on top or the main window, never wherever the active window happens to be.
+        const bool ok = ChooseResource ? ChooseResource(names) : RunResourceChooser(names, DialogOwner());
         if (!ok) {
             LinkOpen = false;
             return;

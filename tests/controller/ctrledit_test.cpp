@@ -650,11 +650,19 @@ TEST(Actions, AutoSetForceClearAndPanel) {
 
     std::vector<bool> opened;
     CtrlState::openVirtualPanel = [&](bool usb) { opened.push_back(usb); };
-    LinkState::VisaKind = 1;
+    const auto link = LinkState::ScopeIOType;
+    LinkState::ScopeIOType = 0; // VISA
+    LinkState::VisaKind = 1;    // a USB instrument
     b.activatePanel();
     LinkState::VisaKind = 0;
     b.activatePanel();
-    EXPECT_EQ(opened, (std::vector<bool>{true, false}));
+    // A USB session earlier, the serial link now: the keyboard, as no screen can be read.
+    LinkState::ScopeIOType = 2;
+    LinkState::VisaKind = 1;
+    b.activatePanel();
+    LinkState::VisaKind = 0;
+    LinkState::ScopeIOType = link;
+    EXPECT_EQ(opened, (std::vector<bool>{true, false, false}));
 }
 
 // --- refusals ---
