@@ -737,7 +737,7 @@ void writeSheet(ItemWriter& out, const DataSheet& sheet) {
 namespace SheetFile {
 
 QString headerText() {
-    return QLatin1String(CompanyName) + QLatin1Char(' ') + QLatin1String(ModelSeries) +
+    return QLatin1String(Lang::CompanyName) + QLatin1Char(' ') + QLatin1String(Lang::ModelSeries) +
            QLatin1String(" Data Sheet");
 }
 

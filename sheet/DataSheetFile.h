@@ -11,9 +11,6 @@ class QIODevice;
 
 namespace SheetFile {
 
-// The maker and model series at the head of the program's files.
-inline constexpr char CompanyName[] = "Quorl Technologies,Inc.";
-inline constexpr char ModelSeries[] = "QM7200D";
 // The first item of every data sheet file.
 QString headerText();
 

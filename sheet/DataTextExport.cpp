@@ -1,5 +1,6 @@
 #include "sheet/DataTextExport.h"
 
+#include "core/Texts.h"
 #include "core/Prompts.h"
 #include "sheet/DataSheetFile.h"
 #include "sheet/SheetState.h"
@@ -20,7 +21,7 @@ QByteArray dataTextBytes(const DataDoc& doc) {
         out += text.toUtf8();
         out += "\r\n";
     };
-    line(QLatin1String(SheetFile::CompanyName) + QLatin1String(" -[Data]"));
+    line(QLatin1String(Lang::CompanyName) + QLatin1String(" -[Data]"));
     line({});
     line({});
     line({});

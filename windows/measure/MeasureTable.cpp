@@ -150,7 +150,7 @@ QByteArray MeasureExportBytes(const MeasureDoc& doc, LimitWriter& writer) {
         out += text.toUtf8();
         out += "\r\n";
     };
-    line(QLatin1String(SheetFile::CompanyName) + QLatin1String(" -[Measure]"));
+    line(QLatin1String(Lang::CompanyName) + QLatin1String(" -[Measure]"));
     for (int i = 0; i < 4; ++i)
         line({});
     line(FieldText(doc.Label));
