@@ -110,8 +110,9 @@ public:
             }
             const ssize_t n = ::read(fd, buf, count);
             if (n > 0) {
-                if (received) *received = static_cast<ViUInt32>(n);
-                return static_cast<ViUInt32>(n) == count ? VI_SUCCESS_MAX_CNT : VI_SUCCESS;
+                const ViUInt32 got = driverTimeout ? static_cast<ViUInt32>(n) : gather(buf, count, n, deadline);
+                if (received) *received = got;
+                return got == count ? VI_SUCCESS_MAX_CNT : VI_SUCCESS;
             }
             if (n < 0 && errno == EINTR) continue;
             if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && !driverTimeout)
@@ -119,6 +120,25 @@ public:
             if (n < 0 && errno == ETIMEDOUT) return VI_ERROR_TMO;
             return n == 0 ? VI_ERROR_CONN_LOST : VI_ERROR_IO;
         }
+    }
+
+    // A stand-in file has no transfers: what it delivers at a time is a piece of the answer. The
+    // message goes on until it ends in a line feed with nothing behind it, the count is full, or the
+    // read's time-out passes.
+    ViUInt32 gather(std::uint8_t* buf, ViUInt32 count, ssize_t first, SteadyClock::time_point deadline) {
+        ViUInt32 total = static_cast<ViUInt32>(first);
+        while (total < count) {
+            const bool ended = buf[total - 1] == '\n';
+            const int r = waitFor(fd, POLLIN, ended ? SteadyClock::now() + std::chrono::milliseconds(2)
+                                                     : deadline);
+            if (r <= 0) break;
+            const ssize_t n = ::read(fd, buf + total, count - total);
+            if (n > 0)
+                total += static_cast<ViUInt32>(n);
+            else if (!(n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)))
+                break;
+        }
+        return total;
     }
 
     ViStatus clear() override {

@@ -154,6 +154,59 @@ private Q_SLOTS:
         QVERIFY(!env.prompts.shown.empty()); // the link's read failure
     }
 
+    // Over a USB instrument (the simulator listed under a USB resource name), as a user sees it.
+    void aUsbInstrumentsScreen() {
+        LinkState::ResetLinkState();
+        VirtualClock clock;
+        setAppClock(&clock);
+        ScriptedPrompts prompts;
+        setPrompts(&prompts);
+        QTemporaryDir dir;
+        Visa::Environment visa;
+        visa.configFile = dir.filePath(QStringLiteral("visa.conf"));
+        visa.scanSerial = false;
+        Visa::setEnvironment(visa);
+        Sim::SimInstrument sim;
+        sim.framing = Sim::Framing::Visa;
+        auto model = Sim::installTransfer(sim);
+        auto panelModel = Sim::installPanel(sim, model);
+        Sim::SimPty pty(sim);
+        QVERIFY(pty.open());
+        QVERIFY(Sim::listInVisaConfigAsUsb(visa.configFile, pty.slavePath()));
+        std::atomic<bool> stop{false};
+        std::thread server([&] {
+            while (!stop)
+                pty.serviceFor(10);
+        });
+        LinkState::ScopeIOType = 0;
+        LinkState::LinkOpen = true;
+        LinkState::OpenVisaRM();
+        LinkState::VisaOpenInstrument();
+        LinkState::Connected = LinkState::LinkOpen;
+        QCOMPARE(LinkState::VisaKind, std::int16_t(1));
+        {
+            frmV_Panel panel;
+            panel.show();
+            QTRY_VERIFY_WITH_TIMEOUT(panel.framesDrawn >= 2, 5000);
+            QCOMPARE(runBox(panel), QRgb(0x00e000));
+            panel.keys->key(QStringLiteral("VK_F2"))->click();
+            const int before = panel.framesDrawn;
+            QTRY_VERIFY_WITH_TIMEOUT(panel.framesDrawn >= before + 2, 5000);
+            QCOMPARE(panelModel->menuKey, 2);
+            // The lit F2 box of the simulated screen (x 272.., y 59..).
+            QCOMPARE(panel.PanelWavePic->image.pixel(290, 70) & 0xffffff, QRgb(0x0040c0));
+            panel.close();
+        }
+        stop = true;
+        server.join();
+        LinkState::Connected = false;
+        LinkState::VisaCloseAll();
+        LinkState::ResetLinkState();
+        Visa::setEnvironment({});
+        setAppClock(nullptr);
+        setPrompts(nullptr);
+    }
+
     void theKeyboardHasTheSameKeys() {
         LinkState::LAShown = true;
         frmV_Key keyboard;

@@ -179,6 +179,10 @@ QString configLine(const QString& slavePath) {
     return QStringLiteral("ASRL") + slavePath + QStringLiteral("::INSTR");
 }
 
+QString usbConfigLine(const QString& slavePath) {
+    return usbResourceName() + QStringLiteral(" = ") + slavePath;
+}
+
 QStringList readLines(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return {};
@@ -209,11 +213,30 @@ bool listInVisaConfig(const QString& configFile, const QString& slavePath) {
 
 bool unlistFromVisaConfig(const QString& configFile, const QString& slavePath) {
     QStringList lines = readLines(configFile);
-    const QString entry = configLine(slavePath);
+    const QString entry = configLine(slavePath), usb = usbConfigLine(slavePath);
     QStringList kept;
-    for (const auto& l : lines)
-        if (!(l.trimmed() == entry || l.trimmed().startsWith(entry + QLatin1Char(' ')))) kept << l;
+    for (const auto& l : lines) {
+        const QString t = l.trimmed();
+        const bool ours = t == entry || t.startsWith(entry + QLatin1Char(' ')) || t == usb ||
+                          t.startsWith(usb + QLatin1Char(' '));
+        if (!ours) kept << l;
+    }
     return writeLines(configFile, kept);
+}
+
+QString usbResourceName() {
+    return QStringLiteral("USB0::0x5345::0x1234::QM72SIM0001::INSTR");
+}
+
+bool listInVisaConfigAsUsb(const QString& configFile, const QString& slavePath) {
+    QStringList lines = readLines(configFile);
+    const QString entry = usbConfigLine(slavePath);
+    for (const auto& l : lines)
+        if (l.trimmed() == entry || l.trimmed().startsWith(entry + QLatin1Char(' '))) return true;
+    if (lines.isEmpty() || (lines.size() == 1 && lines[0].isEmpty()))
+        lines = {QStringLiteral("# Tracemonde VISA resources: one per line, NAME or NAME = DEVICE")};
+    lines << entry + QStringLiteral("  # tracemonde-sim");
+    return writeLines(configFile, lines);
 }
 
 } // namespace Sim

@@ -54,6 +54,10 @@ private:
 
 // Appends "ASRL<slave>::INSTR" to a VISA configuration file (creating it), unless already listed.
 bool listInVisaConfig(const QString& configFile, const QString& slavePath);
+// The same under a USB instrument's resource name ("USB0::...::INSTR = /dev/pts/N"), so the program
+// takes the terminal as a usbtmc device: a resource of the kind the virtual panel reads the screen of.
+bool listInVisaConfigAsUsb(const QString& configFile, const QString& slavePath);
+QString usbResourceName();
 // Removes that line again.
 bool unlistFromVisaConfig(const QString& configFile, const QString& slavePath);
 

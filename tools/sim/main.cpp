@@ -60,12 +60,15 @@ int main(int argc, char** argv) {
                             QStringLiteral("Send answers no faster than a line of this baud rate carries them."),
                             QStringLiteral("BAUD"));
     QCommandLineOption verbose(QStringLiteral("verbose"), QStringLiteral("Print every command received."));
+    QCommandLineOption usb(QStringLiteral("usb"),
+                           QStringLiteral("List the terminal as a USB instrument, so the Controller's Virtual "
+                                          "Panel shows its screen (VISA framing)."));
     QCommandLineOption start(QStringLiteral("set"),
                              QStringLiteral("Start with a setting, as a command would set it (repeatable), "
                                             "e.g. MATH:DISPLAY=ON, FFT:DISPLAY=ON, TIMEBASE:FORMAT=XY."),
                              QStringLiteral("KEY=VALUE"));
     parser.addOptions(
-        {config, serial, noList, idn, silent, delay, pieces, blockDelta, hangUpAfter, pace, verbose, start});
+        {config, serial, noList, idn, silent, delay, pieces, blockDelta, hangUpAfter, pace, verbose, start, usb});
     parser.process(app);
 
     Sim::SimInstrument sim;
@@ -104,11 +107,18 @@ int main(int argc, char** argv) {
     pty.attachToEventLoop();
 
     const QString configFile = parser.value(config);
-    const bool listed = !parser.isSet(noList) && Sim::listInVisaConfig(configFile, pty.slavePath());
+    const bool asUsb = parser.isSet(usb) && sim.framing == Sim::Framing::Visa;
+    const bool listed = !parser.isSet(noList) && (asUsb ? Sim::listInVisaConfigAsUsb(configFile, pty.slavePath())
+                                                        : Sim::listInVisaConfig(configFile, pty.slavePath()));
 
     std::printf("Simulated QM7200D on %s (%s framing)\n", qPrintable(pty.slavePath()),
                 sim.framing == Sim::Framing::Visa ? "VISA" : "serial");
-    if (listed && sim.framing == Sim::Framing::Visa)
+    if (listed && asUsb)
+        std::printf("VISA: listed as %s in %s\n"
+                    "      In Tracemonde: Tools > Options, link VISA, then Tools > Connect; the Controller's\n"
+                    "      Virtual Panel item shows the screen.\n",
+                    qPrintable(Sim::usbResourceName()), qPrintable(configFile));
+    else if (listed && sim.framing == Sim::Framing::Visa)
         std::printf("VISA: listed as ASRL%s::INSTR in %s\n"
                     "      In Tracemonde: Tools > Options, link VISA, then Tools > Connect.\n",
                     qPrintable(pty.slavePath()), qPrintable(configFile));
