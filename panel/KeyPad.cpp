@@ -22,7 +22,7 @@ struct FrameDesign {
     int columns;
 };
 constexpr FrameDesign frames[] = {
-    {"ONOFF", "ON/OFF", 1}, {"Frame4", "", 3},       {"RUN", "RUN/STOP", 1}, {"MENU", "MENU", 3},
+    {"ONOFF", "ON/OFF", 1}, {"Frame4", "", 3},       {"RUN", "RUN", 1}, {"MENU", "MENU", 3},
     {"Vertical", "Vertical", 3}, {"Horizontal", "Horizontal", 2}, {"Trigger", "Trigger", 2},
 };
 

@@ -11,7 +11,7 @@ using E = Event;
 // The horizontal position keys are crossed against their names, as the instrument expects.
 constexpr std::array<Key, 42> keys{{
     {"VK_Menu_Off", true, E::Click, ":MNUOFF", false, "ON/OFF", "ON/OFF"},
-    {"VK_Run", true, E::Click, ":RUN", false, "RUN/STOP", "RUN/STOP"},
+    {"VK_Run", true, E::Click, ":RUN", false, "RUN/STOP", "RUN"},
     {"VK_Auto", true, E::Click, ":AUTO", false, "AUTO", "AUTO"},
     {"VK_Measure", true, E::Click, ":MEASURE", false, "MENU", "Measure"},
     {"VK_Acquire", true, E::Click, ":ACQUIRE", false, "MENU", "Acquire"},

@@ -36,6 +36,8 @@ QPushButton* toolButton(QWidget* parent, const char* name, const char* text) {
     b->setObjectName(QString::fromLatin1(name));
     b->setAutoDefault(false);
     b->setFocusPolicy(Qt::NoFocus);
+    // Small enough that the tool strip ends before the MENU keys, as the panel's design places them.
+    b->setFixedSize(52, 22);
     return b;
 }
 

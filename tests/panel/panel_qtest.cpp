@@ -195,6 +195,9 @@ private Q_SLOTS:
             QCOMPARE(panelModel->menuKey, 2);
             // The lit F2 box of the simulated screen (x 272.., y 59..).
             QCOMPARE(panel.PanelWavePic->image.pixel(290, 70) & 0xffffff, QRgb(0x0040c0));
+            // With TM_SCREENSHOT_DIR set, the panel is saved there to be looked at.
+            if (const QString out = qEnvironmentVariable("TM_SCREENSHOT_DIR"); !out.isEmpty())
+                panel.grab().save(out + QStringLiteral("/panel.png"));
             panel.close();
         }
         stop = true;
