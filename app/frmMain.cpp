@@ -13,6 +13,7 @@
 #include "app/frmNewDoc.h"
 #include "app/WindowKinds.h"
 #include "sheet/DocWindows.h"
+#include "windows/common/RefreshFlags.h"
 #include "app/frmOptions.h"
 #include "controller/CtrlActions.h"
 #include "controller/CtrlCommands.h"
@@ -437,6 +438,8 @@ void frmMain::MDIForm_Load() {
         return TransferState::RunTransferJob(type, caption);
     };
     CtrlState::transferBusy = [] { return TransferState::TransferBusy; };
+    // An item being applied talks to the instrument outside a job: the refusals count it too.
+    TransferState::ControllerBusy = [] { return CtrlState::CtrlEditingBusy(); };
     // Item editing: its dialogs, and the level and pattern conversions that live with transfer.
     CtrlState::InstallCtrlEditing();
     CtrlState::divToSourceVolts = [](const QString& level, const QString& source) {
@@ -574,6 +577,13 @@ bool refusedWhileBusy() {
 
 void frmMain::closeEvent(QCloseEvent* e) {
     if (!unloaded && refusedWhileBusy()) {
+        e->ignore();
+        return;
+    }
+    // A window whose refresh, export or other loop is on the stack holds its record and the link:
+    // the program ends only once it is stopped.
+    if (!unloaded && (DocWindows::anyBusy() || RefreshFlags::WaveAutoRefresh)) {
+        QApplication::beep();
         e->ignore();
         return;
     }

@@ -1,5 +1,7 @@
 #include "controller/CtrlCommands.h"
 
+#include "controller/CtrlEditing.h"
+
 #include "controller/CtrlFile.h"
 #include "controller/CtrlSettings.h"
 #include "controller/CtrlTree.h"
@@ -7,12 +9,18 @@
 #include "core/Prompts.h"
 #include "core/SaveQuestion.h"
 #include "core/Texts.h"
+#include "link/LinkState.h"
 #include "sheet/RecentFileList.h"
 
 #include <QFile>
 #include <QSaveFile>
 
 namespace CtrlState {
+
+bool LinkBusy() {
+    // A job, a connect, or an item of this pane being applied: a second exchange would interleave.
+    return (transferBusy && transferBusy()) || LinkState::Connecting || CtrlEditingBusy();
+}
 
 namespace {
 
@@ -23,7 +31,7 @@ bool english() {
 // A transfer job reads or fills CtrlSettings while it runs; a command that replaced the record then
 // would mix two sets of settings, so it does nothing.
 bool transferRunning() {
-    return transferBusy && transferBusy();
+    return LinkBusy();
 }
 
 QString filterName() {

@@ -15,6 +15,9 @@ bool WriteControllerFile(const QString& path);
 // Reads path into CtrlSettings. On failure (cannot open, wrong header, not a control file) shows
 // the error and returns false with CtrlSettings unchanged.
 bool ReadControllerFile(const QString& path);
+// True while a transfer job, a connect or an item being applied talks to the instrument: the
+// pane's commands that would talk to it too, or replace the settings record, do nothing then.
+bool LinkBusy();
 
 // The recent control files, section "Recent Ctrl_QM7200D". Its changed callback is the main
 // window's to set, so the File menu shows the list.

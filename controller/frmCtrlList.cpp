@@ -129,8 +129,13 @@ frmCtrlList::frmCtrlList(QWidget* parent) : QWidget(parent) {
     mnuSaveCtrl = item("mnuSaveCtrl", "&Save Control File", [] { CtrlState::mnuSaveCtrl_Click(); });
     mnuSaveAsCtrl = item("mnuSaveAsCtrl", "Save Control File &As", [] { CtrlState::mnuSaveAsCtrl_Click(); });
     bar("mnuBar1");
-    mnuConnect = item("mnuConnect", "&Connect To DSO", [] { LinkState::ConnectDSO(); });
-    mnuDisconnect = item("mnuDisconnect", "D&isconnect", [] { LinkState::DisconnectDSO(); });
+    // As the main window's Tools items: nothing while another exchange with the instrument runs.
+    mnuConnect = item("mnuConnect", "&Connect To DSO", [] {
+        if (!CtrlState::LinkBusy()) LinkState::ConnectDSO();
+    });
+    mnuDisconnect = item("mnuDisconnect", "D&isconnect", [] {
+        if (!CtrlState::LinkBusy()) LinkState::DisconnectDSO();
+    });
     bar("mnuBar2");
     mnuUpload = item("mnuUpload", "&Upload", [this] {
         CtrlState::cmdUpload_Click();

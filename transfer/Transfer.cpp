@@ -25,8 +25,10 @@ std::int32_t DataPointCount = 0;
 std::function<void(int, const QString&)> waveProgressText;
 std::function<void(int, bool)> waveProgressVisible;
 
+std::function<bool()> ControllerBusy;
+
 bool InstrumentBusy() {
-    return TransferBusy || LinkState::Connecting;
+    return TransferBusy || LinkState::Connecting || (ControllerBusy && ControllerBusy());
 }
 
 QString CaptionFor(int type) {

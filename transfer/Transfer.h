@@ -49,6 +49,9 @@ extern std::int32_t DataPointCount;
 // True while a transfer job or a connect talks to the instrument. The commands that would talk to it
 // as well, switch the language of the settings, change the link or end the program refuse then.
 bool InstrumentBusy();
+// Set by the main window: true while the Controller applies an item or runs an action, which talks
+// to the instrument outside a transfer job. InstrumentBusy counts it too.
+extern std::function<bool()> ControllerBusy;
 
 // The caption a caller gives the window for a job in the current language; empty when the language
 // or the job has none.

@@ -9,9 +9,11 @@
 #include "app/SoftwareSettings.h"
 #include "app/frmMain.h"
 #include "controller/CtrlSettings.h"
+#include "controller/frmCtrlList.h"
 #include "core/SettingsStore.h"
 #include "core/Texts.h"
 #include "transfer/Transfer.h"
+#include "windows/common/RefreshFlags.h"
 
 #include <QAction>
 #include <QTemporaryDir>
@@ -53,6 +55,12 @@ private Q_SLOTS:
                 }
                 tried << QStringLiteral("close");
                 m.close();
+                // The Controller pane's own Connect and Disconnect.
+                auto* pane = qobject_cast<frmCtrlList*>(m.ctrlPane());
+                for (QAction* item : {pane->mnuConnect, pane->mnuDisconnect}) {
+                    tried << item->objectName();
+                    item->trigger();
+                }
             }
             Sim::TransferReply reply;
             if (!model->handle(cmd.line, reply)) return false;
@@ -62,7 +70,7 @@ private Q_SLOTS:
         env.clearLogs();
         QVERIFY(TransferState::RunTransferJob(TransferState::TransferSettingsDownload));
         env.settle();
-        QCOMPARE(tried.size(), 6);
+        QCOMPARE(tried.size(), 8);
 
         // Nothing of theirs ran: the language, the link and the window are as they were.
         QCOMPARE(Lang::UILanguage, int(Lang::English));
@@ -83,6 +91,32 @@ private Q_SLOTS:
         QCOMPARE(Lang::UILanguage, int(Lang::Chinese));
         QCOMPARE(CtrlState::CtrlSettings.RunStop, Lang::DisplayText[86]);
         LinkState::Connected = false;
+    }
+
+    // A Controller item being applied, or a window's continuous refresh waiting between downloads,
+    // holds the link too: the language, Connect and the close box wait for it.
+    void commandsWaitForTheControllerAndTheWindowsLoops() {
+        SoftwareSettings::ReadLanguageSetting();
+        frmMain m;
+        m.runDialog = [](QDialog&) {};
+        m.MDIForm_Load();
+        m.show();
+        bool applying = true;
+        const auto saved = TransferState::ControllerBusy;
+        TransferState::ControllerBusy = [&] { return applying; };
+        QVERIFY(TransferState::InstrumentBusy());
+        m.mnuLanguageChinese->trigger();
+        QCOMPARE(Lang::UILanguage, int(Lang::English));
+        m.close();
+        QVERIFY(m.isVisible());
+        applying = false;
+        QVERIFY(!TransferState::InstrumentBusy());
+
+        RefreshFlags::WaveAutoRefresh = true;
+        m.close();
+        QVERIFY(m.isVisible());
+        RefreshFlags::WaveAutoRefresh = false;
+        TransferState::ControllerBusy = saved;
     }
 };
 

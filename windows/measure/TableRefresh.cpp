@@ -63,7 +63,7 @@ public:
         if (t.autoRefreshOn(slot)) return finish(); // this click means Stop
         *k.refreshingWindow = static_cast<std::int16_t>(slot);
         *k.refreshing = {alive, &t};
-        if (TransferState::TransferBusy) return finish();
+        if (TransferState::InstrumentBusy()) return finish();
         if (!LinkState::Connected) {
             MsgBox(Lang::MessageText[7], Prompt::Ok, Prompt::Exclamation);
             return finish();

@@ -572,8 +572,8 @@ void frmWave::cmdRefresh_Click() {
     ++refreshDepth;
     if (!doc().AutoRefreshOn) {
         RefreshingWindow = static_cast<std::int16_t>(tag);
-        if (TransferState::TransferBusy) {
-            // a job of the transfer window runs: nothing starts
+        if (TransferState::InstrumentBusy()) {
+            // a job, a connect or a Controller item talks to the instrument: nothing starts
         } else if (!LinkState::Connected) {
             MsgBox(Lang::MessageText[7], Prompt::Ok, Prompt::Exclamation);
         } else if (WaveRefresh::IsSingleMode(Settings::RefreshType)) {
