@@ -1,6 +1,7 @@
 #include "controller/CtrlDialog.h"
 
 #include "core/Prompts.h"
+#include "core/Twips.h"
 
 #include "controller/CtrlActions.h"
 #include "core/Clock.h"
@@ -24,9 +25,8 @@ namespace {
 QPointer<CtrlDialog> openEditor;
 QPointer<CtrlDialogAdjust> openAdjust;
 
-int toPixels(const QWidget* w, int t) {
-    const int dpi = w->logicalDpiX() > 0 ? w->logicalDpiX() : 96;
-    return (t * dpi + 720) / 1440;
+int toPixels(const QWidget*, int t) {
+    return TwipsToPixels(t);
 }
 
 // A tool window with a close box and no title text, in the middle of the screen.

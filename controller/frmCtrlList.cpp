@@ -1,5 +1,7 @@
 #include "controller/frmCtrlList.h"
 
+#include "core/Twips.h"
+
 #include "controller/CtrlActions.h"
 #include "controller/CtrlCommands.h"
 #include "controller/CtrlSettings.h"
@@ -163,8 +165,7 @@ frmCtrlList::~frmCtrlList() {
 }
 
 int frmCtrlList::twips(int t) const {
-    const int dpi = logicalDpiX() > 0 ? logicalDpiX() : 96;
-    return (t * dpi + 720) / 1440;
+    return TwipsToPixels(t);
 }
 
 void frmCtrlList::Form_Load() {

@@ -1,5 +1,7 @@
 #include "sheet/frmDataSheetTree.h"
 
+#include "core/Twips.h"
+
 #include "core/Prompts.h"
 #include "core/Texts.h"
 #include "sheet/Documents.h"
@@ -141,8 +143,7 @@ frmDataSheetTree::~frmDataSheetTree() {
 }
 
 int frmDataSheetTree::twips(int t) const {
-    const int dpi = logicalDpiX() > 0 ? logicalDpiX() : 96;
-    return (t * dpi + 720) / 1440;
+    return TwipsToPixels(t);
 }
 
 void frmDataSheetTree::Form_Load() {

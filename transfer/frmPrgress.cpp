@@ -1,5 +1,7 @@
 #include "transfer/frmPrgress.h"
 
+#include "core/Twips.h"
+
 #include "core/Clock.h"
 #include "core/Numbers.h"
 #include "core/SettingsStore.h"
@@ -21,12 +23,6 @@ using namespace TransferState;
 namespace {
 const QString Section = QStringLiteral("Settings_QM7200D");
 
-double screenDpi() {
-    const QScreen* s = QGuiApplication::primaryScreen();
-    const double dpi = s ? s->logicalDotsPerInch() : 96.0;
-    return dpi > 0 ? dpi : 96.0;
-}
-
 // A stored position as a 16-bit number; a text that is no number falls back to the default.
 int storedPosition(const QString& key, int fallback) {
     const QString text = Settings::GetSetting(Section, key, QString::number(fallback));
@@ -37,10 +33,10 @@ int storedPosition(const QString& key, int fallback) {
 } // namespace
 
 int frmPrgress::twipsToPixels(int twips) {
-    return static_cast<int>(std::lround(twips * screenDpi() / 1440.0));
+    return TwipsToPixels(twips);
 }
 int frmPrgress::pixelsToTwips(int pixels) {
-    return static_cast<int>(std::lround(pixels * 1440.0 / screenDpi()));
+    return PixelsToTwips(pixels);
 }
 
 frmPrgress::frmPrgress(QWidget* parent) : QWidget(parent, Qt::Window), bar(this) {

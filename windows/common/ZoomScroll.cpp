@@ -12,22 +12,6 @@
 #include <QWidget>
 #include <cmath>
 
-namespace {
-double screenDpi() {
-    const QScreen* s = QGuiApplication::primaryScreen();
-    const double dpi = s ? s->logicalDotsPerInch() : 96.0;
-    return dpi > 0 ? dpi : 96.0;
-}
-} // namespace
-
-int TwipsToPixels(int twips) {
-    return static_cast<int>(std::lround(twips * screenDpi() / 1440.0));
-}
-
-int PixelsToTwips(int pixels) {
-    return static_cast<int>(std::lround(pixels * 1440.0 / screenDpi()));
-}
-
 // ---------------------------------------------------------------------------------------------
 // ZoomBox
 

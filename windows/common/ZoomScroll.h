@@ -7,15 +7,14 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include "core/Twips.h"
+
 #include <functional>
 
 class QComboBox;
 class QScrollBar;
 class QWidget;
 
-// Twips of a design position as pixels at the primary screen's dpi (15 twips a pixel at 96 dpi).
-int TwipsToPixels(int twips);
-int PixelsToTwips(int pixels);
 
 // An editable zoom box. A pick from its list and a committed text (Enter, or the focus leaving the
 // box) apply; typing alone does not. A valid text sets the owner's zoom (held between MinZoom and

@@ -1,5 +1,7 @@
 #include "windows/measure/TableWindow.h"
 
+#include "core/Twips.h"
+
 #include "core/Prompts.h"
 #include "core/Texts.h"
 #include "transfer/Transfer.h"
@@ -16,16 +18,6 @@
 #include <QShortcut>
 #include <QToolButton>
 #include <cmath>
-
-namespace {
-
-double screenDpi() {
-    const QScreen* s = QGuiApplication::primaryScreen();
-    const double dpi = s ? s->logicalDotsPerInch() : 96.0;
-    return dpi > 0 ? dpi : 96.0;
-}
-
-} // namespace
 
 TableWindow::TableWindow(const RefreshKind& kind, int slotCount, QWidget* parent)
     : QWidget(parent), kind(kind), slotCount(slotCount), refreshFaces(RefreshButtonIcon(false)),
@@ -52,11 +44,11 @@ int TableWindow::slotIndex() const {
 }
 
 int TableWindow::tw(double twips) {
-    return static_cast<int>(std::lround(twips * screenDpi() / 1440.0));
+    return TwipsToPixels(twips);
 }
 
 double TableWindow::toTwips(int pixels) {
-    return pixels * 1440.0 / screenDpi();
+    return PixelsToTwipsExact(pixels);
 }
 
 void TableWindow::place(QWidget* w, int left, int top, int width, int height) {
