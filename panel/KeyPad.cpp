@@ -1,6 +1,7 @@
 #include "panel/KeyPad.h"
 
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -30,14 +31,27 @@ constexpr FrameDesign frames[] = {
 
 KeyPad::KeyPad(QWidget* parent, std::function<void(const QString&)> send) : QObject(parent) {
     repeat.send = send;
+    // Each tick arms the next only after its line is sent, so the events that waited during the
+    // send (the release above all) are handled before another tick comes.
     ButtonPressTimer.setInterval(200);
+    ButtonPressTimer.setSingleShot(true);
     repeat.timer = [this](bool on) {
+        held = on;
         if (on)
             ButtonPressTimer.start();
         else
             ButtonPressTimer.stop();
     };
-    connect(&ButtonPressTimer, &QTimer::timeout, this, [this] { repeat.tick(); });
+    connect(&ButtonPressTimer, &QTimer::timeout, this, [this] {
+        // A release that arrived while a line was being sent ends the repeat even if the button has
+        // not been told yet: the pointer's own state says no button is down.
+        if (QGuiApplication::mouseButtons() == Qt::NoButton) {
+            repeat.release();
+            return;
+        }
+        repeat.tick();
+        if (held) ButtonPressTimer.start();
+    });
 
     std::map<QString, QGridLayout*> grids;
     std::map<QString, int> counts;

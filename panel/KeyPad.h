@@ -33,6 +33,7 @@ public:
     VirtualKeys::KnobRepeat repeat;
 
 private:
+    bool held = false; // a knob key is down
     std::map<QString, QGroupBox*> groups;
     std::map<QString, QAbstractButton*> keys;
 };

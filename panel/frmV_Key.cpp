@@ -3,31 +3,32 @@
 #include "link/LinkState.h"
 #include "panel/KeyPad.h"
 #include "panel/PanelState.h"
-#include "windows/common/ZoomScroll.h"
 
 #include <QAbstractButton>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QVBoxLayout>
 #include <QKeyEvent>
 
 frmV_Key::frmV_Key(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmV_Key"));
     setWindowTitle(QStringLiteral("Virtual Keyboard"));
     keys = new KeyPad(this, [](const QString& line) { LinkState::SendCommand(line); });
-    // The panel's arrangement without its screen: the menu keys first, then the groups.
-    struct Place {
-        const char* name;
-        int left, top;
-    };
-    const Place places[] = {{"ONOFF", 60, 60},       {"Frame4", 780, 120},  {"MENU", 1620, 0},
-                            {"RUN", 4740, 480},      {"Vertical", 780, 840}, {"Horizontal", 3180, 840},
-                            {"Trigger", 4740, 1680}};
-    for (const Place& p : places)
-        if (QGroupBox* g = keys->group(QString::fromLatin1(p.name)))
-            g->move(TwipsToPixels(p.left), TwipsToPixels(p.top));
+    // The panel's groups without its screen: the top row of menu keys, then the menu keys' column
+    // beside the vertical, horizontal and trigger groups.
+    auto* grid = new QGridLayout(this);
+    grid->setSpacing(6);
+    const char* top[] = {"ONOFF", "RUN", "MENU", "Frame4"};
+    const char* bottom[] = {"Vertical", "Horizontal", "Trigger"};
+    for (int i = 0; i < 4; ++i)
+        if (QGroupBox* g = keys->group(QString::fromLatin1(top[i]))) grid->addWidget(g, 0, i, Qt::AlignTop);
+    auto* menuKeys = new QVBoxLayout;
     for (int i = 0; i < 5; ++i)
-        if (QAbstractButton* f = keys->key(QStringLiteral("VK_F%1").arg(i + 1)))
-            f->move(TwipsToPixels(120), TwipsToPixels(840 + 540 * i));
-    resize(TwipsToPixels(6600), TwipsToPixels(3900));
+        if (QAbstractButton* f = keys->key(QStringLiteral("VK_F%1").arg(i + 1))) menuKeys->addWidget(f);
+    menuKeys->addStretch();
+    grid->addLayout(menuKeys, 1, 0);
+    for (int i = 0; i < 3; ++i)
+        if (QGroupBox* g = keys->group(QString::fromLatin1(bottom[i]))) grid->addWidget(g, 1, i + 1, Qt::AlignTop);
 
     // Form_Load.
     keys->ButtonPressTimer.stop();

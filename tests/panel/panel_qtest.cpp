@@ -61,6 +61,18 @@ private Q_SLOTS:
             panel.keys->repeat.tick();
         panel.keys->repeat.release();
 
+        // Holding a knob button with the mouse repeats; after the release nothing more is sent.
+        QAbstractButton* held = panel.keys->key(QStringLiteral("VK_Trig_Lvl_Dec"));
+        QTest::mousePress(held, Qt::LeftButton);
+        QTest::qWait(700);
+        QTest::mouseRelease(held, Qt::LeftButton);
+        QTest::qWait(400);
+        env.settle();
+        const int lines = int(env.sim.log.filter(QStringLiteral(":KEY:TRIG_LVL_DEC")).size());
+        QVERIFY2(lines >= 1 && lines <= 5, qPrintable(QString::number(lines)));
+        QVERIFY(!panel.keys->ButtonPressTimer.isActive());
+        env.resume();
+
         // Zoom: the next frame is twice the size.
         panel.cmdZoom_Click();
         QTRY_COMPARE_WITH_TIMEOUT(panel.PanelWavePic->image.size(), QSize(640, 468), 5000);
@@ -217,6 +229,10 @@ private Q_SLOTS:
         for (const VirtualKeys::Key& k : VirtualKeys::Table())
             QVERIFY2(keyboard.keys->key(QString::fromLatin1(k.name)), k.name);
         QVERIFY(keyboard.keys->key(QStringLiteral("VK_La"))->isEnabled());
+        if (const QString out = qEnvironmentVariable("TM_SCREENSHOT_DIR"); !out.isEmpty()) {
+            keyboard.show();
+            keyboard.grab().save(out + QStringLiteral("/keyboard.png"));
+        }
         QTest::keyClick(&keyboard, Qt::Key_A);
         QVERIFY(PanelState::VKeyShown);
         keyboard.show();

@@ -210,6 +210,14 @@ TEST(ReplayTransport, LoopsStepsAndStops) {
     single.t.clicked(4);
     single.t.clicked(5);
     EXPECT_EQ(single.r.CurrentFrame, 3); // next at the end keeps the end in single mode
+    // The status strip shows the frame a button went to, not the one it left.
+    std::vector<int> counter;
+    single.t.showStatus = [&] { counter.push_back(single.r.CurrentFrame); };
+    single.t.clicked(3);
+    ASSERT_FALSE(counter.empty());
+    EXPECT_EQ(counter.back(), 1);
+    single.t.clicked(4);
+    EXPECT_EQ(counter.back(), 3);
 
     // A one-frame single replay stops at once instead of ticking on that frame for good.
     Harness one(1, false);

@@ -69,7 +69,9 @@ void Transport::stop() {
 }
 
 void Transport::firstFrame() {
-    setSlider(validate(r.FirstFrame));
+    r.CurrentFrame = validate(r.FirstFrame);
+    setSlider(r.CurrentFrame);
+    if (showStatus) showStatus(); // the counter shows the frame it went to
 }
 
 void Transport::lastFrame() {
@@ -82,6 +84,7 @@ void Transport::lastFrame() {
     } else {
         setSlider(f);
     }
+    if (showStatus) showStatus();
 }
 
 void Transport::nextFrame() {
@@ -161,6 +164,7 @@ void Transport::tick() {
         setSlider(next);
     else
         sliderChanged(); // the same frame again (a single replay at its end): it must still stop
+    if (showStatus) showStatus();
 }
 
 void Transport::setSlider(int value) {
@@ -178,6 +182,7 @@ void Transport::sliderChanged() {
 
 void Transport::sliderScroll(int value) {
     r.CurrentFrame = validate(std::int16_t(std::clamp(value, -32768, 32767)));
+    if (showStatus) showStatus();
 }
 
 void Transport::sliderPressed() {

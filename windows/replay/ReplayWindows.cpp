@@ -27,7 +27,8 @@ QWidget* open(int index, bool fresh, const std::function<void(QWidget*)>& applyT
     RecordForms[std::size_t(index)] = w;
     if (fresh) w->setUpNewDocument();
     if (applyTexts) applyTexts(w);
-    DocWindows::addChild(w);
+    // Room for a screen of the instrument's proportions beside the strips.
+    if (QMdiSubWindow* frame = DocWindows::addChild(w)) frame->resize(680, 560);
     if (!doc.FilePath.isEmpty()) DocWindows::setCaption(w, doc.Name + QStringLiteral("  (") + doc.FilePath + ')');
     return w;
 }

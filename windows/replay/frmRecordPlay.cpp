@@ -57,6 +57,57 @@ QIcon imageIcon(int n) {
     return QIcon(pm);
 }
 
+// The tool strip's pictures: open, bitmap, print, preview, colour and black-and-white looks.
+QIcon toolIcon(char kind) {
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    const QColor ink(40, 40, 40);
+    p.setPen(ink);
+    switch (kind) {
+    case 'O': // a folder
+        p.setBrush(QColor(230, 190, 80));
+        p.drawRect(1, 4, 13, 9);
+        p.drawRect(1, 2, 5, 2);
+        break;
+    case 'B': // a disk
+        p.setBrush(QColor(70, 90, 160));
+        p.drawRect(2, 2, 11, 11);
+        p.setBrush(Qt::white);
+        p.drawRect(4, 2, 7, 4);
+        break;
+    case 'P': // a printer
+        p.setBrush(Qt::white);
+        p.drawRect(4, 1, 7, 5);
+        p.setBrush(QColor(150, 150, 150));
+        p.drawRect(1, 6, 13, 6);
+        p.setBrush(Qt::white);
+        p.drawRect(4, 10, 7, 4);
+        break;
+    case 'V': // a magnifier over a page
+        p.setBrush(Qt::white);
+        p.drawRect(1, 1, 9, 12);
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(6, 6, 6, 6);
+        p.drawLine(11, 11, 14, 14);
+        break;
+    case 'C': // coloured traces
+        p.fillRect(1, 1, 14, 14, Qt::black);
+        p.setPen(QColor(255, 255, 0));
+        p.drawLine(2, 10, 13, 4);
+        p.setPen(QColor(0, 255, 255));
+        p.drawLine(2, 5, 13, 11);
+        break;
+    default: // 'M', black on white
+        p.fillRect(1, 1, 14, 14, Qt::white);
+        p.drawRect(1, 1, 13, 13);
+        p.drawLine(2, 10, 13, 4);
+        break;
+    }
+    return QIcon(pm);
+}
+
 QIcon symbolIcon(const QString& text) {
     QPixmap pm(16, 16);
     pm.fill(Qt::transparent);
@@ -115,12 +166,12 @@ frmRecordPlay::frmRecordPlay(QWidget* parent) : QWidget(parent), scratch(std::ma
 
     FrameTool = new QFrame(this);
     FrameTool->setObjectName(QStringLiteral("FrameTool"));
-    cmdRun = flatButton(FrameTool, "cmdRun", symbolIcon(QStringLiteral("O")));
-    FlatBttn1 = flatButton(FrameTool, "FlatBttn1", symbolIcon(QStringLiteral("B")));
-    FlatBttn2 = flatButton(FrameTool, "FlatBttn2", symbolIcon(QStringLiteral("P")));
-    FlatBttn3 = flatButton(FrameTool, "FlatBttn3", symbolIcon(QStringLiteral("V")));
-    FlatBttn4 = flatButton(FrameTool, "FlatBttn4", symbolIcon(QStringLiteral("C")));
-    FlatBttn5 = flatButton(FrameTool, "FlatBttn5", symbolIcon(QStringLiteral("M")));
+    cmdRun = flatButton(FrameTool, "cmdRun", toolIcon('O'));
+    FlatBttn1 = flatButton(FrameTool, "FlatBttn1", toolIcon('B'));
+    FlatBttn2 = flatButton(FrameTool, "FlatBttn2", toolIcon('P'));
+    FlatBttn3 = flatButton(FrameTool, "FlatBttn3", toolIcon('V'));
+    FlatBttn4 = flatButton(FrameTool, "FlatBttn4", toolIcon('C'));
+    FlatBttn5 = flatButton(FrameTool, "FlatBttn5", toolIcon('M'));
     int x = 4;
     for (QToolButton* b : {cmdRun, FlatBttn1, FlatBttn2, FlatBttn3, FlatBttn4, FlatBttn5}) {
         b->move(x, 2);
