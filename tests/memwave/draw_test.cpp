@@ -270,3 +270,47 @@ TEST(ViewerDrawing, OpeningASplitFileMovesShownYCursorsIntoTheUpperHalf) {
 }
 
 } // namespace
+
+// The plain form of the line: one step at a time, every pixel checked against the picture.
+static QImage plainLine(QSize size, QPoint a, QPoint b) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(0);
+    int x1 = a.x(), y1 = a.y();
+    const int dx = std::abs(b.x() - x1), dy = -std::abs(b.y() - y1);
+    const int sx = x1 < b.x() ? 1 : -1, sy = y1 < b.y() ? 1 : -1;
+    int err = dx + dy;
+    for (;;) {
+        if (x1 >= 0 && y1 >= 0 && x1 < size.width() && y1 < size.height()) image.setPixel(x1, y1, 0xFFFFFF00);
+        if (x1 == b.x() && y1 == b.y()) return image;
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x1 += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y1 += sy;
+        }
+    }
+}
+
+TEST(ViewerDrawing, ThinLinesCoverTheSamePixelsAsThePlainStepwiseLine) {
+    const QSize size(24, 40);
+    auto check = [&](QPoint a, QPoint b) {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(0);
+        MemWaveDraw::DrawThinLine(image, a, b, 0xFFFFFF00);
+        return image == plainLine(size, a, b);
+    };
+    // Every pair of end points in a corner, steep, shallow, diagonal and straight, in both directions.
+    int wrong = 0;
+    for (int x1 = 0; x1 < 7; ++x1)
+        for (int y1 = 0; y1 < 40; y1 += 3)
+            for (int x2 = 0; x2 < 7; ++x2)
+                for (int y2 = 0; y2 < 40; ++y2) wrong += !check({x1, y1}, {x2, y2});
+    EXPECT_EQ(wrong, 0);
+    // Lines that leave the picture keep the pixels inside it.
+    for (auto [a, b] : std::initializer_list<std::pair<QPoint, QPoint>>{
+             {{-5, -30}, {3, 60}}, {{20, 10}, {30, 11}}, {{23, 39}, {-1, -40}}, {{2, -1}, {3, 39}}})
+        EXPECT_TRUE(check(a, b)) << a.x() << "," << a.y() << " to " << b.x() << "," << b.y();
+}

@@ -40,6 +40,60 @@ bool isAlternation(const MemWaveDoc& d) {
     return d.TriggerMode == QLatin1String("ALTERNATION");
 }
 
+// A one-pixel line into a 32-bit image, both end points included; pixels outside the image are
+// left out.
+void rasterLine(uchar* bits, qsizetype stride, int w, int h, int x1, int y1, int x2, int y2, QRgb rgb) {
+    auto inside = [&](int x, int y) { return x >= 0 && y >= 0 && x < w && y < h; };
+    if (y1 == y2) {
+        if (y1 < 0 || y1 >= h) return;
+        const int lo = std::max(std::min(x1, x2), 0), hi = std::min(std::max(x1, x2), w - 1);
+        QRgb* row = reinterpret_cast<QRgb*>(bits + qsizetype(y1) * stride);
+        for (int x = lo; x <= hi; ++x) row[x] = rgb;
+        return;
+    }
+    if (x1 == x2) {
+        if (x1 < 0 || x1 >= w) return;
+        const int lo = std::max(std::min(y1, y2), 0), hi = std::min(std::max(y1, y2), h - 1);
+        for (int y = lo; y <= hi; ++y) reinterpret_cast<QRgb*>(bits + qsizetype(y) * stride)[x1] = rgb;
+        return;
+    }
+    const int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
+    const int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
+    int err = dx + dy;
+    if (-dy > dx && inside(x1, y1) && inside(x2, y2)) {
+        // A steep line (every trace column) moves a row at every step and a column only now and
+        // then, and with both ends inside every pixel is inside. Each column's run of rows follows
+        // from the error term at its start (the steps below, taken in one go) and is written as a
+        // plain vertical run.
+        const qsizetype rowStep = (stride / qsizetype(sizeof(QRgb))) * sy;
+        QRgb* at = reinterpret_cast<QRgb*>(bits + qsizetype(y1) * stride) + x1;
+        const int rows = -dy;
+        for (int i = 0;;) {
+            const int need = -rows - 2 * err; // the column ends at the first step with 2 err >= dy
+            const int j = need <= 0 ? 0 : (need + 2 * dx - 1) / (2 * dx);
+            const int run = std::min(j + 1, rows + 1 - i);
+            for (int k = 0; k < run; ++k, at += rowStep) *at = rgb;
+            i += run;
+            if (i > rows) return;
+            at += sx;
+            err += (j + 1) * dx - rows;
+        }
+    }
+    for (;;) {
+        if (inside(x1, y1)) reinterpret_cast<QRgb*>(bits + qsizetype(y1) * stride)[x1] = rgb;
+        if (x1 == x2 && y1 == y2) return;
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x1 += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y1 += sy;
+        }
+    }
+}
+
 // The picture's pen, current position and font, as the drawing code of every Part uses them.
 class Surface {
 public:
@@ -100,42 +154,12 @@ public:
     void block(double x, double y, int size) { painter.fillRect(px(x), px(y), size, size, colour); }
 
 private:
+    bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < w && y < h; }
     void plot(int x, int y) {
-        if (x < 0 || y < 0 || x >= w || y >= h) return;
+        if (!inside(x, y)) return;
         reinterpret_cast<QRgb*>(bits + qsizetype(y) * stride)[x] = rgb;
     }
-    // Both end points included.
-    void thinLine(int x1, int y1, int x2, int y2) {
-        if (y1 == y2) {
-            if (y1 < 0 || y1 >= h) return;
-            const int lo = std::max(std::min(x1, x2), 0), hi = std::min(std::max(x1, x2), w - 1);
-            QRgb* row = reinterpret_cast<QRgb*>(bits + qsizetype(y1) * stride);
-            for (int x = lo; x <= hi; ++x) row[x] = rgb;
-            return;
-        }
-        if (x1 == x2) {
-            if (x1 < 0 || x1 >= w) return;
-            const int lo = std::max(std::min(y1, y2), 0), hi = std::min(std::max(y1, y2), h - 1);
-            for (int y = lo; y <= hi; ++y) reinterpret_cast<QRgb*>(bits + qsizetype(y) * stride)[x1] = rgb;
-            return;
-        }
-        const int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
-        const int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
-        int err = dx + dy;
-        for (;;) {
-            plot(x1, y1);
-            if (x1 == x2 && y1 == y2) return;
-            const int e2 = 2 * err;
-            if (e2 >= dy) {
-                err += dy;
-                x1 += sx;
-            }
-            if (e2 <= dx) {
-                err += dx;
-                y1 += sy;
-            }
-        }
-    }
+    void thinLine(int x1, int y1, int x2, int y2) { rasterLine(bits, stride, w, h, x1, y1, x2, y2, rgb); }
 
     void applyPen() {
         // Square caps: a line covers both of its end points.
@@ -503,6 +527,11 @@ QString voltLine(double v) {
 }
 
 } // namespace
+
+void DrawThinLine(QImage& image, QPoint from, QPoint to, QRgb rgb) {
+    rasterLine(image.bits(), image.bytesPerLine(), image.width(), image.height(), from.x(), from.y(), to.x(), to.y(),
+               rgb);
+}
 
 QSize pictureSize(double zoom) {
     return QSize(px(350 * zoom), px(250 * zoom));

@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QPoint>
 #include <QSize>
 #include <cstdint>
 
@@ -27,6 +28,10 @@ struct Cursors {
     bool XShown = false;
     bool YShown = false;
 };
+
+// A one-pixel solid line into a 32-bit picture, both end points included (every trace and thin line
+// of the picture); pixels outside the picture are left out.
+void DrawThinLine(QImage& image, QPoint from, QPoint to, QRgb rgb);
 
 // The picture's size at a zoom: 350 x 250 pixels times the zoom.
 QSize pictureSize(double zoom);

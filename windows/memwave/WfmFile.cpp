@@ -86,11 +86,17 @@ struct MemorySource {
     }
 };
 
+// Blocks are read in order and back to back, so the file is moved only when a read does not start
+// where the last one ended.
 struct FileSource {
     QFile& file;
+    std::int64_t at = -1;
     bool read(std::int64_t pos, std::uint8_t* dst, std::int64_t count) {
-        if (!file.seek(pos)) return false;
-        return file.read(reinterpret_cast<char*>(dst), count) == count;
+        if (pos != at && !file.seek(pos)) return false;
+        at = -1;
+        if (file.read(reinterpret_cast<char*>(dst), count) != count) return false;
+        at = pos + count;
+        return true;
     }
 };
 
@@ -125,24 +131,11 @@ bool readAnalog(Source& src, std::int64_t pos, std::int64_t count, std::int16_t 
     return true;
 }
 
-// The logic-analyser block's words as stored, then zeros up to laBytes + 1 entries.
+// The logic-analyser block's words as stored, then zeros up to laBytes + 1 entries. The words are
+// read straight into the array (an odd last byte fills the low half of one more word).
 template <typename Source> bool readWords(Source& src, std::int64_t pos, std::int64_t bytes, std::vector<std::int16_t>& out) {
-    out.clear();
-    out.reserve(size_t(bytes) + 1);
-    std::int16_t staging[Chunk / 2];
-    for (std::int64_t done = 0; done + 1 < bytes;) {
-        const std::int64_t n = std::min(Chunk, (bytes - done) & ~std::int64_t(1));
-        if (!src.read(pos + done, reinterpret_cast<std::uint8_t*>(staging), n)) return false;
-        out.insert(out.end(), staging, staging + n / 2);
-        done += n;
-    }
-    if (bytes % 2) { // an odd last byte fills the low half of one more word
-        std::uint8_t last = 0;
-        if (!src.read(pos + bytes - 1, &last, 1)) return false;
-        out.push_back(std::int16_t(last));
-    }
-    out.resize(size_t(bytes) + 1, 0);
-    return true;
+    out.assign(size_t(bytes) + 1, 0);
+    return bytes == 0 || src.read(pos, reinterpret_cast<std::uint8_t*>(out.data()), bytes);
 }
 
 template <typename Source> Error readBlocks(Source& src, Contents& c) {
