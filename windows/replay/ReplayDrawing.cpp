@@ -1,7 +1,7 @@
 #include "windows/replay/ReplayDrawing.h"
 
 #include "link/ReplyParse.h"
-#include "windows/wave/WaveRaster.h"
+#include "windows/common/WaveRaster.h"
 
 #include <QPointF>
 #include <algorithm>

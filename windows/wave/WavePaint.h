@@ -2,7 +2,7 @@
 // Inside the waveform drawing: the state one drawing step hands to the next (pen colour and the
 // label font attribute) and the routines of the traces, markers and cursors.
 #include "sheet/Records.h"
-#include "windows/wave/WaveRaster.h"
+#include "windows/common/WaveRaster.h"
 #include "windows/wave/WaveView.h"
 
 #include <QRgb>

@@ -1,4 +1,4 @@
-#include "windows/wave/WaveRaster.h"
+#include "windows/common/WaveRaster.h"
 
 #include <QFont>
 #include <QFontMetrics>
