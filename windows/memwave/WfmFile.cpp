@@ -7,6 +7,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 namespace Wfm {
 
@@ -103,14 +104,30 @@ struct FileSource {
 // Blocks are read through a small staging buffer and appended, so no array is filled twice.
 constexpr std::int64_t Chunk = 64 * 1024;
 
-// Bytes plus the bias into samples, in blocks of a fixed length the compiler can vectorise.
-void widen(const std::uint8_t* __restrict src, std::int16_t* __restrict dst, std::int64_t n, std::int16_t bias) {
-    constexpr std::int64_t Block = 64;
-    std::int64_t k = 0;
-    for (; k + Block <= n; k += Block)
-        for (std::int64_t j = 0; j < Block; ++j) dst[k + j] = std::int16_t(src[k + j] + bias);
-    for (; k < n; ++k) dst[k] = std::int16_t(src[k] + bias);
-}
+// Stored bytes read as samples (each plus the bias), so that an array can be appended straight from
+// a chunk: no zero-filling before the samples are written.
+struct Widened {
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = std::int16_t;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const std::int16_t*;
+    using reference = std::int16_t;
+    const std::uint8_t* at;
+    std::int16_t bias;
+    std::int16_t operator*() const { return std::int16_t(*at + bias); }
+    std::int16_t operator[](difference_type k) const { return std::int16_t(at[k] + bias); }
+    Widened& operator++() { return ++at, *this; }
+    Widened operator++(int) { return {at++, bias}; }
+    Widened& operator--() { return --at, *this; }
+    Widened operator--(int) { return {at--, bias}; }
+    Widened& operator+=(difference_type k) { return at += k, *this; }
+    Widened& operator-=(difference_type k) { return at -= k, *this; }
+    Widened operator+(difference_type k) const { return {at + k, bias}; }
+    Widened operator-(difference_type k) const { return {at - k, bias}; }
+    difference_type operator-(const Widened& o) const { return at - o.at; }
+    bool operator==(const Widened& o) const { return at == o.at; }
+    auto operator<=>(const Widened& o) const { return at <=> o.at; }
+};
 
 // An analog block: each stored byte plus the bias, then the closing 0.
 template <typename Source>
@@ -122,9 +139,7 @@ bool readAnalog(Source& src, std::int64_t pos, std::int64_t count, std::int16_t 
     for (std::int64_t done = 0; done < count;) {
         const std::int64_t n = std::min(Chunk, count - done);
         if (!src.read(pos + done, staging, n)) return false;
-        const size_t from = out.size();
-        out.resize(from + size_t(n)); // a chunk that is still in the cache
-        widen(staging, out.data() + from, n, bias);
+        out.insert(out.end(), Widened{staging, bias}, Widened{staging + n, bias});
         done += n;
     }
     out.push_back(0);
