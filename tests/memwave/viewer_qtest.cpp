@@ -238,6 +238,30 @@ private Q_SLOTS:
         QCOMPARE(reopened.picture(), before);
     }
 
+    void aReopenedWindowShowsTheRecordsOptionsAtItsFirstTick() {
+        auto w = newWindow();
+        WfmTest::Spec s;
+        open(*w, file("options.wfm", s));
+        w->GridCheck->setChecked(false);
+        w->OptionColor_1->setChecked(true);
+        const QImage shown = w->picture();
+        w->close();
+        w.reset();
+        SheetState::DataSheetModified = false;
+        frmOpenWaveform again(0);
+        again.resize(1000, 700);
+        again.show();
+        again.Timer1_Timer();
+        QVERIFY(!again.GridCheck->isChecked());
+        QVERIFY(again.OptionColor_1->isChecked() && !again.OptionColor_0->isChecked());
+        QVERIFY(!record().GridOn && !record().ColorDisplay);
+        QVERIFY(!SheetState::DataSheetModified);
+        QCOMPARE(again.picture(), shown);
+        again.OptionColor_0->setChecked(true); // the boxes still work after their quiet first setting
+        QVERIFY(record().ColorDisplay);
+        QCOMPARE(again.picture().pixel(5, 5), qRgb(0, 0, 0));
+    }
+
     void csvExportWritesTheFileOrReportsAndLeavesNothing() {
         auto w = newWindow();
         WfmTest::Spec s;

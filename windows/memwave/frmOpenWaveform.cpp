@@ -28,6 +28,7 @@
 #include <QRadioButton>
 #include <QSaveFile>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <cmath>
 
 namespace {
@@ -296,10 +297,16 @@ void frmOpenWaveform::Timer1_Timer() {
         recompute(MemWavePipeline::All);
     }
     ZoomCombo->setEnabled(true);
-    GridCheck->setChecked(d.GridOn);
-    (d.ColorDisplay ? OptionColor_0 : OptionColor_1)->setChecked(true);
-    ChkCursorX->setChecked(cursors.XShown);
-    ChkCursorY->setChecked(cursors.YShown);
+    {
+        // The boxes take the record's settings without running their handlers, which would only
+        // copy the same values back and draw the picture once for each box: it is drawn once below.
+        const QSignalBlocker grid(GridCheck), colour(OptionColor_0), mono(OptionColor_1), x(ChkCursorX),
+            y(ChkCursorY);
+        GridCheck->setChecked(d.GridOn);
+        (d.ColorDisplay ? OptionColor_0 : OptionColor_1)->setChecked(true);
+        ChkCursorX->setChecked(cursors.XShown);
+        ChkCursorY->setChecked(cursors.YShown);
+    }
     Form_Resize();
     SheetState::DataSheetModified = modified;
 }
@@ -353,8 +360,13 @@ void frmOpenWaveform::ensurePictureImage() {
 void frmOpenWaveform::DrawScrGrid() {
     ensurePictureImage();
     MemWaveDraw::DrawScrGrid(MemoryWavePic->image, doc(), ZoomFactor);
-    BackPic->setStyleSheet(doc().ColorDisplay ? QStringLiteral("background: black")
-                                              : QStringLiteral("background: white"));
+    // A new style sheet restyles the frame and everything in it: set it only when the mode changes,
+    // not at every redraw.
+    const int colour = doc().ColorDisplay ? 1 : 0;
+    if (colour != backgroundShown) {
+        BackPic->setStyleSheet(colour ? QStringLiteral("background: black") : QStringLiteral("background: white"));
+        backgroundShown = colour;
+    }
     MemoryWavePic->update();
 }
 

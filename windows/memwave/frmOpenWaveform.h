@@ -139,6 +139,7 @@ private:
     int tag = 0;
     bool csvRunning = false;
     bool libraryFailed = false;
+    int backgroundShown = -1; // the colour mode BackPic's style sheet is set for; -1 none yet
     bool unloaded = false;
     ZoomBox* zoomBox = nullptr;
     ScrollFrame* scrollFrame = nullptr;
