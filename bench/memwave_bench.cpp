@@ -97,6 +97,36 @@ void openAndDraw() {
     Scene::open(base);
 }
 
+// Where the open's time goes: the best of several rounds of each step of openAndDraw, printed
+// beside the result (not a goal of its own).
+void reportOpenSteps(int rounds) {
+    using Clock = std::chrono::steady_clock;
+    auto ms = [](Clock::time_point a, Clock::time_point b) {
+        return std::chrono::duration<double, std::milli>(b - a).count();
+    };
+    Scene& sc = scene();
+    double read = 1e12, zoom = 1e12, picture = 1e12;
+    for (int round = 0; round < rounds; ++round) {
+        sc.doc = MemWaveDoc{};
+        const auto t0 = Clock::now();
+        auto r = Wfm::readWfmFile(sc.path);
+        sc.doc.ColorDisplay = sc.doc.GridOn = true;
+        Wfm::applyWfm(sc.doc, std::move(r.contents), sc.path);
+        const auto t1 = Clock::now();
+        MemWavePipeline::RecomputeDisplay(sc.doc, MemWavePipeline::All);
+        const auto t2 = Clock::now();
+        MemWaveDraw::RedrawMemoryWave(sc.picture, sc.doc, sc.cursors, 2);
+        benchmark::DoNotOptimize(sc.picture.constBits());
+        const auto t3 = Clock::now();
+        read = std::min(read, ms(t0, t1));
+        zoom = std::min(zoom, ms(t1, t2));
+        picture = std::min(picture, ms(t2, t3));
+    }
+    std::printf("memwave open steps (best of %d): read and apply %.3f ms; zoom %.3f ms; picture %.3f ms\n", rounds,
+                read, zoom, picture);
+    std::fflush(stdout);
+}
+
 // --- zoom recompute ---
 
 void recompute() {
@@ -211,6 +241,7 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     reportRatio("memwave open (1048576 points a channel, first screen vs reading the file)", openAndDraw,
                 [] { readIntoMemory(scene().path); }, 3, 30);
+    reportOpenSteps(30);
     reportRatio("memwave zoom (whole memory recompute vs plain min/max scan)", recompute, plainScan, 1.5, 50);
     reportRatio("memwave csv (whole memory vs plain to_chars writer)", csvExport, plainCsv, 1.5, 5);
     return 0;
