@@ -72,7 +72,14 @@ void rasterLine(uchar* bits, qsizetype stride, int w, int h, int x1, int y1, int
             const int need = -rows - 2 * err; // the column ends at the first step with 2 err >= dy
             const int j = need <= 0 ? 0 : (need + 2 * dx - 1) / (2 * dx);
             const int run = std::min(j + 1, rows + 1 - i);
-            for (int k = 0; k < run; ++k, at += rowStep) *at = rgb;
+            int k = 0;
+            for (; k + 4 <= run; k += 4, at += 4 * rowStep) {
+                at[0] = rgb;
+                at[rowStep] = rgb;
+                at[2 * rowStep] = rgb;
+                at[3 * rowStep] = rgb;
+            }
+            for (; k < run; ++k, at += rowStep) *at = rgb;
             i += run;
             if (i > rows) return;
             at += sx;
@@ -102,8 +109,11 @@ public:
           painter(&image) {
         painter.setRenderHint(QPainter::Antialiasing, false);
         painter.setRenderHint(QPainter::TextAntialiasing, false);
-        font = pictureFont();
-        painter.setFont(font);
+        // Both weights are made once, so every text shares their loaded font engines and ascents.
+        regular = pictureFont();
+        bold = regular;
+        bold.setBold(true);
+        painter.setFont(regular);
         setColour(Black);
     }
 
@@ -121,8 +131,9 @@ public:
         applyPen();
     }
     void setBold(bool b) {
-        font.setBold(b);
-        painter.setFont(font);
+        if (b == isBold) return;
+        isBold = b;
+        painter.setFont(isBold ? bold : regular);
     }
 
     // A single pixel in the foreground colour, written straight into the image.
@@ -148,8 +159,9 @@ public:
     }
     // Text with its top-left corner at (x, y).
     void text(double x, double y, const QString& s) {
-        const QFontMetrics fm(font);
-        painter.drawText(QPoint(px(x), px(y) + fm.ascent()), s);
+        int& ascent = isBold ? boldAscent : regularAscent;
+        if (ascent < 0) ascent = QFontMetrics(isBold ? bold : regular).ascent();
+        painter.drawText(QPoint(px(x), px(y) + ascent), s);
     }
     void block(double x, double y, int size) { painter.fillRect(px(x), px(y), size, size, colour); }
 
@@ -170,7 +182,9 @@ private:
     qsizetype stride;
     int w, h;
     QPainter painter;
-    QFont font;
+    QFont regular, bold;
+    bool isBold = false;
+    int regularAscent = -1, boldAscent = -1;
     QColor colour;
     QRgb rgb = 0;
     int width = 1;
