@@ -242,6 +242,24 @@ int main(int argc, char** argv) {
     reportRatio("memwave open (1048576 points a channel, first screen vs reading the file)", openAndDraw,
                 [] { readIntoMemory(scene().path); }, 3, 30);
     reportOpenSteps(30);
+    {
+        // What the first screen of the whole memory costs at least: the zoom of every sample to the
+        // screen's columns, which the zoom benchmark puts at half a plain min/max scan.
+        using Clock = std::chrono::steady_clock;
+        double scan = 1e12, read = 1e12;
+        for (int round = 0; round < 30; ++round) {
+            const auto t0 = Clock::now();
+            readIntoMemory(scene().path);
+            const auto t1 = Clock::now();
+            recompute();
+            const auto t2 = Clock::now();
+            read = std::min(read, std::chrono::duration<double, std::milli>(t1 - t0).count());
+            scan = std::min(scan, std::chrono::duration<double, std::milli>(t2 - t1).count());
+        }
+        std::printf("NOTE memwave open floor: the zoom of the whole memory alone takes %.3f ms, %.1f times "
+                    "reading the file (%.3f ms)\n",
+                    scan, read > 0 ? scan / read : 0.0, read);
+    }
     reportRatio("memwave zoom (whole memory recompute vs plain min/max scan)", recompute, plainScan, 1.5, 50);
     reportRatio("memwave csv (whole memory vs plain to_chars writer)", csvExport, plainCsv, 1.5, 5);
     return 0;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds bench/ in Release and runs every benchmark with repetitions; prints one line per goal:
-# the figure, its reference, the ratio and the goal (met, or by how much it is missed).
+# the figure, its reference, the ratio and the goal (met, or by how much it is missed), and the
+# notes a benchmark adds to its figures.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
@@ -16,4 +17,4 @@ for b in $benches; do
   "build-bench/bin/$b" --benchmark_repetitions="${BENCH_REPETITIONS:-3}" \
     --benchmark_report_aggregates_only=true >>"$log" 2>&1 || echo "RESULT $b: failed (see $log)" >>"$log"
 done
-grep '^RESULT ' "$log" | sed 's/^RESULT //'
+grep -E '^(RESULT|NOTE) ' "$log" | sed -E 's/^(RESULT|NOTE) //'
