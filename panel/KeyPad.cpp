@@ -23,7 +23,7 @@ struct FrameDesign {
     int columns;
 };
 constexpr FrameDesign frames[] = {
-    {"ONOFF", "ON/OFF", 1}, {"Frame4", "", 3},       {"RUN", "RUN", 1}, {"MENU", "MENU", 3},
+    {"ONOFF", "ON/OFF", 1}, {"Frame4", "", 2},       {"RUN", "RUN", 1}, {"MENU", "MENU", 3},
     {"Vertical", "Vertical", 3}, {"Horizontal", "Horizontal", 2}, {"Trigger", "Trigger", 2},
 };
 
@@ -38,7 +38,7 @@ KeyPad::KeyPad(QWidget* parent, std::function<void(const QString&)> send) : QObj
     repeat.timer = [this](bool on) {
         held = on;
         if (on)
-            ButtonPressTimer.start();
+            ButtonPressTimer.start(200);
         else
             ButtonPressTimer.stop();
     };
@@ -49,8 +49,15 @@ KeyPad::KeyPad(QWidget* parent, std::function<void(const QString&)> send) : QObj
             repeat.release();
             return;
         }
+        // A tick that falls due while the window reads the instrument's screen waits for that read to
+        // end: sending from inside its wait would nest one exchange in another, and the input that
+        // waits behind them (the release) would never come through.
+        if (busyNow && busyNow()) {
+            ButtonPressTimer.start(20);
+            return;
+        }
         repeat.tick();
-        if (held) ButtonPressTimer.start();
+        if (held) ButtonPressTimer.start(200);
     });
 
     std::map<QString, QGridLayout*> grids;
@@ -77,7 +84,9 @@ KeyPad::KeyPad(QWidget* parent, std::function<void(const QString&)> send) : QObj
             b = tb;
         }
         b->setObjectName(name);
-        b->setFixedSize(44, 20);
+        // The three FUNCTION keys share a small frame between the menu keys and the ON/OFF key.
+        const bool function = frame == QLatin1String("Frame4");
+        b->setFixedSize(function ? 24 : 44, function ? 18 : 20);
         b->setFocusPolicy(Qt::NoFocus);
         QFont font = b->font();
         font.setPixelSize(10);
@@ -90,7 +99,12 @@ KeyPad::KeyPad(QWidget* parent, std::function<void(const QString&)> send) : QObj
                     if (frame == QLatin1String(f.name)) return f.columns;
                 return 1;
             }();
-            it->second->addWidget(b, n / cols, n % cols);
+            if (function && n == 0)
+                it->second->addWidget(b, 0, 0, 1, 2, Qt::AlignHCenter); // F above + and -
+            else if (function)
+                it->second->addWidget(b, 1, n - 1);
+            else
+                it->second->addWidget(b, n / cols, n % cols);
         }
         if (k.event == VirtualKeys::Event::Click) {
             const QString line = VirtualKeys::commandOf(k);

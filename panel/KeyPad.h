@@ -30,6 +30,9 @@ public:
     void stop();
 
     QTimer ButtonPressTimer;
+    // True while the window talks to the instrument itself (the panel's screen read): a knob tick
+    // waits until it is over.
+    std::function<bool()> busyNow;
     VirtualKeys::KnobRepeat repeat;
 
 private:

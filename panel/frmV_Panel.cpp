@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -31,13 +32,16 @@ std::vector<std::uint32_t>& screenColours() {
 
 constexpr int RetryMs = 200;
 
-QPushButton* toolButton(QWidget* parent, const char* name, const char* text) {
-    auto* b = new QPushButton(QString::fromLatin1(text), parent);
+QToolButton* toolButton(QWidget* parent, const char* name, const char* text) {
+    // Tool buttons as wide as their captions, so the tool strip ends before the MENU keys, as the
+    // panel's design places them, in either language.
+    auto* b = new QToolButton(parent);
+    b->setText(QString::fromLatin1(text));
     b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
     b->setFocusPolicy(Qt::NoFocus);
-    // Small enough that the tool strip ends before the MENU keys, as the panel's design places them.
-    b->setFixedSize(52, 22);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    b->setFixedHeight(22);
+    b->setMinimumWidth(44);
     return b;
 }
 
@@ -87,12 +91,12 @@ frmV_Panel::frmV_Panel(QWidget* parent)
     cmdPrint = toolButton(Frame2, "cmdPrint", "Print");
     cmdPreview = toolButton(Frame2, "cmdPreview", "Preview");
     cmdZoom = toolButton(Display, "cmdZoom", "Zoom");
-    for (auto [box, buttons] : {std::pair{Frame3, std::vector<QPushButton*>{cmdRun, cmdStop}},
-                                std::pair{Frame2, std::vector<QPushButton*>{cmdExport, cmdPrint, cmdPreview}},
-                                std::pair{Display, std::vector<QPushButton*>{cmdZoom}}}) {
+    for (auto [box, buttons] : {std::pair{Frame3, std::vector<QToolButton*>{cmdRun, cmdStop}},
+                                std::pair{Frame2, std::vector<QToolButton*>{cmdExport, cmdPrint, cmdPreview}},
+                                std::pair{Display, std::vector<QToolButton*>{cmdZoom}}}) {
         auto* row = new QHBoxLayout(box);
         row->setContentsMargins(4, 2, 4, 2);
-        for (QPushButton* b : buttons)
+        for (QToolButton* b : buttons)
             row->addWidget(b);
         tools->addWidget(box);
     }
@@ -101,13 +105,14 @@ frmV_Panel::frmV_Panel(QWidget* parent)
     PanelWavePic->setObjectName(QStringLiteral("PanelWavePic"));
     PanelWavePic->move(TwipsToPixels(240), TwipsToPixels(960));
     keys = new KeyPad(this, [](const QString& line) { LinkState::SendCommand(line); });
+    keys->busyNow = [this] { return reading; };
 
-    connect(cmdRun, &QPushButton::clicked, this, &frmV_Panel::cmdRun_Click);
-    connect(cmdStop, &QPushButton::clicked, this, &frmV_Panel::cmdStop_Click);
-    connect(cmdZoom, &QPushButton::clicked, this, &frmV_Panel::cmdZoom_Click);
-    connect(cmdExport, &QPushButton::clicked, this, &frmV_Panel::cmdExport_Click);
-    connect(cmdPrint, &QPushButton::clicked, this, &frmV_Panel::cmdPrint_Click);
-    connect(cmdPreview, &QPushButton::clicked, this, &frmV_Panel::cmdPreview_Click);
+    connect(cmdRun, &QToolButton::clicked, this, &frmV_Panel::cmdRun_Click);
+    connect(cmdStop, &QToolButton::clicked, this, &frmV_Panel::cmdStop_Click);
+    connect(cmdZoom, &QToolButton::clicked, this, &frmV_Panel::cmdZoom_Click);
+    connect(cmdExport, &QToolButton::clicked, this, &frmV_Panel::cmdExport_Click);
+    connect(cmdPrint, &QToolButton::clicked, this, &frmV_Panel::cmdPrint_Click);
+    connect(cmdPreview, &QToolButton::clicked, this, &frmV_Panel::cmdPreview_Click);
 
     readScreen = [](std::vector<std::uint8_t>& buffer) { return LinkState::GetScreenImage(buffer); };
 
@@ -145,6 +150,7 @@ void frmV_Panel::showButtons() {
 
 void frmV_Panel::layoutForZoom() {
     const PanelLayout& l = layouts[PanelZoom == 1 ? 1 : 0];
+    Frame1->adjustSize(); // its buttons grow to the captions of the language
     resize(TwipsToPixels(l.windowWidth), TwipsToPixels(l.windowHeight));
     for (int i = 0; i < 7; ++i)
         if (QGroupBox* g = keys->group(QString::fromLatin1(frameNames[i])))
@@ -181,7 +187,9 @@ bool frmV_Panel::DrawBulkWave() {
     ++screenReads;
     scratch.assign(PanelScreen::BufferSize, 0);
     const QPointer<frmV_Panel> self(this);
+    reading = true;
     const bool ok = readScreen ? readScreen(scratch) : false;
+    if (self) reading = false;
     if (!self || unloaded || !PanelState::PanelRunning || !PanelState::PanelOpen) return false;
     // A failed or partial read draws nothing: the last good picture stays.
     if (!ok) return false;

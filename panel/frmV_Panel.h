@@ -13,7 +13,7 @@
 class KeyPad;
 class QFrame;
 class QGroupBox;
-class QPushButton;
+class QToolButton;
 
 // A picture box showing its image at its top-left corner.
 class PanelPicture : public QWidget {
@@ -48,7 +48,7 @@ public:
 
     QFrame* Frame1 = nullptr;
     QGroupBox *Frame3 = nullptr, *Frame2 = nullptr, *Display = nullptr;
-    QPushButton *cmdRun = nullptr, *cmdStop = nullptr, *cmdExport = nullptr, *cmdPrint = nullptr,
+    QToolButton *cmdRun = nullptr, *cmdStop = nullptr, *cmdExport = nullptr, *cmdPrint = nullptr,
                 *cmdPreview = nullptr, *cmdZoom = nullptr;
     PanelPicture* PanelWavePic = nullptr;
     KeyPad* keys = nullptr;
@@ -74,6 +74,7 @@ private:
     std::vector<std::uint8_t> scratch; // each read lands here first
     bool colourScreen = true;
     bool unloaded = false;
+    bool reading = false; // a screen read is under way
     QTimer frameTimer;   // the next frame, at once after the events that are waiting
     QTimer linkWatch;    // while stopped: the panel closes when the link is gone
 };

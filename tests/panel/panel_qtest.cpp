@@ -16,7 +16,7 @@
 #include <QFile>
 #include <QImageReader>
 #include <QPointer>
-#include <QPushButton>
+#include <QToolButton>
 #include <QTest>
 
 class PanelTest : public QObject {

@@ -2,7 +2,9 @@
 
 #include "windows/replay/frmRecordPlay.h"
 
+#include <QMdiArea>
 #include <QMdiSubWindow>
+#include <algorithm>
 
 namespace ReplayWindows {
 
@@ -28,7 +30,11 @@ QWidget* open(int index, bool fresh, const std::function<void(QWidget*)>& applyT
     if (fresh) w->setUpNewDocument();
     if (applyTexts) applyTexts(w);
     // Room for a screen of the instrument's proportions beside the strips.
-    if (QMdiSubWindow* frame = DocWindows::addChild(w)) frame->resize(680, 560);
+    if (QMdiSubWindow* frame = DocWindows::addChild(w)) {
+        const QSize room = DocWindows::mdiArea() ? DocWindows::mdiArea()->viewport()->size() : QSize(680, 560);
+        frame->resize(std::min(680, std::max(room.width() - frame->x(), 420)),
+                      std::min(560, std::max(room.height() - frame->y(), 300)));
+    }
     if (!doc.FilePath.isEmpty()) DocWindows::setCaption(w, doc.Name + QStringLiteral("  (") + doc.FilePath + ')');
     return w;
 }
