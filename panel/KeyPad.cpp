@@ -43,21 +43,15 @@ KeyPad::KeyPad(QWidget* parent, std::function<void(const QString&)> send) : QObj
             ButtonPressTimer.stop();
     };
     connect(&ButtonPressTimer, &QTimer::timeout, this, [this] {
-        // A release that arrived while a line was being sent ends the repeat even if the button has
-        // not been told yet: the pointer's own state says no button is down.
-        if (QGuiApplication::mouseButtons() == Qt::NoButton) {
-            repeat.release();
-            return;
-        }
         // A tick that falls due while the window reads the instrument's screen waits for that read to
-        // end: sending from inside its wait would nest one exchange in another, and the input that
-        // waits behind them (the release) would never come through.
+        // end (the window runs it before its next read): sending from inside the read's wait would
+        // nest one exchange in another, and the input that waits behind them (the release above all)
+        // would never come through.
         if (busyNow && busyNow()) {
-            ButtonPressTimer.start(20);
+            pending = true;
             return;
         }
-        repeat.tick();
-        if (held) ButtonPressTimer.start(200);
+        tickNow();
     });
 
     std::map<QString, QGridLayout*> grids;
@@ -119,6 +113,23 @@ KeyPad::KeyPad(QWidget* parent, std::function<void(const QString&)> send) : QObj
         box->adjustSize();
 }
 
+void KeyPad::tickNow() {
+    pending = false;
+    if (!held) return;
+    // A release that arrived while a line was being sent ends the repeat even if the button has not
+    // been told yet: the pointer's own state says no button is down.
+    if (!(pointerDown ? pointerDown() : QGuiApplication::mouseButtons() != Qt::NoButton)) {
+        repeat.release();
+        return;
+    }
+    repeat.tick();
+    if (held) ButtonPressTimer.start(200);
+}
+
+void KeyPad::runPendingTick() {
+    if (pending && !(busyNow && busyNow())) tickNow();
+}
+
 QGroupBox* KeyPad::group(const QString& name) const {
     auto it = groups.find(name);
     return it == groups.end() ? nullptr : it->second;
@@ -137,5 +148,6 @@ void KeyPad::setLAVisible(bool shown) {
 }
 
 void KeyPad::stop() {
+    pending = false;
     repeat.release();
 }

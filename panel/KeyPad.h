@@ -28,15 +28,21 @@ public:
     void setLAVisible(bool shown);
     // Stops a held knob key (the window unloads).
     void stop();
+    // A knob tick that fell due while busyNow held runs now (the window calls it between reads).
+    void runPendingTick();
 
     QTimer ButtonPressTimer;
     // True while the window talks to the instrument itself (the panel's screen read): a knob tick
     // waits until it is over.
     std::function<bool()> busyNow;
+    // Whether a mouse button is down; the pointer's own state unless a test sets another.
+    std::function<bool()> pointerDown;
     VirtualKeys::KnobRepeat repeat;
 
 private:
-    bool held = false; // a knob key is down
+    void tickNow();
+    bool held = false;    // a knob key is down
+    bool pending = false; // a tick waits for the window's read to end
     std::map<QString, QGroupBox*> groups;
     std::map<QString, QAbstractButton*> keys;
 };

@@ -172,6 +172,9 @@ void frmV_Panel::nextFrame() {
         return;
     }
     const QPointer<frmV_Panel> self(this);
+    // A knob tick that fell due during the last read goes out first, between two reads.
+    keys->runPendingTick();
+    if (!self || unloaded || !PanelState::PanelRunning) return;
     const bool drawn = DrawBulkWave();
     if (!self || unloaded) return;
     if (!LinkState::Connected) {

@@ -222,6 +222,28 @@ private Q_SLOTS:
         setPrompts(nullptr);
     }
 
+    // A knob tick that falls due during a screen read waits for it and goes out between two reads.
+    void aKnobTickWaitsForTheScreenRead() {
+        QWidget host;
+        QStringList sent;
+        KeyPad pad(&host, [&](const QString& l) { sent << l; });
+        bool reading = true;
+        pad.busyNow = [&] { return reading; };
+        pad.pointerDown = [] { return true; };
+        pad.repeat.press(*VirtualKeys::find(QStringLiteral("VK_V_Pos_Dec")));
+        QCOMPARE(sent, QStringList{":KEY:V_POS_DEC 0"});
+        QTest::qWait(450);
+        QCOMPARE(sent.size(), 1); // due, but a read is under way
+        pad.runPendingTick();
+        QCOMPARE(sent.size(), 1); // still reading: nothing
+        reading = false;
+        pad.runPendingTick();
+        QCOMPARE(sent.size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(sent.size(), 3, 1000); // and the repeat goes on by itself
+        pad.repeat.release();
+        QVERIFY(!pad.ButtonPressTimer.isActive());
+    }
+
     void theKeyboardHasTheSameKeys() {
         LinkState::LAShown = true;
         frmV_Key keyboard;
