@@ -67,6 +67,14 @@ void activate(QWidget* w) {
     }
 }
 
+void closeWindow(QWidget* w) {
+    if (!w) return;
+    if (QMdiSubWindow* frame = frameOf(w))
+        frame->close();
+    else
+        w->close();
+}
+
 void setCaption(QWidget* w, const QString& caption) {
     if (!w) return;
     w->setWindowTitle(caption);

@@ -50,6 +50,9 @@ QMdiArea* mdiArea();
 QMdiSubWindow* addChild(QWidget* w);
 // Brings the document window w to the front of the document windows.
 void activate(QWidget* w);
+// Asks the document window w to close: its frame when it has one, else the window itself. The
+// window may refuse; the caller checks what it became.
+void closeWindow(QWidget* w);
 // The caption of a document window (its frame's title when it has one).
 void setCaption(QWidget* w, const QString& caption);
 

@@ -42,10 +42,7 @@ QWidget* open(int index, bool fresh, const std::function<void(QWidget*)>& applyT
 bool close(int index) {
     const QPointer<frmRecordPlay> w = find(index);
     if (!w) return true;
-    if (auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
-        frame->close();
-    else
-        w->close();
+    DocWindows::closeWindow(w);
     return !w || w->unloaded();
 }
 

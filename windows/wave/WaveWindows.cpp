@@ -10,7 +10,6 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
-#include <QMdiSubWindow>
 
 namespace WaveWindows {
 
@@ -55,10 +54,7 @@ QWidget* open(int index, bool fresh, const std::function<void(QWidget*)>& applyT
 bool close(int index) {
     const QPointer<frmWave> w = find(index);
     if (!w) return true;
-    if (auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
-        frame->close();
-    else
-        w->close();
+    DocWindows::closeWindow(w);
     return !w || w->unloaded();
 }
 
