@@ -1,5 +1,6 @@
 #include "Guarded.h"
 #include "libs/zoomlet/Zoomlet.h"
+#include "libs/zoomlet/ZoomCore.h"
 
 #include <gtest/gtest.h>
 
@@ -217,6 +218,47 @@ TEST(ZoomletWaveZoom, ReductionMatchesPlainLoop) {
             EXPECT_EQ(got, referenceReduction(src, w.start, w.end, w.cols))
                 << shape.name << " " << w.start << ".." << w.end << " over " << w.cols;
             EXPECT_TRUE(dst.guardsIntact());
+        }
+}
+
+// The vector scans (SSE2, and AVX2 where the processor has it) give the extremes and the order flag
+// of the plain loop, for column lengths around the block size and running values carried in.
+TEST(ZoomletWaveZoom, VectorScansMatchThePlainScan) {
+    std::mt19937 rng(11);
+    const std::function<uint16_t(size_t)> shapes[] = {
+        [&](size_t) { return uint16_t(rng() % 256); },
+        [&](size_t) { return uint16_t(rng()); },
+        [](size_t i) { return uint16_t(i % 2 ? 32768 + i / 2 : 32767 - i / 2); },
+        [&](size_t) { return uint16_t(100 + rng() % 2); },
+        [](size_t i) { return uint16_t(i / 5); },
+        [](size_t i) { return uint16_t(65535 - i / 5); },
+    };
+    std::vector<ZoomCore::ScanPath> paths{ZoomCore::ScanPath::Sse2};
+#if defined(ZOOMCORE_AVX2)
+    if (ZoomCore::haveAvx2()) paths.push_back(ZoomCore::ScanPath::Avx2);
+#endif
+    const struct {
+        uint16_t mx, mn;
+        bool flag;
+    } starts[] = {{0, 0xFFFF, false}, {0, 0xFFFF, true}, {120, 90, true}, {65535, 0, false}};
+    for (const auto& shape : shapes)
+        for (int64_t count : {0, 1, 127, 128, 129, 255, 256, 383, 1000, 3495, 4103}) {
+            Words v(size_t(count) + 1);
+            for (auto& x : v)
+                x = shape(size_t(&x - v.data()));
+            for (const auto& st : starts) {
+                uint16_t mx = st.mx, mn = st.mn;
+                bool flag = st.flag;
+                ZoomCore::scanSamples(v.data(), count, mx, mn, flag, ZoomCore::ScanPath::Plain);
+                for (ZoomCore::ScanPath path : paths) {
+                    uint16_t gotMx = st.mx, gotMn = st.mn;
+                    bool gotFlag = st.flag;
+                    ZoomCore::scanSamples(v.data(), count, gotMx, gotMn, gotFlag, path);
+                    EXPECT_EQ(gotMx, mx) << "path " << int(path) << " count " << count;
+                    EXPECT_EQ(gotMn, mn) << "path " << int(path) << " count " << count;
+                    EXPECT_EQ(gotFlag, flag) << "path " << int(path) << " count " << count;
+                }
+            }
         }
 }
 
