@@ -25,6 +25,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -88,6 +89,36 @@ void readIntoMemory(const QString& path) {
     benchmark::DoNotOptimize(std::fread(bytes.data(), 1, bytes.size(), f));
     std::fclose(f);
     benchmark::DoNotOptimize(bytes.data());
+}
+
+// The record's arrays from the file by the plainest code: one read, each analog byte widened into an
+// array of points + 1 samples, the logic-analyser block copied into its array of block bytes + 1
+// entries. The arrays are made once and kept, so only the work is measured, not the allocator.
+void plainFill(const QString& path) {
+    static std::vector<std::uint8_t> bytes;
+    static std::vector<std::int16_t> ch1(size_t(Points) + 1), ch2(size_t(Points) + 1),
+        la(size_t(Wfm::laBlockBytes(Points)) + 1);
+    std::FILE* f = std::fopen(path.toLocal8Bit().constData(), "rb");
+    if (!f) return;
+    std::fseek(f, 0, SEEK_END);
+    const long size = std::ftell(f);
+    std::fseek(f, 0, SEEK_SET);
+    bytes.resize(static_cast<size_t>(size));
+    benchmark::DoNotOptimize(std::fread(bytes.data(), 1, bytes.size(), f));
+    std::fclose(f);
+    const std::uint8_t* from = bytes.data() + Wfm::CurrentHeaderSize + Wfm::SkippedBytes;
+    for (std::vector<std::int16_t>* a : {&ch1, &ch2}) {
+        std::int16_t* to = a->data();
+        for (size_t i = 0; i < size_t(Points); ++i) to[i] = std::int16_t(from[i]);
+        to[Points] = 0;
+        from += Points;
+    }
+    const size_t laBytes = la.size() - 1;
+    std::memcpy(la.data(), from, laBytes);
+    la[laBytes] = 0;
+    benchmark::DoNotOptimize(ch1.data());
+    benchmark::DoNotOptimize(ch2.data());
+    benchmark::DoNotOptimize(la.data());
 }
 
 void openAndDraw() {
@@ -243,22 +274,37 @@ int main(int argc, char** argv) {
                 [] { readIntoMemory(scene().path); }, 3, 30);
     reportOpenSteps(30);
     {
-        // What the first screen of the whole memory costs at least: the zoom of every sample to the
-        // screen's columns, which the zoom benchmark puts at half a plain min/max scan.
+        // What the open costs at least, whatever the reader and the drawing do: the record's arrays
+        // filled from the file by the plainest code (each analog byte widened to its 16-bit sample,
+        // the logic-analyser block copied into its array of one entry per block byte, as the record
+        // keeps them), then the library's zoom of the whole memory.
         using Clock = std::chrono::steady_clock;
-        double scan = 1e12, read = 1e12;
+        auto ms = [](Clock::time_point a, Clock::time_point b) {
+            return std::chrono::duration<double, std::milli>(b - a).count();
+        };
+        double read = 1e12, fill = 1e12, zoom = 1e12, open = 1e12;
         for (int round = 0; round < 30; ++round) {
             const auto t0 = Clock::now();
             readIntoMemory(scene().path);
             const auto t1 = Clock::now();
-            recompute();
+            plainFill(scene().path);
             const auto t2 = Clock::now();
-            read = std::min(read, std::chrono::duration<double, std::milli>(t1 - t0).count());
-            scan = std::min(scan, std::chrono::duration<double, std::milli>(t2 - t1).count());
+            recompute();
+            const auto t3 = Clock::now();
+            openAndDraw();
+            const auto t4 = Clock::now();
+            read = std::min(read, ms(t0, t1));
+            fill = std::min(fill, ms(t1, t2));
+            zoom = std::min(zoom, ms(t2, t3));
+            open = std::min(open, ms(t3, t4));
         }
-        std::printf("NOTE memwave open floor: the zoom of the whole memory alone takes %.3f ms, %.1f times "
-                    "reading the file (%.3f ms)\n",
-                    scan, read > 0 ? scan / read : 0.0, read);
+        std::printf("NOTE memwave open floor: reading the file %.3f ms; filling the record's arrays from it with "
+                    "plain code %.3f ms (%.1f times the read); the library zoom of the whole memory %.3f ms "
+                    "(%.1f times); the two together %.1f times the read before anything is drawn\n",
+                    read, fill, fill / read, zoom, zoom / read, (fill + zoom) / read);
+        std::printf("NOTE memwave open and first screen %.3f ms: %.2f times the plain filling of the record's "
+                    "arrays\n",
+                    open, open / fill);
     }
     reportRatio("memwave zoom (whole memory recompute vs plain min/max scan)", recompute, plainScan, 1.5, 50);
     reportRatio("memwave csv (whole memory vs plain to_chars writer)", csvExport, plainCsv, 1.5, 5);
