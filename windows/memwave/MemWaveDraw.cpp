@@ -7,10 +7,13 @@
 #include "windows/common/ValueTexts.h"
 
 #include <QFontMetrics>
+#include <QHash>
 #include <QPainter>
 #include <QPen>
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 namespace MemWaveDraw {
 
@@ -22,13 +25,17 @@ const QColor Grey{192, 192, 192};
 const QColor Orange{255, 128, 0};
 const QColor Green{0, 255, 0};
 
-// Pixel positions are rounded to the nearest integer, ties to even.
-int px(double v) {
+// Pixel positions are rounded to the nearest integer, ties to even, and held within +-1e6 (NaN and
+// infinities give 0). Adding and taking away 1.5 x 2^52 rounds in the current (nearest-even) mode
+// without a library call, which matters at the thousands of points a picture rounds.
+inline int px(double v) {
+    constexpr double Magic = 6755399441055744.0;
+    if (std::abs(v) < 1.0e6) return int((v + Magic) - Magic);
     if (!std::isfinite(v)) return 0;
-    return int(std::clamp(std::nearbyint(v), -1.0e6, 1.0e6));
+    return v < 0 ? -1000000 : 1000000;
 }
 // Positions taken through single precision first, as the trace loops do.
-int pxSingle(double v) {
+inline int pxSingle(double v) {
     return px(double(float(v)));
 }
 
@@ -38,6 +45,53 @@ bool isOnWord(const QString& word) {
 
 bool isAlternation(const MemWaveDoc& d) {
     return d.TriggerMode == QLatin1String("ALTERNATION");
+}
+
+// A steep line (one that moves a row at every step and a column only now and then) with both ends
+// inside the picture, as its runs of rows: run(x, y, n, sy) for each column, n rows from row y in
+// the direction sy. Each column's run follows from the error term at its start (the steps of the
+// plain stepwise line, taken in one go).
+template <typename Run> void steepRuns(int x1, int y1, int x2, int y2, Run&& run) {
+    const int dx = std::abs(x2 - x1), rows = std::abs(y2 - y1);
+    const int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
+    if (dx == 1) {
+        // The usual trace column (a zoom of 1 or 2): the first column takes half the rows + 1
+        // pixels, rounded down, the second the rest.
+        const int n = (rows + 1) / 2;
+        run(x1, y1, n, sy);
+        run(x2, y1 + n * sy, rows + 1 - n, sy);
+        return;
+    }
+    int err = dx - rows;
+    for (int i = 0, x = x1, y = y1;;) {
+        const int need = -rows - 2 * err; // the column ends at the first step with 2 err >= -rows
+        const int j = need <= 0 ? 0 : (need + 2 * dx - 1) / (2 * dx);
+        const int n = std::min(j + 1, rows + 1 - i);
+        run(x, y, n, sy);
+        i += n;
+        if (i > rows) return;
+        y += n * sy;
+        x += sx;
+        err += (j + 1) * dx - rows;
+    }
+}
+
+// A run of rows lo..hi (lo <= hi) of column x, all inside the picture.
+inline void columnRun(uchar* bits, qsizetype stride, int x, int lo, int hi, QRgb rgb) {
+    uchar* at = bits + qsizetype(lo) * stride + qsizetype(x) * qsizetype(sizeof(QRgb));
+    int n = hi - lo + 1;
+    for (; n >= 4; n -= 4, at += 4 * stride) {
+        *reinterpret_cast<QRgb*>(at) = rgb;
+        *reinterpret_cast<QRgb*>(at + stride) = rgb;
+        *reinterpret_cast<QRgb*>(at + 2 * stride) = rgb;
+        *reinterpret_cast<QRgb*>(at + 3 * stride) = rgb;
+    }
+    for (; n > 0; --n, at += stride) *reinterpret_cast<QRgb*>(at) = rgb;
+}
+
+bool isSteepInside(int w, int h, int x1, int y1, int x2, int y2) {
+    auto inside = [&](int x, int y) { return unsigned(x) < unsigned(w) && unsigned(y) < unsigned(h); };
+    return std::abs(y2 - y1) > std::abs(x2 - x1) && inside(x1, y1) && inside(x2, y2);
 }
 
 // A one-pixel line into a 32-bit image, both end points included; pixels outside the image are
@@ -54,38 +108,21 @@ void rasterLine(uchar* bits, qsizetype stride, int w, int h, int x1, int y1, int
     if (x1 == x2) {
         if (x1 < 0 || x1 >= w) return;
         const int lo = std::max(std::min(y1, y2), 0), hi = std::min(std::max(y1, y2), h - 1);
-        for (int y = lo; y <= hi; ++y) reinterpret_cast<QRgb*>(bits + qsizetype(y) * stride)[x1] = rgb;
+        if (lo <= hi) columnRun(bits, stride, x1, lo, hi, rgb);
+        return;
+    }
+    if (isSteepInside(w, h, x1, y1, x2, y2)) {
+        // Every trace column: with both ends inside every pixel is inside, so each column's run of
+        // rows is written as a plain vertical run.
+        steepRuns(x1, y1, x2, y2, [&](int x, int y, int n, int sy) {
+            const int lo = sy > 0 ? y : y - n + 1;
+            columnRun(bits, stride, x, lo, lo + n - 1, rgb);
+        });
         return;
     }
     const int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
     const int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
     int err = dx + dy;
-    if (-dy > dx && inside(x1, y1) && inside(x2, y2)) {
-        // A steep line (every trace column) moves a row at every step and a column only now and
-        // then, and with both ends inside every pixel is inside. Each column's run of rows follows
-        // from the error term at its start (the steps below, taken in one go) and is written as a
-        // plain vertical run.
-        const qsizetype rowStep = (stride / qsizetype(sizeof(QRgb))) * sy;
-        QRgb* at = reinterpret_cast<QRgb*>(bits + qsizetype(y1) * stride) + x1;
-        const int rows = -dy;
-        for (int i = 0;;) {
-            const int need = -rows - 2 * err; // the column ends at the first step with 2 err >= dy
-            const int j = need <= 0 ? 0 : (need + 2 * dx - 1) / (2 * dx);
-            const int run = std::min(j + 1, rows + 1 - i);
-            int k = 0;
-            for (; k + 4 <= run; k += 4, at += 4 * rowStep) {
-                at[0] = rgb;
-                at[rowStep] = rgb;
-                at[2 * rowStep] = rgb;
-                at[3 * rowStep] = rgb;
-            }
-            for (; k < run; ++k, at += rowStep) *at = rgb;
-            i += run;
-            if (i > rows) return;
-            at += sx;
-            err += (j + 1) * dx - rows;
-        }
-    }
     for (;;) {
         if (inside(x1, y1)) reinterpret_cast<QRgb*>(bits + qsizetype(y1) * stride)[x1] = rgb;
         if (x1 == x2 && y1 == y2) return;
@@ -101,50 +138,104 @@ void rasterLine(uchar* bits, qsizetype stride, int w, int h, int x1, int y1, int
     }
 }
 
-// The picture's pen, current position and font, as the drawing code of every Part uses them.
+// The picture's two weights, made once: every text shares their loaded font engines and ascents.
+// Never freed, so they are not torn down after the application object.
+struct Fonts {
+    QFont regular, bold;
+    int regularAscent = 0, boldAscent = 0;
+};
+const Fonts& fonts() {
+    static const Fonts* made = [] {
+        auto* f = new Fonts;
+        f->regular = pictureFont();
+        f->bold = f->regular;
+        f->bold.setBold(true);
+        f->regularAscent = QFontMetrics(f->regular).ascent();
+        f->boldAscent = QFontMetrics(f->bold).ascent();
+        return f;
+    }();
+    return *made;
+}
+
+void setUpPainter(QPainter& p) {
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setRenderHint(QPainter::TextAntialiasing, false);
+}
+
+// The pixels one text sets, as offsets from its origin (the left end of its baseline). The texts
+// are one-bit glyphs, so a text drawn by the painter once into a cell of its own sets the same
+// pixels wherever it stands; writing them back is far cheaper than shaping the text every time.
+struct TextPixels {
+    std::vector<std::pair<std::int16_t, std::int16_t>> at;
+    bool exact = true; // false: a pixel came out neither set nor clear, the painter draws this text
+};
+
+TextPixels renderText(const QString& s, bool bold) {
+    const QFont& font = bold ? fonts().bold : fonts().regular;
+    const QRect ink = QFontMetrics(font).boundingRect(s);
+    const int pad = 8; // room for ink the bounds leave out; ink on the cell's edge is not trusted
+    QImage cell(ink.width() + 2 * pad, ink.height() + 2 * pad, QImage::Format_RGB32);
+    const QRgb clear = qRgb(0, 0, 0), set = qRgb(255, 255, 255);
+    cell.fill(clear);
+    const QPoint origin(pad - ink.left(), pad - ink.top());
+    {
+        QPainter p(&cell);
+        setUpPainter(p);
+        p.setFont(font);
+        p.setPen(QPen(QColor(set), 1, Qt::SolidLine, Qt::SquareCap));
+        p.drawText(origin, s);
+    }
+    TextPixels t;
+    for (int y = 0; y < cell.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(cell.constScanLine(y));
+        for (int x = 0; x < cell.width(); ++x) {
+            if (row[x] == clear) continue;
+            const bool edge = x == 0 || y == 0 || x == cell.width() - 1 || y == cell.height() - 1;
+            if (row[x] != set || edge) t.exact = false;
+            t.at.emplace_back(std::int16_t(x - origin.x()), std::int16_t(y - origin.y()));
+        }
+    }
+    return t;
+}
+
+const TextPixels& textPixels(const QString& s, bool bold) {
+    // Never freed (see fonts()); the read-outs change as the cursors move, so the cache is bounded.
+    static auto* const cache = new QHash<QString, TextPixels>[2];
+    QHash<QString, TextPixels>& texts = cache[bold ? 1 : 0];
+    const auto found = texts.constFind(s);
+    if (found != texts.constEnd()) return *found;
+    if (texts.size() >= 512) texts.clear();
+    return *texts.insert(s, renderText(s, bold));
+}
+
+// The picture's pen, current position and font, as the drawing code of every Part uses them. Most
+// of the picture is written straight into the image; the painter is begun only for what needs it
+// (dashed and slanted wide lines, a text that is not one-bit).
 class Surface {
 public:
     explicit Surface(QImage& image)
-        : bits(image.bits()), stride(image.bytesPerLine()), w(image.width()), h(image.height()),
-          painter(&image) {
-        painter.setRenderHint(QPainter::Antialiasing, false);
-        painter.setRenderHint(QPainter::TextAntialiasing, false);
-        // Both weights are made once, so every text shares their loaded font engines and ascents.
-        regular = pictureFont();
-        bold = regular;
-        bold.setBold(true);
-        painter.setFont(regular);
+        : image(image), bits(image.bits()), stride(image.bytesPerLine()), w(image.width()), h(image.height()) {
         setColour(Black);
     }
 
     void setColour(const QColor& c) {
         colour = c;
         rgb = c.rgb();
-        applyPen();
     }
-    void setWidth(int w) {
-        width = w;
-        applyPen();
-    }
-    void setDashed(bool d) {
-        dashed = d;
-        applyPen();
-    }
-    void setBold(bool b) {
-        if (b == isBold) return;
-        isBold = b;
-        painter.setFont(isBold ? bold : regular);
-    }
+    void setWidth(int pixels) { width = pixels; }
+    void setDashed(bool d) { dashed = d; }
+    void setBold(bool b) { isBold = b; }
 
     // A single pixel in the foreground colour, written straight into the image.
     void point(double x, double y) { plot(px(x), px(y)); }
     void line(double x1, double y1, double x2, double y2) {
-        // Thin solid lines (every trace) go straight into the image; wide and dashed ones through
-        // the painter.
+        const int a = px(x1), b = px(y1), c = px(x2), d = px(y2);
         if (width == 1 && !dashed)
-            thinLine(px(x1), px(y1), px(x2), px(y2));
+            thinLine(a, b, c, d);
+        else if (width == 2 && !dashed && (a == c || b == d))
+            wideLine(a, b, c, d);
         else
-            painter.drawLine(px(x1), px(y1), px(x2), px(y2));
+            painter().drawLine(a, b, c, d);
         cx = x2;
         cy = y2;
     }
@@ -159,38 +250,128 @@ public:
     }
     // Text with its top-left corner at (x, y).
     void text(double x, double y, const QString& s) {
-        int& ascent = isBold ? boldAscent : regularAscent;
-        if (ascent < 0) ascent = QFontMetrics(isBold ? bold : regular).ascent();
-        painter.drawText(QPoint(px(x), px(y) + ascent), s);
+        const QPoint origin(px(x), px(y) + (isBold ? fonts().boldAscent : fonts().regularAscent));
+        const TextPixels& t = textPixels(s, isBold);
+        if (!t.exact) {
+            painter().drawText(origin, s);
+            return;
+        }
+        for (const auto& [dx, dy] : t.at) plot(origin.x() + dx, origin.y() + dy);
     }
-    void block(double x, double y, int size) { painter.fillRect(px(x), px(y), size, size, colour); }
+    // A filled square of size x size pixels from (x, y).
+    void block(double x, double y, int size) {
+        const int x1 = std::max(px(x), 0), x2 = std::min(px(x) + size - 1, w - 1);
+        const int y1 = std::max(px(y), 0), y2 = std::min(px(y) + size - 1, h - 1);
+        for (int yy = y1; yy <= y2; ++yy) std::fill(row(yy) + x1, row(yy) + x2 + 1, rgb);
+    }
+
+    // Axis-parallel one-pixel runs in whole pixels, both ends included, clipped to the picture: the
+    // same pixels as line() draws for them.
+    void hrun(int x1, int x2, int y) {
+        if (unsigned(y) >= unsigned(h)) return;
+        const int lo = std::max(std::min(x1, x2), 0), hi = std::min(std::max(x1, x2), w - 1);
+        if (lo <= hi) std::fill(row(y) + lo, row(y) + hi + 1, rgb);
+    }
+    void vrun(int x, int y1, int y2) {
+        if (unsigned(x) >= unsigned(w)) return;
+        const int lo = std::max(std::min(y1, y2), 0), hi = std::min(std::max(y1, y2), h - 1);
+        if (lo <= hi) columnRun(bits, stride, x, lo, hi, rgb);
+    }
+    int pictureWidth() const { return w; }
+    int pictureHeight() const { return h; }
+    void thinLine(int x1, int y1, int x2, int y2) { rasterLine(bits, stride, w, h, x1, y1, x2, y2, rgb); }
+    void plot(int x, int y) {
+        if (unsigned(x) < unsigned(w) && unsigned(y) < unsigned(h)) row(y)[x] = rgb;
+    }
 
 private:
-    bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < w && y < h; }
-    void plot(int x, int y) {
-        if (!inside(x, y)) return;
-        reinterpret_cast<QRgb*>(bits + qsizetype(y) * stride)[x] = rgb;
+    QRgb* row(int y) { return reinterpret_cast<QRgb*>(bits + qsizetype(y) * stride); }
+    // A 2-pixel line along an axis with square caps, as the painter draws it: from one pixel before
+    // its start to its end, the extra row (column) above (left of) it.
+    void wideLine(int x1, int y1, int x2, int y2) {
+        if (y1 == y2) {
+            const int lo = std::min(x1, x2) - 1, hi = std::max(x1, x2);
+            hrun(lo, hi, y1 - 1);
+            hrun(lo, hi, y1);
+        } else {
+            const int lo = std::min(y1, y2) - 1, hi = std::max(y1, y2);
+            vrun(x1 - 1, lo, hi);
+            vrun(x1, lo, hi);
+        }
     }
-    void thinLine(int x1, int y1, int x2, int y2) { rasterLine(bits, stride, w, h, x1, y1, x2, y2, rgb); }
 
-    void applyPen() {
+    QPainter& painter() {
+        if (!painting) {
+            painting.emplace(&image);
+            setUpPainter(*painting);
+        }
         // Square caps: a line covers both of its end points.
-        painter.setPen(QPen(colour, width, dashed ? Qt::DashDotDotLine : Qt::SolidLine, Qt::SquareCap));
+        painting->setPen(QPen(colour, width, dashed ? Qt::DashDotDotLine : Qt::SolidLine, Qt::SquareCap));
+        painting->setFont(isBold ? fonts().bold : fonts().regular);
+        return *painting;
     }
 
+    QImage& image;
     uchar* bits;
     qsizetype stride;
     int w, h;
-    QPainter painter;
-    QFont regular, bold;
+    std::optional<QPainter> painting; // last member: it ends before the rest
     bool isBold = false;
-    int regularAscent = -1, boldAscent = -1;
     QColor colour;
     QRgb rgb = 0;
     int width = 1;
     bool dashed = false;
     double cx = 0, cy = 0;
 };
+
+// Runs of pixels of one colour gathered along a column (or a row) and written once. A run that
+// touches the one before on the same column (row) joins it; nothing else may be drawn under the
+// runs until they are written (at the latest when this goes away).
+class JoinedRuns {
+public:
+    JoinedRuns(Surface& s, bool vertical) : s(s), vertical(vertical) {}
+    ~JoinedRuns() { flush(); }
+
+    // Pixels lo..hi (lo <= hi) of column (row) at.
+    void add(int at, int lo, int hi) {
+        if (at == runAt && lo <= runHi + 1 && hi >= runLo - 1) {
+            runLo = std::min(runLo, lo);
+            runHi = std::max(runHi, hi);
+            return;
+        }
+        flush();
+        runAt = at;
+        runLo = lo;
+        runHi = hi;
+    }
+
+private:
+    void flush() {
+        if (runLo <= runHi) vertical ? s.vrun(runAt, runLo, runHi) : s.hrun(runLo, runHi, runAt);
+        runLo = 0;
+        runHi = -1;
+    }
+
+    Surface& s;
+    bool vertical;
+    int runAt = 0, runLo = 0, runHi = -1;
+};
+
+// A trace segment. A trace of tall min/max columns writes most of each column twice (the segment
+// into a point and the one out of it): its column runs are joined and written once, the same
+// pixels for half the writes.
+void traceLine(Surface& s, JoinedRuns& columns, int x1, int y1, int x2, int y2) {
+    if (x1 == x2) {
+        columns.add(x1, std::min(y1, y2), std::max(y1, y2));
+    } else if (isSteepInside(s.pictureWidth(), s.pictureHeight(), x1, y1, x2, y2)) {
+        steepRuns(x1, y1, x2, y2, [&](int x, int y, int n, int sy) {
+            const int lo = sy > 0 ? y : y - n + 1;
+            columns.add(x, lo, lo + n - 1);
+        });
+    } else {
+        s.thinLine(x1, y1, x2, y2);
+    }
+}
 
 QString generalVolt(double v) {
     return FormatVolt(Num::numberText(v));
@@ -201,14 +382,43 @@ QString generalTime(double v) {
 
 // --- grid ---
 
-void dottedRow(Surface& s, double y, double spacing, double z) {
-    if (spacing <= 0) return;
-    for (double u = 0; u <= 300 * z; u += spacing) s.point(25 + u, y);
-}
-void dottedColumn(Surface& s, double x, double spacing, double z) {
-    if (spacing <= 0) return;
-    for (double u = 0; u <= 200 * z; u += spacing) s.point(x, 25 + u);
-}
+// The dotted lines of the grid and its tick marks, in one colour. The tick marks step a tenth of a
+// pixel at a time, so most of them fall on a row or column already dotted: the points along a
+// line depend only on its spacing and are worked out once per spacing, and a line already dotted
+// is not dotted again.
+class Dots {
+public:
+    Dots(Surface& s, double z) : s(s), z(z) {}
+    void row(double y, double spacing) { line(false, px(y), spacing); }
+    void column(double x, double spacing) { line(true, px(x), spacing); }
+
+private:
+    struct Kind {
+        bool vertical;
+        double spacing;
+        std::vector<int> along; // the points' positions along the line
+        std::vector<int> done;  // the rows (columns) dotted
+    };
+    void line(bool vertical, int at, double spacing) {
+        if (spacing <= 0) return;
+        Kind& k = kind(vertical, spacing);
+        if (std::find(k.done.begin(), k.done.end(), at) != k.done.end()) return;
+        k.done.push_back(at);
+        for (int v : k.along) vertical ? s.plot(at, v) : s.plot(v, at);
+    }
+    Kind& kind(bool vertical, double spacing) {
+        for (Kind& k : kinds)
+            if (k.vertical == vertical && k.spacing == spacing) return k;
+        Kind& k = kinds.emplace_back(Kind{vertical, spacing, {}, {}});
+        const double length = (vertical ? 200 : 300) * z;
+        for (double u = 0; u <= length; u += spacing) k.along.push_back(px(25 + u));
+        return k;
+    }
+
+    Surface& s;
+    double z;
+    std::vector<Kind> kinds;
+};
 
 // --- analog traces and labels ---
 
@@ -232,22 +442,29 @@ void DrawChannelWave(Surface& s, const std::array<std::int16_t, MemWaveDoc::Scre
     }
     // A window outside the screen (or outside the memory) has no trace.
     if (last > 299 || first < 0 || first > last || count <= 0) return;
-    auto y = [&](int i) { return buffer[size_t(i)] * scale + top; };
+    auto y = [&](int i) { return px(buffer[size_t(i)] * scale + top); };
     const double x0 = px(first * z) + 25;
+    JoinedRuns columns(s, true);
     int i = 1;
-    s.line(x0, y(i - 1), x0, y(i));
+    int atX = px(x0), atY = y(i);
+    traceLine(s, columns, atX, y(i - 1), atX, atY);
+    auto lineTo = [&](int x, int yy) {
+        traceLine(s, columns, atX, atY, x, yy);
+        atX = x;
+        atY = yy;
+    };
     const double step = 300.0 / count;
     const int maxIndex = MemWaveDoc::ScreenSize - 1;
     if (!halfVariant) {
         ++i;
         for (double x = x0 + z; x <= last * z + 25 && i < maxIndex; x += step * z) {
             ++i;
-            s.lineTo(pxSingle(x - 0.1), y(i));
+            lineTo(pxSingle(x - 0.1), y(i));
         }
     } else {
         for (double x = x0 + z; x <= (last + 1) * z + 25 - 1 && i < maxIndex; x += step * z) {
             ++i;
-            s.lineTo(pxSingle(x - 0.1), y(i));
+            lineTo(pxSingle(x - 0.1), y(i));
         }
     }
 }
@@ -391,10 +608,14 @@ void DrawLAChannel(Surface& s, const std::array<std::int16_t, MemWaveDoc::Screen
         }
         s.line(x0, yH, x0, yL);
     }
-    double prevX = px(x0);
+    // Every step below is a run along a row or a column in whole pixels. The level lines are a pixel
+    // or two per sample, each from where the last one ended: they are joined along their row.
+    const int rowL = px(yL), rowH = px(yH);
+    int prevX = px(x0);
+    JoinedRuns levels(s, false);
     const int maxIndex = MemWaveDoc::ScreenSize - 1;
     for (double x = x0 + z; x <= (last + 1) * z + 25 - 1 && k + 2 <= maxIndex; x += 0.5 * z) {
-        double xi = pxSingle(x - 0.1);
+        int xi = pxSingle(x - 0.1);
         a = bit(++k);
         b = bit(++k);
         auto half = [&] {
@@ -402,59 +623,59 @@ void DrawLAChannel(Surface& s, const std::array<std::int16_t, MemWaveDoc::Screen
             x += 0.5 * z;
             xi = pxSingle(x - 0.1);
         };
-        auto hline = [&](double yy) { s.line(prevX, yy, xi, yy); };
-        auto edge = [&](double from, double to) { s.line(xi, from, xi, to); };
+        auto hline = [&](int yy) { levels.add(yy, std::min(prevX, xi), std::max(prevX, xi)); };
+        auto edge = [&](int from, int to) { s.vrun(xi, from, to); };
         if (a == b) {
             if (a == 0 && q == 1) {
-                hline(yH);
-                edge(yH, yL);
+                hline(rowH);
+                edge(rowH, rowL);
                 half();
-                hline(yL);
+                hline(rowL);
             } else if (a == 0) {
-                hline(yL);
+                hline(rowL);
                 half();
-                hline(yL);
+                hline(rowL);
             } else if (q == 0) {
-                hline(yL);
-                edge(yL, yH);
+                hline(rowL);
+                edge(rowL, rowH);
                 half();
-                hline(yH);
+                hline(rowH);
             } else {
-                hline(yH);
+                hline(rowH);
                 half();
-                hline(yH);
+                hline(rowH);
             }
             prevX = xi;
             p = a;
             q = b;
         } else {
             if (p == q && q == 1) {
-                hline(yH);
+                hline(rowH);
                 half();
-                hline(yH);
-                edge(yH, yL);
+                hline(rowH);
+                edge(rowH, rowL);
                 p = 1;
                 q = 0;
             } else if (p == q) {
-                hline(yL);
+                hline(rowL);
                 half();
-                hline(yL);
-                edge(yH, yL);
+                hline(rowL);
+                edge(rowH, rowL);
                 p = 0;
                 q = 1;
             } else if (q == 1) {
-                hline(yH);
-                edge(yH, yL);
+                hline(rowH);
+                edge(rowH, rowL);
                 half();
-                hline(yL);
-                edge(yL, yH);
+                hline(rowL);
+                edge(rowL, rowH);
                 p = 0;
                 q = 1;
             } else {
-                hline(yL);
+                hline(rowL);
                 half();
-                hline(yL);
-                edge(yL, yH);
+                hline(rowL);
+                edge(rowL, rowH);
                 p = 0;
                 q = 1;
             }
@@ -583,36 +804,37 @@ void DrawScrGrid(QImage& picture, const MemWaveDoc& doc, double z) {
     s.line(midX, 25, midX, bottom);
 
     const double D = doc.SplitScreen ? 6.25 : 5;
+    Dots dots(s, z);
     for (double d = 1; d <= z; d += 0.1) {
-        dottedRow(s, 25 + d, 5 * z, z);
-        dottedRow(s, 25 + 2 * d, 25 * z, z);
-        dottedRow(s, midY - d, 5 * z, z);
-        dottedRow(s, midY - 2 * d, 25 * z, z);
-        dottedRow(s, midY + d, 5 * z, z);
-        dottedRow(s, midY + 2 * d, 25 * z, z);
-        dottedRow(s, bottom - 2 * d, 5 * z, z);
-        dottedRow(s, bottom - 3 * d, 25 * z, z);
-        dottedColumn(s, 25 + d, D * z, z);
-        dottedColumn(s, 25 + 2 * d, 25 * z, z);
-        dottedColumn(s, midX - d, D * z, z);
-        dottedColumn(s, midX - 2 * d, 25 * z, z);
-        dottedColumn(s, midX + d, D * z, z);
-        dottedColumn(s, midX + 2 * d, 25 * z, z);
-        dottedColumn(s, right - 2 * d, D * z, z);
-        dottedColumn(s, right - 3 * d, 25 * z, z);
+        dots.row(25 + d, 5 * z);
+        dots.row(25 + 2 * d, 25 * z);
+        dots.row(midY - d, 5 * z);
+        dots.row(midY - 2 * d, 25 * z);
+        dots.row(midY + d, 5 * z);
+        dots.row(midY + 2 * d, 25 * z);
+        dots.row(bottom - 2 * d, 5 * z);
+        dots.row(bottom - 3 * d, 25 * z);
+        dots.column(25 + d, D * z);
+        dots.column(25 + 2 * d, 25 * z);
+        dots.column(midX - d, D * z);
+        dots.column(midX - 2 * d, 25 * z);
+        dots.column(midX + d, D * z);
+        dots.column(midX + 2 * d, 25 * z);
+        dots.column(right - 2 * d, D * z);
+        dots.column(right - 3 * d, 25 * z);
     }
 
     if (doc.GridOn && z > 0) {
         if (!doc.SplitScreen) {
-            for (double y = 25; y <= bottom; y += 25 * z) dottedRow(s, y, 5 * z, z);
-            for (double x = 25; x <= right; x += 25 * z) dottedColumn(s, x, 5 * z, z);
+            for (double y = 25; y <= bottom; y += 25 * z) dots.row(y, 5 * z);
+            for (double x = 25; x <= right; x += 25 * z) dots.column(x, 5 * z);
         } else {
             for (double d = 1; d <= z; d += 0.1) {
-                dottedRow(s, 25 + 50 * z - d, 5 * z, z);
-                dottedRow(s, 25 + 150 * z + d, 5 * z, z);
+                dots.row(25 + 50 * z - d, 5 * z);
+                dots.row(25 + 150 * z + d, 5 * z);
             }
-            for (double y = 25; y <= bottom; y += 12.5 * z) dottedRow(s, y, 5 * z, z);
-            for (double x = 25; x <= right; x += 25 * z) dottedColumn(s, x, 6.25 * z, z);
+            for (double y = 25; y <= bottom; y += 12.5 * z) dots.row(y, 5 * z);
+            for (double x = 25; x <= right; x += 25 * z) dots.column(x, 6.25 * z);
         }
     }
 
