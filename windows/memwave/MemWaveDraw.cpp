@@ -609,10 +609,11 @@ void DrawLAChannel(Surface& s, const std::array<std::int16_t, MemWaveDoc::Screen
         s.line(x0, yH, x0, yL);
     }
     // Every step below is a run along a row or a column in whole pixels. The level lines are a pixel
-    // or two per sample, each from where the last one ended: they are joined along their row.
+    // or two per sample, each from where the last one ended: they are joined along their row. At a
+    // zoom under 2 two edges can fall on one column: they are joined too.
     const int rowL = px(yL), rowH = px(yH);
     int prevX = px(x0);
-    JoinedRuns levels(s, false);
+    JoinedRuns levels(s, false), edges(s, true);
     const int maxIndex = MemWaveDoc::ScreenSize - 1;
     for (double x = x0 + z; x <= (last + 1) * z + 25 - 1 && k + 2 <= maxIndex; x += 0.5 * z) {
         int xi = pxSingle(x - 0.1);
@@ -624,7 +625,7 @@ void DrawLAChannel(Surface& s, const std::array<std::int16_t, MemWaveDoc::Screen
             xi = pxSingle(x - 0.1);
         };
         auto hline = [&](int yy) { levels.add(yy, std::min(prevX, xi), std::max(prevX, xi)); };
-        auto edge = [&](int from, int to) { s.vrun(xi, from, to); };
+        auto edge = [&](int from, int to) { edges.add(xi, std::min(from, to), std::max(from, to)); };
         if (a == b) {
             if (a == 0 && q == 1) {
                 hline(rowH);
