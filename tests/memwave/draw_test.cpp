@@ -7,6 +7,8 @@
 #include "windows/memwave/MemWavePipeline.h"
 #include "windows/memwave/WfmFile.h"
 
+#include <QFontMetrics>
+#include <QPainter>
 #include <gtest/gtest.h>
 
 namespace {
@@ -255,6 +257,75 @@ TEST(ViewerDrawing, SplitReadoutsStandInTheirHalves) {
     EXPECT_EQ(lines[3].y, 200 + 70);
     d.CH2TimeDiv = 0;
     EXPECT_EQ(D::cursorReadouts(d, c, 2)[1].y, 200 + 30);
+}
+
+// Texts as the painter itself draws them in the picture font, top-left corners given.
+struct Painted {
+    QPoint at;
+    QString text;
+    bool bold;
+    QColor colour;
+};
+QImage paintedTexts(QSize size, QColor background, const std::vector<Painted>& texts) {
+    QImage img(size, QImage::Format_RGB32);
+    img.fill(background);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::TextAntialiasing, false);
+    for (const Painted& t : texts) {
+        QFont f = D::pictureFont();
+        f.setBold(t.bold);
+        p.setFont(f);
+        p.setPen(t.colour);
+        p.drawText(t.at + QPoint(0, QFontMetrics(f).ascent()), t.text);
+    }
+    return img;
+}
+
+TEST(ViewerDrawing, TextsSetThePixelsThePainterWould) {
+    // The X-Y view's title runs off the right edge of a small picture; above the frame there are
+    // only the two titles.
+    MemWaveDoc xy;
+    xy.ColorDisplay = true;
+    xy.DataLoaded = true;
+    xy.SpareFlags[4] = true;
+    xy.CH1Screen.fill(150);
+    const double z = 0.35;
+    QImage img = D::newPicture(z);
+    D::DrawScrGrid(img, xy, z);
+    D::DrawOSC(img, xy, z);
+    const QImage titles = paintedTexts(img.size(), QColor(0, 0, 0),
+                                       {{{25, 10}, "QUORL", true, QColor(255, 128, 0)},
+                                        {{64, 10}, "X-Y Mode", true, QColor(0, 255, 0)}});
+    const QRect above(0, 0, img.width(), 23);
+    EXPECT_TRUE(img.copy(above) == titles.copy(above));
+    EXPECT_GT(count(img, green, QRect(img.width() - 8, 0, 8, 23)), 0); // it does reach the edge
+
+    // The cursor read-outs at several zooms (other places, other numbers), the cursor lines kept
+    // away from them.
+    MemWaveDoc d;
+    d.ColorDisplay = true;
+    d.CH1Present = d.CH2Present = true;
+    d.TimeDiv = 0.001;
+    d.CH1VoltDiv = 1;
+    d.CH2VoltDiv = 0.2;
+    for (double zoom : {1.0, 1.37, 2.5}) {
+        SCOPED_TRACE(zoom);
+        D::Cursors c;
+        c.XShown = c.YShown = true;
+        c.X1 = 27;
+        c.X2 = 28 + zoom;
+        c.Y1 = 200 * zoom + 23;
+        c.Y2 = 150 * zoom;
+        QImage picture = D::newPicture(zoom);
+        picture.fill(Qt::black);
+        D::DrawCursors(picture, d, c, zoom);
+        std::vector<Painted> texts;
+        for (const auto& line : D::cursorReadouts(d, c, zoom))
+            texts.push_back({{line.x, line.y}, line.text, false, line.colour});
+        ASSERT_EQ(texts.size(), 4u);
+        const QRect readouts(texts[0].at.x() - 4, 28, picture.width() - texts[0].at.x() + 4, 70);
+        EXPECT_TRUE(picture.copy(readouts) == paintedTexts(picture.size(), QColor(0, 0, 0), texts).copy(readouts));
+    }
 }
 
 TEST(ViewerDrawing, OpeningASplitFileMovesShownYCursorsIntoTheUpperHalf) {
