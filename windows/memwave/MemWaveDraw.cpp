@@ -55,8 +55,8 @@ template <typename Run> void steepRuns(int x1, int y1, int x2, int y2, Run&& run
     const int dx = std::abs(x2 - x1), rows = std::abs(y2 - y1);
     const int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
     if (dx == 1) {
-        // The usual trace column (a zoom of 1 or 2): the first column takes half the rows + 1
-        // pixels, rounded down, the second the rest.
+        // The usual trace segment (a zoom of 1 or 2), without a division: of its rows + 1 pixels
+        // the first column takes (rows + 1) / 2, the second the rest.
         const int n = (rows + 1) / 2;
         run(x1, y1, n, sy);
         run(x2, y1 + n * sy, rows + 1 - n, sy);
