@@ -160,7 +160,6 @@ __attribute__((target("avx2"))) inline __m256i avx2SpreadMin(__m256i v) {
 __attribute__((target("avx2"))) inline __m256i avx2Load(const uint16_t* q) {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
 }
-constexpr int64_t Avx2Block = 256;
 __attribute__((target("avx2"))) inline int64_t avx2FirstEqual(const uint16_t* p, int64_t b, int64_t size,
                                                               uint16_t v) {
     const __m256i want = _mm256_set1_epi16(int16_t(v));
@@ -177,14 +176,14 @@ __attribute__((target("avx2"))) inline void scanBlocksAvx2(const uint16_t* p, in
     __m256i curMax = _mm256_set1_epi16(int16_t(mx));
     __m256i curMin = _mm256_set1_epi16(int16_t(mn));
     int64_t maxBlock = -1, minBlock = -1, maxSize = 0, minSize = 0;
-    const int64_t blocks = count - count % Avx2Block;
+    const int64_t blocks = count - count % ScanBlock;
     int64_t i = 0;
-    for (; i < blocks; i += Avx2Block) {
+    for (; i < blocks; i += ScanBlock) {
         // Four running pairs, so the compares do not wait on one another.
         __m256i x0 = avx2Load(p + i), x1 = avx2Load(p + i + 16), x2 = avx2Load(p + i + 32),
                 x3 = avx2Load(p + i + 48);
         __m256i n0 = x0, n1 = x1, n2 = x2, n3 = x3;
-        for (int64_t j = 64; j < Avx2Block; j += 64) {
+        for (int64_t j = 64; j < ScanBlock; j += 64) {
             const __m256i v0 = avx2Load(p + i + j), v1 = avx2Load(p + i + j + 16), v2 = avx2Load(p + i + j + 32),
                           v3 = avx2Load(p + i + j + 48);
             x0 = _mm256_max_epu16(x0, v0);
@@ -203,13 +202,13 @@ __attribute__((target("avx2"))) inline void scanBlocksAvx2(const uint16_t* p, in
         if (!_mm256_testz_si256(up, up)) {
             curMax = avx2SpreadMax(bMax);
             maxBlock = i;
-            maxSize = Avx2Block;
+            maxSize = ScanBlock;
         }
         const __m256i down = _mm256_subs_epu16(curMin, bMin);
         if (!_mm256_testz_si256(down, down)) {
             curMin = avx2SpreadMin(bMin);
             minBlock = i;
-            minSize = Avx2Block;
+            minSize = ScanBlock;
         }
     }
     for (; i + 16 <= count; i += 16) {

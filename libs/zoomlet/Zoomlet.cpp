@@ -27,6 +27,25 @@ int32_t WaveZoom(const uint16_t* src, uint16_t* dst, int32_t start, int32_t end,
                                                                                                          : 0;
 }
 
+namespace {
+
+// AND and OR of src[from..to - 1] into a and o; compiled for AVX2 too and chosen at run time, like
+// the zoom's scan.
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void andOr(const uint16_t* src, int32_t from, int32_t to, uint16_t& a, uint16_t& o) {
+    uint16_t x = a, y = o;
+    for (int32_t k = from; k < to; ++k) {
+        x &= src[k];
+        y |= src[k];
+    }
+    a = x;
+    o = y;
+}
+
+} // namespace
+
 void LaWaveZoomOut(const uint16_t* src, uint16_t* dst, int32_t count, int32_t width) {
     const int32_t ncol = int32_t((int64_t(width) + 1) >> 1);
     if (count < 1 || ncol < 1) return;
@@ -40,10 +59,7 @@ void LaWaveZoomOut(const uint16_t* src, uint16_t* dst, int32_t count, int32_t wi
             ++end;
         }
         uint16_t a = src[i], o = src[i];
-        for (int32_t x = i + 1; x < end; ++x) {
-            a &= src[x];
-            o |= src[x];
-        }
+        andOr(src, i + 1, end, a, o);
         dst[2 * j] = a;
         dst[2 * j + 1] = o;
         if (end > i) i = end;

@@ -274,6 +274,29 @@ TEST(ZoomletLogic, ZoomOutAndOrPerColumn) {
     }
     EXPECT_TRUE(dst.guardsIntact());
 
+    // Long columns of random words (the vector path) against a plain AND and OR of each column.
+    {
+        std::mt19937 rng(5);
+        Words many(524288 + 7);
+        for (auto& w : many)
+            w = uint16_t(rng() | rng() | rng()); // mostly set bits, so the AND is not simply 0
+        Guarded<uint16_t> out(600);
+        LaWaveZoomOut(many.data(), out.data(), int32_t(many.size()), 600);
+        const int64_t q = int64_t(many.size()) / 300, r = int64_t(many.size()) % 300;
+        int64_t i = 0, acc = 0;
+        for (size_t j = 0; j < 300; ++j) {
+            int64_t end = i + q;
+            if ((acc += r) >= 300) acc -= 300, ++end;
+            uint16_t a = 0xFFFF, o = 0;
+            for (int64_t x = i; x < end; ++x)
+                a &= many[size_t(x)], o |= many[size_t(x)];
+            ASSERT_EQ(out[2 * j], a) << "column " << j;
+            ASSERT_EQ(out[2 * j + 1], o) << "column " << j;
+            i = end;
+        }
+        EXPECT_TRUE(out.guardsIntact());
+    }
+
     struct Case {
         const char* name;
         Words src;
