@@ -3,6 +3,7 @@
 #include "controller/CtrlEditing.h"
 
 #include "controller/CtrlActions.h"
+#include "controller/CtrlCommands.h"
 #include "controller/CtrlTree.h"
 #include "core/Numbers.h"
 #include "core/Texts.h"
@@ -400,12 +401,11 @@ bool CtrlEditingBusy() {
 }
 
 void PraseCtrlListImpl(const QString& path) {
-    // One activation at a time and none beside a transfer job, so no two command sequences ever
-    // interleave on the link (the serial waits let input in while they run).
-    if (activationRunning) return;
-    const bool transferRuns = transferBusy && transferBusy();
+    // One activation at a time and none beside a transfer job or a connect, so no two command
+    // sequences ever interleave on the link (the serial waits let input in while they run). The
+    // Virtual Panel's refusal keeps the path too.
+    if (LinkBusy()) return;
     const CtrlPathParts p = SplitCtrlPath(path);
-    if (transferRuns) return; // the Virtual Panel's refusal keeps the path too
     activationRunning = true;
     CtrlItemKey = QStringLiteral(" ");
     CtrlEditor e;

@@ -104,11 +104,14 @@ frmCtrlList::frmCtrlList(QWidget* parent) : QWidget(parent) {
     cmdUpload->installEventFilter(this);
     cmdDownload->installEventFilter(this);
     // After a transfer the buttons take the pointer the screen shows by then.
+    // Like Connect and Disconnect: nothing while another exchange with the instrument runs.
     connect(cmdUpload, &QToolButton::clicked, this, [this] {
+        if (CtrlState::LinkBusy()) return;
         CtrlState::cmdUpload_Click();
         showButtonPointer(cmdUpload);
     });
     connect(cmdDownload, &QToolButton::clicked, this, [this] {
+        if (CtrlState::LinkBusy()) return;
         CtrlState::cmdDownload_Click();
         showButtonPointer(cmdDownload);
     });
@@ -140,10 +143,12 @@ frmCtrlList::frmCtrlList(QWidget* parent) : QWidget(parent) {
     });
     bar("mnuBar2");
     mnuUpload = item("mnuUpload", "&Upload", [this] {
+        if (CtrlState::LinkBusy()) return;
         CtrlState::cmdUpload_Click();
         showButtonPointer(cmdUpload);
     });
     mnuDownLoad = item("mnuDownLoad", "&Download", [this] {
+        if (CtrlState::LinkBusy()) return;
         CtrlState::cmdDownload_Click();
         showButtonPointer(cmdDownload);
     });

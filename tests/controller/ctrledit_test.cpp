@@ -3,8 +3,11 @@
 #include "CtrlEditFixture.h"
 
 #include "controller/CtrlActions.h"
+#include "controller/frmCtrlList.h"
 
+#include <QAction>
 #include <QGuiApplication>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -690,6 +693,47 @@ TEST(Refusals, TransferRunningOrActivationInProgress) {
     b.activate(2, 2);
     EXPECT_EQ(b.editorsShown, 1);
     EXPECT_TRUE(b.lines().isEmpty());
+}
+
+// While an item's query waits for its answer (or a connect runs), the pane's Upload and Download
+// and a second item start nothing: inside that wait every command of theirs would be refused and
+// read as a lost link.
+TEST(Refusals, PaneCommandsWaitForAnItemOrAConnect) {
+    EditBench b(LinkKind::Serial);
+    ASSERT_TRUE(b.ok());
+    b.start();
+    frmCtrlList pane;
+    int jobs = 0;
+    CtrlState::runTransferJob = [&](int, const QString&) { return ++jobs > 0; };
+    int tries = 0;
+    b.sim.sim.registerHandler("*IDN", [&](Sim::SimInstrument& sim, const Sim::Command&, Sim::Answer& a) {
+        if (tries++ == 0) {
+            pane.cmdUpload->click();
+            pane.cmdDownload->click();
+            pane.mnuUpload->trigger();
+            pane.mnuDownLoad->trigger();
+        }
+        a = Sim::Answer::text(sim.identification);
+        return true;
+    });
+    b.answerWith(word(89));
+    b.activate(2, 2);
+    EXPECT_EQ(tries, 1);
+    EXPECT_EQ(jobs, 0);
+    EXPECT_EQ(b.editorsShown, 1);
+    EXPECT_TRUE(b.sim.prompts.shown.empty());
+
+    LinkState::Connecting = true;
+    b.sim.clearLogs();
+    b.activate(2, 2);
+    pane.cmdUpload->click();
+    LinkState::Connecting = false;
+    EXPECT_EQ(b.editorsShown, 1);
+    EXPECT_EQ(jobs, 0);
+    EXPECT_TRUE(b.lines().isEmpty());
+    pane.cmdUpload->click();
+    EXPECT_EQ(jobs, 1);
+    CtrlState::runTransferJob = nullptr;
 }
 
 TEST(Refusals, MethodUnderXYAndRejectedEntry) {
