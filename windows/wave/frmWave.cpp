@@ -488,16 +488,6 @@ void frmWave::SyncChannelBoxes() {
     if (d.ShowCH1 && ChkCH[0]->isEnabled() && !ChkCH[0]->isChecked()) ChkCH[0]->setChecked(true);
 }
 
-void frmWave::takeOptionsFromControls() {
-    // The job wrote back the record as it found it at the start; options changed meanwhile are the
-    // window's.
-    if (FirstDrawPending || tag < 0) return;
-    WaveDoc& d = doc();
-    d.BestFit = BestFitChk->isChecked();
-    d.GridOn = GridCheck->isChecked();
-    d.ColorDisplay = OptionColor[0]->isChecked();
-}
-
 // ---------------------------------------------------------------------------------------------
 // Cursors
 
@@ -552,7 +542,6 @@ bool frmWave::LoadData() {
             TransferState::ShowWaveProgress(index);
         });
     if (!self || isUnloaded) return false;
-    takeOptionsFromControls();
     if (WaveRefresh::TakeDownloadResult(doc(), ok)) SheetState::DataSheetModified = true;
     followAppPointer();
     Form_Resize();

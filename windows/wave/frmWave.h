@@ -138,7 +138,6 @@ private:
     void WavePic_MouseDown(QPointF pos);
     void WavePic_MouseMove(QPointF pos);
     void WavePic_MouseUp(QPointF pos);
-    void takeOptionsFromControls();
     void printOrPreview(bool preview);
     void followAppPointer();
 
