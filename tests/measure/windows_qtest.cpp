@@ -382,6 +382,74 @@ private Q_SLOTS:
         }
     }
 
+    // What the user and the instrument do while a continuous refresh waits between loads: a
+    // language switch redraws the window and the refresh goes on, a silent instrument fails one
+    // load and the refresh goes on, a disconnect ends it and gives the window its refresh faces back.
+    // The serial link only: the loop does not depend on the link, and a silent VISA instrument
+    // takes seconds of real time to time out.
+    void continuousRefreshThroughLanguageSilenceAndDisconnect_data() {
+        QTest::addColumn<bool>("data");
+        QTest::newRow("measure") << false;
+        QTest::newRow("data") << true;
+    }
+    void continuousRefreshThroughLanguageSilenceAndDisconnect() {
+        QFETCH(bool, data);
+        TransferSim env{LinkKind::Serial};
+        QVERIFY(env.ok());
+        ready(env);
+        Settings::RefreshType = QStringLiteral("Auto");
+        Settings::RefreshInterval = 50;
+        QPointer<TableWindow> w;
+        int* loads = nullptr;
+        std::function<void()> retranslate;
+        if (data) {
+            auto* d = openWindow<Counting<frmData>>(0);
+            w = d;
+            loads = &d->loads;
+            retranslate = [d] { d->Form_Resize(); }; // what the kind's retranslate does
+        } else {
+            auto* m = openWindow<Counting<frmMeasure>>(0);
+            w = m;
+            loads = &m->loads;
+            retranslate = [m] {
+                m->DispMeasure(0);
+                m->Form_Resize();
+            };
+        }
+        QVERIFY(PumpUntil([&] { return w->findChild<QRadioButton*>("OptionCH_0")->isChecked(); }, 5000));
+        bool& own = data ? RefreshFlags::DataAutoRefresh : RefreshFlags::MeasureAutoRefresh;
+        bool& loading = data ? DataRefreshing : MeasureRefreshing;
+        bool& loaded = data ? SheetState::DataDoc[0].DataLoaded : SheetState::MeasureDoc[0].DataLoaded;
+        int done = 0; // the last load whose aftermath the poll below took care of
+        bool stillRunning = true;
+        Every poll([&] {
+            if (!w || loading || *loads == done) return;
+            done = *loads;
+            stillRunning = stillRunning && own && w->showsStopFaces();
+            if (done == 1) {
+                Lang::UILanguage = Lang::Chinese;
+                Lang::LoadMeasureNameTable(Lang::Chinese);
+                retranslate();
+            } else if (done == 2) {
+                env.sim.misbehave.silent = true;
+            } else if (done == 3) {
+                LinkState::DisconnectDSO();
+            } else if (done > 4) {
+                own = false; // a refresh the disconnect did not end fails here, not hangs
+            }
+        });
+        w->cmdRefresh_Click();
+        QVERIFY(w);
+        QVERIFY(stillRunning);
+        QCOMPARE(*loads, 3);
+        QVERIFY(loaded); // the loads before the silent one
+        QVERIFY(!own);
+        QVERIFY(!w->showsStopFaces());
+        QVERIFY(!w->Timer2.isActive());
+        QVERIFY(w->cmdRefresh->isEnabled());
+        QVERIFY(!(data ? SheetState::DataDoc[0].AutoRefreshOn : SheetState::MeasureDoc[0].AutoRefreshOn));
+    }
+
     void dataWindowDisplaysAndSources() {
         frmData* w = openWindow<frmData>(5);
         waitShown(w);

@@ -397,6 +397,49 @@ private Q_SLOTS:
         QTRY_VERIFY(!w);
     }
 
+    // Between continuous downloads: a language switch rewrites the window's texts and the refresh
+    // goes on, a silent instrument fails one download and the refresh goes on, a disconnect ends it.
+    // The serial link only: a silent VISA instrument takes seconds of real time to time out.
+    void continuousRefreshThroughLanguageSilenceAndDisconnect() {
+        openWindow(LinkKind::Serial);
+        if (QTest::currentTestFailed()) return;
+        Settings::RefreshType = "Auto";
+        Settings::RefreshInterval = 50;
+        const QString englishCaption = window->cmdRefresh->text();
+        bool stillRunning = true;
+        int done = 0; // the last download whose aftermath the poll below took care of
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, [&] {
+            if (!window || WaveRefreshing || jobsEnded == done) return;
+            done = jobsEnded;
+            stillRunning = stillRunning && WaveAutoRefresh && SheetState::WaveDoc[0].AutoRefreshOn;
+            if (done == 1) {
+                Lang::UILanguage = Lang::Chinese;
+                DocWindows::kind(DocKind::Wave).retranslate(0);
+            } else if (done == 2) {
+                env->sim.misbehave.silent = true;
+            } else if (done == 3) {
+                LinkState::DisconnectDSO();
+            } else if (done > 4) {
+                WaveAutoRefresh = false; // a refresh the disconnect did not end fails here, not hangs
+            }
+        });
+        poll.start(5);
+        const bool loadedBefore = SheetState::WaveDoc[0].DataLoaded;
+        window->cmdRefresh_Click();
+        Lang::UILanguage = Lang::English;
+        QVERIFY(window);
+        QVERIFY(stillRunning);
+        QCOMPARE(jobsEnded, 3);
+        QVERIFY(!loadedBefore && SheetState::WaveDoc[0].DataLoaded); // the downloads before the silent one
+        QVERIFY(window->cmdRefresh->text() != englishCaption);
+        QVERIFY(!WaveAutoRefresh);
+        QVERIFY(!SheetState::WaveDoc[0].AutoRefreshOn);
+        QVERIFY(!window->Timer2.isActive());
+        QVERIFY(window->cmdRefresh->isEnabled());
+        QVERIFY(!window->refreshRunning());
+    }
+
     void theZoomBoxAppliesACommittedText() {
         openWindow(LinkKind::Serial);
         if (QTest::currentTestFailed()) return;
