@@ -163,6 +163,8 @@ void frmV_Panel::layoutForZoom() {
 
 void frmV_Panel::nextFrame() {
     if (!PanelState::PanelOpen || unloaded) return;
+    // Run clicked while a read waits: the frame under way schedules the next one when it ends.
+    if (reading) return;
     if (!PanelState::PanelRunning) {
         linkWatch.start();
         return;

@@ -166,6 +166,33 @@ private Q_SLOTS:
         QVERIFY(!env.prompts.shown.empty()); // the link's read failure
     }
 
+    // Stop and Run handled while a screen read waits start no second read inside that one.
+    void aRunDuringAReadStartsNoSecondRead() {
+        TransferSim env(LinkKind::Visa);
+        QVERIFY(env.ok());
+        env.clearLogs();
+        frmV_Panel panel;
+        panel.show();
+        QTRY_VERIFY_WITH_TIMEOUT(panel.framesDrawn >= 1, 5000);
+        int reads = 0, depth = 0, deepest = 0;
+        panel.readScreen = [&](std::vector<std::uint8_t>&) {
+            ++reads;
+            deepest = std::max(deepest, ++depth);
+            if (reads == 1) {
+                panel.cmdStop_Click();
+                panel.cmdRun_Click();
+                for (int i = 0; i < 5; ++i)
+                    QCoreApplication::processEvents();
+            }
+            --depth;
+            return true;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(reads >= 3, 5000);
+        QCOMPARE(deepest, 1);
+        QVERIFY(PanelState::PanelRunning);
+        panel.close();
+    }
+
     // Over a USB instrument (the simulator listed under a USB resource name), as a user sees it.
     void aUsbInstrumentsScreen() {
         LinkState::ResetLinkState();
