@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
 #include <memory>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -20,8 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (auto row : d.Para.LAChannelPos)
         if (d.LAPresent && (row < 42 || row > 222)) std::abort();
     MemWavePipeline::RecomputeDisplay(*doc, MemWavePipeline::All);
-    for (auto v : doc->CH1Screen)
-        if (v < 0 || v > 199) std::abort();
+    for (const auto* screen : {&doc->CH1Screen, &doc->CH2Screen})
+        for (auto v : *screen)
+            if (v < 0 || v > 199) std::abort();
     const auto plan = MemWaveCsv::MakePlan(*doc);
     if (plan.plan) {
         std::string rows;
