@@ -13,93 +13,8 @@
 #include <QApplication>
 #include <algorithm>
 #include <benchmark/benchmark.h>
-#include <ctime>
 
 namespace {
-
-double threadCpuMs() {
-    timespec t{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
-// The simulator on a pseudo-terminal, served from a thread of its own on both links; the program
-// side is set up as the link's tests set it up.
-class ThreadedSim {
-public:
-    explicit ThreadedSim(LinkKind kind) : kind(kind) {
-        LinkState::ResetLinkState();
-        setAppClock(&clock);
-        setPrompts(&prompts);
-        TimeoutTicker::setFallbackInterval(5);
-        model = Sim::installTransfer(sim);
-        Visa::Environment env;
-        env.configFile = dir.filePath(QStringLiteral("visa.conf"));
-        env.scanSerial = false;
-        Visa::setEnvironment(env);
-        pty = std::make_unique<Sim::SimPty>(sim);
-        if (!pty->open()) return;
-        Sim::listInVisaConfig(env.configFile, pty->slavePath());
-        sim.framing = kind == LinkKind::Serial ? Sim::Framing::Serial : Sim::Framing::Visa;
-        server = std::thread([this] {
-            const double t0 = threadCpuMs();
-            while (!stop)
-                pty->serviceFor(10);
-            simCpuMs = threadCpuMs() - t0;
-        });
-        if (kind == LinkKind::Serial) {
-            serial = std::make_unique<SerialControl>();
-            QObject::connect(serial.get(), &SerialControl::OnComm, [this](int code) {
-                if (code == SerialControl::comEvReceive) DeliverReceived(*serial);
-            });
-            LinkState::MSCommObj = serial.get();
-            LinkState::ScopeIOType = 2;
-            LinkState::COM_Port = 1;
-            LinkState::BaudRate = QStringLiteral("115200");
-            LinkState::LinkOpen = true;
-            LinkState::RS232Open();
-        } else {
-            LinkState::ScopeIOType = 0;
-            LinkState::LinkOpen = true;
-            LinkState::OpenVisaRM();
-            LinkState::VisaOpenInstrument();
-        }
-        LinkState::Connected = LinkState::LinkOpen;
-        ready = LinkState::Connected;
-    }
-    ~ThreadedSim() {
-        stopServer();
-        LinkState::Connected = false;
-        if (kind == LinkKind::Visa) LinkState::VisaCloseAll();
-        LinkState::MSCommObj = nullptr;
-        serial.reset();
-        pty.reset();
-        LinkState::ResetLinkState();
-        Visa::setEnvironment({});
-        setAppClock(nullptr);
-        setPrompts(nullptr);
-    }
-    void stopServer() {
-        if (!server.joinable()) return;
-        stop = true;
-        server.join();
-    }
-
-    LinkKind kind;
-    bool ready = false;
-    double simCpuMs = 0;
-    VirtualClock clock;
-    ScriptedPrompts prompts;
-    Sim::SimInstrument sim;
-    std::shared_ptr<Sim::SimTransfer> model;
-
-private:
-    QTemporaryDir dir;
-    std::unique_ptr<Sim::SimPty> pty;
-    std::unique_ptr<SerialControl> serial;
-    std::thread server;
-    std::atomic<bool> stop{false};
-};
 
 struct JobCost {
     double ownMs = 1e9; // the best of the rounds
@@ -113,21 +28,22 @@ JobCost measure(LinkKind kind, int job, int rounds) {
     Lang::LoadMessageText(Lang::English);
     Lang::UILanguage = Lang::English;
     JobCost cost;
-    ThreadedSim env(kind);
-    if (!env.ready) return cost;
+    // The simulator serves from a thread of its own on both links, so its work is left out.
+    TransferSim env(kind, QStringLiteral("115200"), SerialServing::Thread);
+    if (!env.ok()) return cost;
     CtrlState::CtrlSettings = {};
     // A record to upload, as a download makes it.
     if (!TransferState::RunTransferJob(TransferState::TransferSettingsDownload)) return cost;
     for (int i = 0; i < rounds; ++i) {
-        const double t0 = threadCpuMs();
+        const double t0 = TransferSim::threadCpuMs();
         const bool ok = TransferState::RunTransferJob(job);
-        const double own = threadCpuMs() - t0;
+        const double own = TransferSim::threadCpuMs() - t0;
         if (!ok) return cost;
         cost.ownMs = std::min(cost.ownMs, own);
         env.clock.pauses.clear();
     }
-    env.stopServer();
-    cost.simMsPerJob = env.simCpuMs / double(rounds + 1);
+    env.pause();
+    cost.simMsPerJob = env.serverCpuMs / double(rounds + 1);
     cost.ok = true;
     return cost;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The simulated instrument on a pseudo-terminal, reached over the serial link (QSerialPort on the
 // event loop) or over our VISA layer (an ASRL resource, the simulator serving from a thread of its
-// own), with the virtual clock and scripted prompts installed. Logs are read only after settle();
+// own; on request over the serial link too), with the virtual clock and scripted prompts installed.
+// Logs are read only after settle();
 // the instrument (its model, handlers and faults) is changed only while its thread is stopped:
 // after pause() or settle(), before clearLogs() or resume().
 #include "core/Clock.h"
@@ -17,11 +18,15 @@
 #include <QObject>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <ctime>
 #include <memory>
 #include <thread>
 #include <vector>
 
 enum class LinkKind { Serial, Visa };
+// Where the serial link's simulator serves: inside the program's waits on this thread (what the
+// tests see, handlers standing in for the user), or from a thread of its own as over VISA.
+enum class SerialServing { EventLoop, Thread };
 
 inline const char* linkName(LinkKind k) {
     return k == LinkKind::Serial ? "serial" : "VISA";
@@ -29,7 +34,9 @@ inline const char* linkName(LinkKind k) {
 
 class TransferSim {
 public:
-    explicit TransferSim(LinkKind kind, const QString& baud = QStringLiteral("115200")) : kind(kind) {
+    explicit TransferSim(LinkKind kind, const QString& baud = QStringLiteral("115200"),
+                         SerialServing serving = SerialServing::EventLoop)
+        : kind(kind), threaded(kind == LinkKind::Visa || serving == SerialServing::Thread) {
         LinkState::ResetLinkState();
         setAppClock(&clock);
         setPrompts(&prompts);
@@ -44,7 +51,10 @@ public:
         Sim::listInVisaConfig(env.configFile, pty->slavePath());
         if (kind == LinkKind::Serial) {
             sim.framing = Sim::Framing::Serial;
-            pty->attachToEventLoop();
+            if (threaded)
+                resume();
+            else
+                pty->attachToEventLoop();
             serial = std::make_unique<SerialControl>();
             QObject::connect(serial.get(), &SerialControl::OnComm, [this](int code) {
                 if (code == SerialControl::comEvReceive) DeliverReceived(*serial);
@@ -102,12 +112,14 @@ public:
         resume();
     }
     void resume() {
-        if (kind != LinkKind::Visa || server.joinable()) return;
+        if (!threaded || server.joinable()) return;
         // Short stretches of service, so a pause takes effect quickly (the pty's own stop request
         // cannot be taken back).
         server = std::thread([this] {
+            const double t0 = threadCpuMs();
             while (!stop)
                 pty->serviceFor(10);
+            serverCpuMs += threadCpuMs() - t0;
         });
     }
     void pause() {
@@ -117,7 +129,16 @@ public:
         stop = false;
     }
 
+    // The CPU time of this thread, in milliseconds.
+    static double threadCpuMs() {
+        timespec t{};
+        ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+    }
+
     LinkKind kind;
+    // The simulator's own CPU time on its thread so far; read while it is paused.
+    double serverCpuMs = 0;
     VirtualClock clock;
     ScriptedPrompts prompts;
     Sim::SimInstrument sim;
@@ -129,6 +150,7 @@ private:
     std::unique_ptr<SerialControl> serial;
     std::thread server;
     std::atomic<bool> stop{false};
+    bool threaded = false;
     bool ready = false;
 };
 
