@@ -2,9 +2,11 @@
 // change the look and close while playing.
 #include "core/Prompts.h"
 #include "core/Texts.h"
+#include "sheet/Documents.h"
 #include "sheet/SheetState.h"
 #include "windows/common/PictureOutput.h"
 #include "windows/replay/RecordFile.h"
+#include "windows/replay/ReplayWindows.h"
 #include "windows/replay/frmRecordPlay.h"
 
 #include <QFile>
@@ -234,6 +236,32 @@ private Q_SLOTS:
         QCOMPARE(SheetState::RecordDoc[0].ReplayStatus, std::uint8_t(Replay::Paused));
         QVERIFY(!SheetState::RecordDoc[0].WindowShown);
         QTRY_VERIFY(w.isNull()); // deleted on close, with its timers
+    }
+
+    // The kind as the Data Browser drives it: captions with the file, and a removal that moves the
+    // later record into the window of its new slot.
+    void theKindsWindowsFollowARemoval() {
+        SheetState::Sheet = DataSheet();
+        DocWindows::registerKind(DocKind::Record, ReplayWindows::Kind({}));
+        SheetState::RecordCount = 2;
+        SheetState::RecordDoc[0].Name = QStringLiteral("Record0");
+        SheetState::RecordDoc[1].Name = QStringLiteral("Record1");
+        SheetState::RecordDoc[1].FilePath = QStringLiteral("/tmp/b.rcd");
+        const DocWindowKind& k = DocWindows::kind(DocKind::Record);
+        QPointer<QWidget> first = k.open(0, false), second = k.open(1, false);
+        QVERIFY(first && second);
+        QCOMPARE(first->windowTitle(), QStringLiteral("Record0"));
+        QCOMPARE(second->windowTitle(), QStringLiteral("Record1  (/tmp/b.rcd)"));
+        QVERIFY(RemoveDocument(DocKind::Record, 0));
+        QCOMPARE(SheetState::RecordCount, std::int16_t(1));
+        QWidget* moved = ReplayWindows::find(0);
+        QVERIFY(moved);
+        QCOMPARE(moved->windowTitle(), QStringLiteral("Record1  (/tmp/b.rcd)"));
+        QVERIFY(!ReplayWindows::find(1));
+        QVERIFY(k.close(0));
+        QVERIFY(!ReplayWindows::find(0));
+        DocWindows::registerKind(DocKind::Record, {});
+        QTRY_VERIFY(first.isNull() && second.isNull());
     }
 };
 

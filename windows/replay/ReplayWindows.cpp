@@ -1,5 +1,6 @@
 #include "windows/replay/ReplayWindows.h"
 
+#include "sheet/Documents.h"
 #include "windows/replay/frmRecordPlay.h"
 
 #include <QMdiArea>
@@ -22,9 +23,8 @@ QWidget* open(int index, bool fresh, const std::function<void(QWidget*)>& applyT
         DocWindows::activate(w);
         return w;
     }
-    const RecordDoc& doc = SheetState::RecordDoc[std::size_t(index)];
     auto* w = new frmRecordPlay();
-    DocWindows::setCaption(w, doc.Name);
+    DocWindows::setCaption(w, Documents::caption(DocKind::Record, index));
     w->setTag(index);
     RecordForms[std::size_t(index)] = w;
     if (fresh) w->setUpNewDocument();
@@ -35,7 +35,6 @@ QWidget* open(int index, bool fresh, const std::function<void(QWidget*)>& applyT
         frame->resize(std::min(680, std::max(room.width() - frame->x(), 420)),
                       std::min(560, std::max(room.height() - frame->y(), 300)));
     }
-    if (!doc.FilePath.isEmpty()) DocWindows::setCaption(w, doc.Name + QStringLiteral("  (") + doc.FilePath + ')');
     return w;
 }
 
@@ -69,10 +68,7 @@ DocWindowKind Kind(std::function<void(QWidget*)> applyTexts) {
         (void)from;
         if (frmRecordPlay* w = find(to)) {
             w->setTag(to);
-            const RecordDoc& doc = SheetState::RecordDoc[std::size_t(to)];
-            DocWindows::setCaption(w, doc.FilePath.isEmpty()
-                                          ? doc.Name
-                                          : doc.Name + QStringLiteral("  (") + doc.FilePath + ')');
+            DocWindows::setCaption(w, Documents::caption(DocKind::Record, to));
             w->Form_Load();
         }
     };
