@@ -21,6 +21,8 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <functional>
+#include <utility>
 
 class ViewerTest : public QObject {
     Q_OBJECT
@@ -307,6 +309,31 @@ private Q_SLOTS:
         QCOMPARE(prompts.shown.size(), size_t(1));
         QVERIFY(prompts.shown[0].text.contains(QStringLiteral("Zoomlet")));
         QCOMPARE(w->picture().pixel(300, 225), shown.pixel(300, 225)); // the trace where it was
+    }
+
+    // The message box runs its own event loop, so the spin button's auto-repeat keeps ticking
+    // while it is open: those ticks must not open a second box.
+    void aMissingLibraryAsksOnceWhileItsMessageIsOpen() {
+        struct TickingPrompts : ScriptedPrompts {
+            std::function<void()> tick;
+            Prompt::Answer message(const QString& text, Prompt::Buttons buttons, Prompt::Icon icon,
+                                   const QString& title) override {
+                const Prompt::Answer a = ScriptedPrompts::message(text, buttons, icon, title);
+                if (auto t = std::exchange(tick, nullptr)) t();
+                return a;
+            }
+        } ticking;
+        auto w = newWindow();
+        open(*w, file("lib2.wfm", WfmTest::Spec{}));
+        setPrompts(&ticking);
+        ticking.tick = [&] { w->Timer2_Timer(); };
+        NativeLibs::setLibraryFolder(dir.filePath(QStringLiteral("nolibs")));
+        w->SpinPress(frmOpenWaveform::SpinCH1Div, 1);
+        w->Timer2_Timer();
+        w->SpinRelease();
+        NativeLibs::setLibraryFolder(QString());
+        setPrompts(&prompts);
+        QCOMPARE(ticking.shown.size(), size_t(1));
     }
 
     void theProgressWindowRefusesToCloseWhileRowsAreWritten() {

@@ -30,6 +30,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -395,9 +396,8 @@ bool frmOpenWaveform::recompute(std::uint8_t which) {
         return true;
     }
     // A missing library leaves the screen as it was; the user learns why once, not at every move
-    // of a drag or tick of a spin button.
-    if (!libraryFailed) MsgBox(NativeLibs::lastError(), Prompt::Ok, Prompt::Critical);
-    libraryFailed = true;
+    // of a drag or tick of a spin button (noted before the box opens: its event loop runs the ticks).
+    if (!std::exchange(libraryFailed, true)) MsgBox(NativeLibs::lastError(), Prompt::Ok, Prompt::Critical);
     return false;
 }
 
