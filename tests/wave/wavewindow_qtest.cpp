@@ -440,6 +440,28 @@ private Q_SLOTS:
         QVERIFY(!window->refreshRunning());
     }
 
+    // Display options changed while a download runs stay as the user set them.
+    void optionsChangedDuringADownloadAreKept() {
+        openWindow(LinkKind::Serial);
+        if (QTest::currentTestFailed()) return;
+        QVERIFY(SheetState::WaveDoc[0].GridOn && SheetState::WaveDoc[0].ColorDisplay);
+        bool changed = false;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, [&] {
+            if (changed || !TransferState::TransferBusy) return;
+            changed = true;
+            window->GridCheck->setChecked(false);
+            window->OptionColor[1]->setChecked(true);
+        });
+        poll.start(1);
+        window->cmdRefresh_Click();
+        QVERIFY(changed);
+        QCOMPARE(jobsEnded, 1);
+        QVERIFY(SheetState::WaveDoc[0].DataLoaded);
+        QVERIFY(!SheetState::WaveDoc[0].GridOn);
+        QVERIFY(!SheetState::WaveDoc[0].ColorDisplay);
+    }
+
     void theZoomBoxAppliesACommittedText() {
         openWindow(LinkKind::Serial);
         if (QTest::currentTestFailed()) return;
