@@ -44,6 +44,6 @@ void RegisterDocumentWindowKinds() {
     DocWindows::registerKind(DocKind::Wave, withTexts(WaveWindows::Kind({}), TextTables::Loader::Wave,
                                                                TextTables::Loader::AllWave));
     DocWindows::registerKind(DocKind::Data, withTexts(MeasureWindows::DataKind(), TextTables::Loader::Data));
-    DocWindows::registerKind(DocKind::Record, withTexts(ReplayWindows::Kind({}), TextTables::Loader::RecordPlay));
+    DocWindows::registerKind(DocKind::Record, withTexts(ReplayWindows::Kind(), TextTables::Loader::RecordPlay));
     DocWindows::registerKind(DocKind::MemWave, withTexts(MemWaveWindows::Kind(), TextTables::Loader::MemoryWave));
 }

@@ -242,7 +242,7 @@ private Q_SLOTS:
     // later record into the window of its new slot.
     void theKindsWindowsFollowARemoval() {
         SheetState::Sheet = DataSheet();
-        DocWindows::registerKind(DocKind::Record, ReplayWindows::Kind({}));
+        DocWindows::registerKind(DocKind::Record, ReplayWindows::Kind());
         SheetState::RecordCount = 2;
         SheetState::RecordDoc[0].Name = QStringLiteral("Record0");
         SheetState::RecordDoc[1].Name = QStringLiteral("Record1");

@@ -17,7 +17,7 @@ bool validSlot(int index) {
     return index >= 0 && index < SheetLimits::RecordSlots;
 }
 
-QWidget* open(int index, bool fresh, const std::function<void(QWidget*)>& applyTexts) {
+QWidget* open(int index, bool fresh) {
     if (!validSlot(index)) return nullptr;
     if (frmRecordPlay* w = find(index)) {
         DocWindows::activate(w);
@@ -28,7 +28,6 @@ QWidget* open(int index, bool fresh, const std::function<void(QWidget*)>& applyT
     w->setTag(index);
     RecordForms[std::size_t(index)] = w;
     if (fresh) w->setUpNewDocument();
-    if (applyTexts) applyTexts(w);
     // Room for a screen of the instrument's proportions beside the strips.
     if (QMdiSubWindow* frame = DocWindows::addChild(w)) {
         const QSize room = DocWindows::mdiArea() ? DocWindows::mdiArea()->viewport()->size() : QSize(680, 560);
@@ -53,7 +52,7 @@ frmRecordPlay* find(int index) {
     return w && !w->unloaded() ? w : nullptr;
 }
 
-DocWindowKind Kind(std::function<void(QWidget*)> applyTexts) {
+DocWindowKind Kind() {
     SheetState::RecordReplayPause = [](int index) {
         if (frmRecordPlay* w = find(index))
             w->RecordReplayPause();
@@ -61,7 +60,7 @@ DocWindowKind Kind(std::function<void(QWidget*)> applyTexts) {
             SheetState::RecordDoc[std::size_t(index)].ReplayStatus = 1;
     };
     DocWindowKind k;
-    k.open = [applyTexts](int index, bool fresh) { return open(index, fresh, applyTexts); };
+    k.open = [](int index, bool fresh) { return open(index, fresh); };
     k.find = [](int index) -> QWidget* { return find(index); };
     k.retag = [](int from, int to) {
         // The window keeps its slot; the record that moved into it is shown from a new first render.
@@ -73,11 +72,8 @@ DocWindowKind Kind(std::function<void(QWidget*)> applyTexts) {
         }
     };
     k.close = [](int index) { return close(index); };
-    k.retranslate = [applyTexts](int index) {
-        if (frmRecordPlay* w = find(index)) {
-            if (applyTexts) applyTexts(w);
-            w->retranslate();
-        }
+    k.retranslate = [](int index) {
+        if (frmRecordPlay* w = find(index)) w->retranslate();
     };
     // Replays are timer-driven and hold no record across a wait.
     k.busy = [] { return false; };

@@ -6,10 +6,8 @@
 
 #include <QPointer>
 #include <array>
-#include <functional>
 
 class frmRecordPlay;
-class QWidget;
 
 namespace ReplayWindows {
 
@@ -18,8 +16,8 @@ extern std::array<QPointer<frmRecordPlay>, SheetLimits::RecordSlots> RecordForms
 // The open window of slot index, or null.
 frmRecordPlay* find(int index);
 
-// The kind's registry operations; applyTexts writes the window's texts of the current language.
-// Also lets the sheet writer pause a playing replay through its window.
-DocWindowKind Kind(std::function<void(QWidget* window)> applyTexts);
+// The kind's registry operations (the control texts are the registration's to write). Also lets
+// the sheet writer pause a playing replay through its window.
+DocWindowKind Kind();
 
 } // namespace ReplayWindows
