@@ -262,7 +262,7 @@ bool VisaReadScreenBlock(std::span<std::uint8_t> image) {
     if (!ScreenBlockComplete(image, got)) {
         // Short, or another length than one screen: nothing of it is a picture, and what the
         // instrument still holds of it must not be read as the next answer.
-        viClear(VisaSession);
+        blocking([] { return viClear(VisaSession); });
         return false;
     }
     if (got > static_cast<ViUInt32>(ScreenPixels))
@@ -280,7 +280,8 @@ bool GetScreenImage(std::span<std::uint8_t> image) {
 }
 
 void VisaCloseSession() {
-    viClear(VisaSession);
+    // A device clear waits for the instrument, up to the driver's time-out.
+    blocking([] { return viClear(VisaSession); });
     viClose(VisaSession);
 }
 
