@@ -330,6 +330,8 @@ private Q_SLOTS:
         NativeLibs::setLibraryFolder(dir.filePath(QStringLiteral("nolibs")));
         w->SpinPress(frmOpenWaveform::SpinCH1Div, 1);
         w->Timer2_Timer();
+        // The box may have taken the button's release, so a failed step ends the repeat itself.
+        QVERIFY(!w->Timer2.isActive());
         w->SpinRelease();
         NativeLibs::setLibraryFolder(QString());
         setPrompts(&prompts);

@@ -532,7 +532,12 @@ void frmOpenWaveform::Timer2_Timer() {
         return;
     }
     applySpinStep();
-    recompute(selectorOf(spinCode));
+    if (!recompute(selectorOf(spinCode))) {
+        // The failure's message box may have taken the button's release: the repeat ends here
+        // rather than stepping the scale unseen.
+        spinStep = 0;
+        Timer2.stop();
+    }
     RedrawMemoryWave();
 }
 
