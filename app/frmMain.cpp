@@ -459,11 +459,11 @@ void frmMain::MDIForm_Load() {
         if (usbPanel) {
             frmV_Panel panel(this);
             TextTables::LoadVPanelText(&panel, Lang::UILanguage);
-            panel.exec();
+            runDialog(panel);
         } else {
             frmV_Key keyboard(this);
             TextTables::LoadVKeyText(&keyboard, Lang::UILanguage);
-            keyboard.exec();
+            runDialog(keyboard);
         }
     };
     wiring->TimeOutTimer.start(100);

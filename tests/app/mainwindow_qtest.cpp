@@ -8,6 +8,7 @@
 #include "app/frmNewDoc.h"
 #include "app/frmOptions.h"
 #include "controller/CtrlCommands.h"
+#include "controller/CtrlEditing.h"
 #include "controller/CtrlSettings.h"
 #include "controller/CtrlTree.h"
 #include "core/Clock.h"
@@ -16,6 +17,7 @@
 #include "core/Texts.h"
 #include "link/LinkState.h"
 #include "link/Visa.h"
+#include "panel/PanelState.h"
 #include "tools/sim/SimInstrument.h"
 #include "tools/sim/SimPty.h"
 
@@ -348,6 +350,18 @@ private Q_SLOTS:
         QVERIFY(AppState::DialogOK);
         QCOMPARE(AppState::DocKind, std::int16_t(2));
         DataBrowserHooks::NewWaveDocument = nullptr;
+    }
+
+    // The Controller's Virtual Panel item opens the panel or the keyboard modally, with its texts.
+    void virtualPanelItemOpensThePanelOrTheKeyboard() {
+        auto m = startMain();
+        Lang::UILanguage = Lang::Chinese; // the tables write what the constructors do not
+        QStringList shown;
+        m->runDialog = [&](QDialog& d) { shown << d.objectName() + QLatin1Char(' ') + d.windowTitle(); };
+        CtrlState::openVirtualPanel(true);
+        CtrlState::openVirtualPanel(false);
+        QCOMPARE(shown, (QStringList{QStringLiteral("frmV_Panel 虚拟面板"), QStringLiteral("frmV_Key 虚拟键盘")}));
+        QVERIFY(!PanelState::PanelOpen && !PanelState::VKeyShown);
     }
 
     void saveAllSavesTheControlFileFirstAndTheRecentMenuFollows() {
