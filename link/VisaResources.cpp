@@ -47,12 +47,13 @@ SteadyClock::time_point deadlineAfter(int timeoutMs) {
 }
 
 ViStatus writeAll(int fd, const std::uint8_t* buf, ViUInt32 count, ViUInt32* written, int timeoutMs) {
-    const auto deadline = deadlineAfter(timeoutMs);
+    auto deadline = deadlineAfter(timeoutMs);
     ViUInt32 done = 0;
     while (done < count) {
         const ssize_t w = ::write(fd, buf + done, count - done);
         if (w > 0) {
             done += static_cast<ViUInt32>(w);
+            deadline = deadlineAfter(timeoutMs); // the time-out bounds a stall, not a slow line
             continue;
         }
         if (w < 0 && errno == EINTR) continue;
@@ -110,7 +111,7 @@ public:
             }
             const ssize_t n = ::read(fd, buf, count);
             if (n > 0) {
-                const ViUInt32 got = driverTimeout ? static_cast<ViUInt32>(n) : gather(buf, count, n, deadline);
+                const ViUInt32 got = driverTimeout ? static_cast<ViUInt32>(n) : gather(buf, count, n, std::chrono::milliseconds(std::max(0, timeoutMs)));
                 if (received) *received = got;
                 return got == count ? VI_SUCCESS_MAX_CNT : VI_SUCCESS;
             }
@@ -123,19 +124,21 @@ public:
     }
 
     // A stand-in file has no transfers: what it delivers at a time is a piece of the answer. The
-    // message goes on until it ends in a line feed with nothing behind it, the count is full, or the
-    // read's time-out passes.
-    ViUInt32 gather(std::uint8_t* buf, ViUInt32 count, ssize_t first, SteadyClock::time_point deadline) {
+    // message goes on until it ends in a line feed with nothing behind it, the count is full, or
+    // nothing comes for the read's time-out.
+    ViUInt32 gather(std::uint8_t* buf, ViUInt32 count, ssize_t first, std::chrono::milliseconds timeout) {
         ViUInt32 total = static_cast<ViUInt32>(first);
+        auto deadline = SteadyClock::now() + timeout;
         while (total < count) {
             const bool ended = buf[total - 1] == '\n';
             const int r = waitFor(fd, POLLIN, ended ? SteadyClock::now() + std::chrono::milliseconds(2)
                                                      : deadline);
             if (r <= 0) break;
             const ssize_t n = ::read(fd, buf + total, count - total);
-            if (n > 0)
+            if (n > 0) {
                 total += static_cast<ViUInt32>(n);
-            else if (!(n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)))
+                deadline = SteadyClock::now() + timeout; // silence is bounded, not the whole answer
+            } else if (!(n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)))
                 break;
         }
         return total;
@@ -223,7 +226,7 @@ public:
     ViStatus read(std::uint8_t* buf, ViUInt32 count, ViUInt32* received, int timeoutMs) override {
         if (received) *received = 0;
         if (count == 0) return VI_SUCCESS_MAX_CNT;
-        const auto deadline = deadlineAfter(timeoutMs);
+        auto deadline = deadlineAfter(timeoutMs);
         for (;;) {
             const auto lf = pending.indexOf('\n');
             if (lf >= 0 && static_cast<ViUInt32>(lf) < count)
@@ -244,6 +247,8 @@ public:
             const ssize_t n = ::read(fd, chunk, sizeof chunk);
             if (n > 0) {
                 pending.append(reinterpret_cast<const char*>(chunk), n);
+                // The time-out bounds silence: a long answer at a low baud rate keeps coming.
+                deadline = deadlineAfter(timeoutMs);
                 continue;
             }
             if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;

@@ -8,7 +8,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -216,6 +218,34 @@ TEST_F(VisaLayer, SerialReadEndsAtLineFeedAndANewWriteDropsTheRest) {
     ViUInt32 n = 0;
     EXPECT_TRUE(LinkState::IsVisaError(viWrite(vi, reinterpret_cast<const std::uint8_t*>("X\n"), 2, &n)));
     viClose(vi);
+}
+
+// A long answer that keeps coming, slower than the whole time-out allows (a screen at a low baud
+// rate): the time-out bounds silence, so every read gets all of it, on both kinds of resource.
+TEST_F(VisaLayer, AnAnswerThatKeepsComingOutlastsTheTimeOut) {
+    Pty serial, usb;
+    addUsbtmc(0, "5345", "1234", "SN2", usb.slave);
+    const ViSession viSerial = open("ASRL" + serial.slave + "::INSTR");
+    const ViSession viUsb = open("usb0::0x5345::0x1234::SN2::instr");
+    for (const auto& [vi, dev] : {std::pair{viSerial, &serial}, std::pair{viUsb, &usb}}) {
+        ASSERT_EQ(viSetAttribute(vi, VI_ATTR_TMO_VALUE, 100), VI_SUCCESS);
+        write(vi, ":DATA:WAVE:SCREEN:CH1?\n");
+        dev->take();
+        const int master = dev->master;
+        std::thread pieces([master] {
+            for (int i = 0; i < 8; ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(40));
+                [[maybe_unused]] const auto n = ::write(master, i < 7 ? "AB" : "AB\n", i < 7 ? 2 : 3);
+            }
+        });
+        ViStatus st;
+        const QByteArray got = readOnce(vi, 256, st);
+        pieces.join();
+        EXPECT_EQ(got, "ABABABABABABABAB\n") << (vi == viSerial ? "serial" : "usbtmc");
+        EXPECT_EQ(st, VI_SUCCESS);
+    }
+    viClose(viSerial);
+    viClose(viUsb);
 }
 
 TEST_F(VisaLayer, UnknownNamesAndHandlesAreRefused) {
