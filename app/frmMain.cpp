@@ -49,14 +49,17 @@
 #include <QMenuBar>
 #include <QPageSetupDialog>
 #include <QPainter>
+#include <QPointer>
 #include <QPrinter>
 #include <QScreen>
+#include <QSessionManager>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTime>
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
+#include <QWindow>
 
 // The subsystem objects the main window hosts.
 struct frmMain::Wiring {
@@ -410,6 +413,7 @@ QWidget* frmMain::ctrlPane() {
 void frmMain::MDIForm_Load() {
     AppState::fMainForm = this;
     setMainWindow(this);
+    wireSessionEnd();
     TransferState::TransferBusy = false;
     SheetState::RecentSheets().changed = [this] {
         showRecentList(mnuRecentSheetRoot, mnuFileRecentSheet, SheetState::RecentSheets());
@@ -576,23 +580,58 @@ bool refusedWhileBusy() {
 } // namespace
 
 void frmMain::closeEvent(QCloseEvent* e) {
-    if (!unloaded && refusedWhileBusy()) {
-        e->ignore();
-        return;
-    }
+    e->setAccepted(shutDown());
+}
+
+bool frmMain::shutDown() {
+    if (unloaded) return true;
+    // A second request while the questions are open (the close box, a logout) is refused: the
+    // answers to the first decide.
+    if (askingToClose || refusedWhileBusy()) return false;
     // A window whose refresh, export or other loop is on the stack holds its record and the link:
     // the program ends only once it is stopped.
-    if (!unloaded && (DocWindows::anyBusy() || RefreshFlags::WaveAutoRefresh)) {
+    if (DocWindows::anyBusy() || RefreshFlags::WaveAutoRefresh) {
         QApplication::beep();
-        e->ignore();
-        return;
+        return false;
     }
-    if (!unloaded && MDIForm_QueryUnload()) {
-        e->ignore();
-        return;
-    }
+    // The window is already closing while the questions are open, so its platform window would take
+    // the close box as done and end the program without the unload; the filter refuses it.
+    const QPointer<QWindow> handle = windowHandle();
+    if (handle) handle->installEventFilter(this);
+    askingToClose = true;
+    const bool stay = MDIForm_QueryUnload();
+    askingToClose = false;
+    if (handle) handle->removeEventFilter(this);
+    if (stay) return false;
     MDIForm_Unload();
-    e->accept();
+    return true;
+}
+
+void frmMain::wireSessionEnd() {
+    // The program may end without a close of this window: the desktop's logout asks through the
+    // session manager, and a quit from elsewhere leaves the event loop. Both run the same shut-down.
+#ifndef QT_NO_SESSIONMANAGER
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
+        if (unloaded) return;
+        if (askingToClose) {
+            manager.cancel();
+            return;
+        }
+        if (!manager.allowsInteraction()) {
+            // No question may be asked: the documents stay as they are, the rest still runs.
+            MDIForm_Unload();
+        } else {
+            const bool done = shutDown();
+            manager.release();
+            if (!done) {
+                manager.cancel();
+                return;
+            }
+        }
+        close();
+    });
+#endif
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { MDIForm_Unload(); });
 }
 
 void frmMain::LoadSoftwareSetting() {
@@ -653,6 +692,10 @@ void frmMain::resizeEvent(QResizeEvent* e) {
 }
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
+    if (askingToClose && event->type() == QEvent::Close && watched == windowHandle()) {
+        event->ignore();
+        return true;
+    }
     if (watched == tbToolBar && event->type() == QEvent::MouseMove && !isActiveWindow()) activateWindow();
     return QMainWindow::eventFilter(watched, event);
 }

@@ -124,6 +124,10 @@ private:
     void buildStatusBar();
     // The Data Browser's commands behind the menus, the toolbar and the start-up reopen.
     void wireDataBrowser();
+    // The logout and a quit from elsewhere run the shut-down too.
+    void wireSessionEnd();
+    // The close questions and the unload, once; false while the program must stay open.
+    bool shutDown();
     void switchLanguage(int target);
     void showRecentList(QMenu* root, std::array<QAction*, 4>& items, const RecentFileList& list);
     void openCtrlFile(const QString& path);
@@ -139,4 +143,5 @@ private:
     QList<QAction*> windowListActions;
     QAction *ledOnAction = nullptr, *ledOffAction = nullptr;
     bool unloaded = false;
+    bool askingToClose = false;
 };

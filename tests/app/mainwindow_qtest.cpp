@@ -28,6 +28,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDockWidget>
 #include <QGroupBox>
@@ -44,6 +45,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWindow>
 #include <QTreeWidget>
 
 #include <atomic>
@@ -105,6 +107,26 @@ public:
     }
 };
 
+// Answers like ScriptedPrompts; while its first question is open, the main window is asked to
+// close again: by the window system's close box and by a close event of its own.
+class ClosingPrompts : public ScriptedPrompts {
+public:
+    QWidget* window = nullptr;
+    bool secondCloseAccepted = false;
+    Prompt::Answer message(const QString& text, Prompt::Buttons buttons, Prompt::Icon icon,
+                           const QString& title) override {
+        if (window) {
+            QWidget* const w = std::exchange(window, nullptr);
+            QCloseEvent boxClose;
+            QCoreApplication::sendEvent(w->windowHandle(), &boxClose);
+            QCloseEvent widgetClose;
+            QCoreApplication::sendEvent(w, &widgetClose);
+            secondCloseAccepted = boxClose.isAccepted() || widgetClose.isAccepted();
+        }
+        return ScriptedPrompts::message(text, buttons, icon, title);
+    }
+};
+
 } // namespace
 
 class MainWindowTest : public QObject {
@@ -121,6 +143,15 @@ class MainWindowTest : public QObject {
         m->MDIForm_Load();
         m->show();
         return m;
+    }
+
+    // Connects at start to the simulated instrument of the bench.
+    std::unique_ptr<frmMain> startConnected(const SimBench& bench, BenchClock& benchClock) {
+        if (!bench.opened) return nullptr;
+        setAppClock(&benchClock);
+        Settings::SaveSetting(QStringLiteral("General_QM7200D"), QStringLiteral("StartupCheckHardware"),
+                              QStringLiteral("True"));
+        return startMain();
     }
 
 private Q_SLOTS:
@@ -504,6 +535,61 @@ private Q_SLOTS:
         QVERIFY(!bench.sim.keysLocked);
         // The unload releases the keys without a disconnect.
         QVERIFY(LinkState::Connected);
+        LinkState::Connected = false;
+    }
+
+    // A second close while the exit question is open changes nothing: the question is answered once,
+    // then the whole shut-down runs (settings, the keys released, the file saved on Yes).
+    void closeWhileTheExitQuestionIsOpenStillShutsDownOnce() {
+        for (const Prompt::Answer answer : {Prompt::AnswerYes, Prompt::AnswerNo}) {
+            QFile::remove(Settings::storeFile());
+            SimBench bench(dir.path());
+            BenchClock benchClock;
+            auto m = startConnected(bench, benchClock);
+            QVERIFY(m && LinkState::Connected);
+            const QString file = dir.filePath(QStringLiteral("exit.rmt"));
+            QFile::remove(file);
+            CtrlState::CtrlFilePath = file;
+            CtrlState::CtrlFileModified = true;
+            ClosingPrompts closing;
+            closing.window = m.get();
+            closing.answers = {answer};
+            setPrompts(&closing);
+            m->mnuFileExit_Click();
+            QVERIFY(!closing.secondCloseAccepted);
+            QCOMPARE(closing.shown.size(), std::size_t(1));
+            QCOMPARE(closing.shown[0].text, Lang::MessageText[33] + file);
+            QVERIFY(!m->isVisible());
+            QCOMPARE(QFile::exists(file), answer == Prompt::AnswerYes);
+            for (const auto& [section, key] :
+                 {std::pair{"General_QM7200D", "StartupCheckHardware"}, {"IO Settings_QM7200D", "ScopeIOType"},
+                  {"Refresh_QM7200D", "Refresh Type"}, {"Settings_QM7200D", "MainLeft"}})
+                QVERIFY2(!Settings::GetSetting(QString::fromLatin1(section), QString::fromLatin1(key)).isEmpty(),
+                         key);
+            bench.finish();
+            QCOMPARE(bench.count(QStringLiteral(":KEY:LOCK DISABLE")), 1);
+            QVERIFY(!bench.sim.keysLocked);
+            m.reset();
+            setPrompts(&prompts);
+            setAppClock(&clock);
+            CtrlState::CtrlFileModified = false;
+            CtrlState::CtrlFilePath.clear();
+            LinkState::Connected = false;
+        }
+    }
+
+    // The event loop left without a close of the window (a quit from elsewhere) still writes the
+    // settings and releases the keys, once.
+    void aQuitWithoutACloseStillRunsTheUnload() {
+        SimBench bench(dir.path());
+        BenchClock benchClock;
+        auto m = startConnected(bench, benchClock);
+        QVERIFY(m && LinkState::Connected);
+        QVERIFY(QMetaObject::invokeMethod(qApp, "aboutToQuit"));
+        QVERIFY(!Settings::GetSetting(QStringLiteral("Refresh_QM7200D"), QStringLiteral("Refresh Type")).isEmpty());
+        QVERIFY(m->close());
+        bench.finish();
+        QCOMPARE(bench.count(QStringLiteral(":KEY:LOCK DISABLE")), 1);
         LinkState::Connected = false;
     }
 
