@@ -141,6 +141,9 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent), wiring(std::make_unique
 }
 
 frmMain::~frmMain() {
+    // The base destructor hides and deletes the child widgets, the docks among them, after this
+    // window's own part is gone: no handler of theirs may run on it then.
+    for (QObject* child : findChildren<QObject*>()) child->disconnect(this);
     // Nothing may reach this window or its serial control once it is gone.
     if (AppState::fMainForm == this) {
         AppState::fMainForm = nullptr;
