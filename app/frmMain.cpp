@@ -631,10 +631,17 @@ void frmMain::wireSessionEnd() {
                 return;
             }
         }
-        close();
+        // The window closes once the session manager has its answer.
+        QTimer::singleShot(0, this, [this] { close(); });
     });
 #endif
-    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { MDIForm_Unload(); });
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+        if (unloaded) return;
+        // The loop has ended and the program with it: the answers still save the documents, but a
+        // Cancel can no longer keep it running.
+        MDIForm_QueryUnload();
+        MDIForm_Unload();
+    });
 }
 
 void frmMain::LoadSoftwareSetting() {

@@ -578,18 +578,26 @@ private Q_SLOTS:
         }
     }
 
-    // The event loop left without a close of the window (a quit from elsewhere) still writes the
-    // settings and releases the keys, once.
-    void aQuitWithoutACloseStillRunsTheUnload() {
+    // The event loop left without a close of the window (a quit from elsewhere) still asks, writes
+    // the settings and releases the keys, once.
+    void aQuitWithoutACloseStillRunsTheShutDown() {
         SimBench bench(dir.path());
         BenchClock benchClock;
         auto m = startConnected(bench, benchClock);
         QVERIFY(m && LinkState::Connected);
+        const QString file = dir.filePath(QStringLiteral("quit.rmt"));
+        QFile::remove(file);
+        CtrlState::CtrlFilePath = file;
+        CtrlState::CtrlFileModified = true;
+        prompts.answers = {Prompt::AnswerYes};
         QVERIFY(QMetaObject::invokeMethod(qApp, "aboutToQuit"));
+        QVERIFY(QFile::exists(file));
         QVERIFY(!Settings::GetSetting(QStringLiteral("Refresh_QM7200D"), QStringLiteral("Refresh Type")).isEmpty());
         QVERIFY(m->close());
+        QCOMPARE(prompts.shown.size(), std::size_t(1));
         bench.finish();
         QCOMPARE(bench.count(QStringLiteral(":KEY:LOCK DISABLE")), 1);
+        CtrlState::CtrlFilePath.clear();
         LinkState::Connected = false;
     }
 
