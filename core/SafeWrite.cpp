@@ -63,7 +63,7 @@ bool SafeFile::open(OpenMode mode) {
         return false;
     }
     // A file written over keeps who may read it.
-    struct stat old{};
+    struct stat old {};
     if (::stat(stem.constData(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(m_fd, old.st_mode & 07777);
     m_failed = false;
     // Unbuffered: every write reaches writeData at once, so its failure is seen where it happens.
@@ -115,7 +115,8 @@ bool SafeFile::commit() {
         if (errno != EINTR) ok = fail(errno);
     const int fd = std::exchange(m_fd, -1);
     if (::close(fd) != 0 && ok && errno != EINTR) ok = fail(errno);
-    if (ok && ::rename(QFile::encodeName(m_temporary).constData(), QFile::encodeName(m_target).constData()) != 0)
+    if (ok &&
+        ::rename(QFile::encodeName(m_temporary).constData(), QFile::encodeName(m_target).constData()) != 0)
         ok = fail(errno);
     if (!ok) {
         ::unlink(QFile::encodeName(m_temporary).constData());
