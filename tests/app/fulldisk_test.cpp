@@ -161,7 +161,7 @@ TEST_F(FullDiskTest, WithTheFailureInjectedEveryWriterKeepsTheOldFileAndSaysWhy)
     QTemporaryDir dir;
     for (const Writer& w : writers())
         putOld(dir.filePath(QString::fromLatin1(w.file)), w.file);
-    // The last part of each file fails, as the flush of a buffered tail would.
+    // Everything after the first 8 bytes of a file fails, as on a disk that fills up mid-file.
     checkEveryWriter([&](const Writer& w) { return dir.filePath(QString::fromLatin1(w.file)); },
                      [] { SafeWrite::InjectFault(ENOSPC, 8); });
 }
