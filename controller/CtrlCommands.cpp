@@ -7,13 +7,13 @@
 #include "controller/CtrlTree.h"
 #include "controller/SettingWords.h"
 #include "core/Prompts.h"
+#include "core/SafeWrite.h"
 #include "core/SaveQuestion.h"
 #include "core/Texts.h"
 #include "link/LinkState.h"
 #include "sheet/RecentFileList.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace CtrlState {
 
@@ -76,17 +76,10 @@ void openWithoutQuestion(const QString& fileName) {
 } // namespace
 
 bool WriteControllerFile(const QString& path) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        showError(file.errorString());
-        return false;
-    }
-    const QByteArray bytes = CtrlFile::Encode(CtrlSettings, CtrlFile::HeaderText());
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        showError(file.errorString());
-        return false;
-    }
-    return true;
+    const QString why = SafeWrite::WriteFile(path, CtrlFile::Encode(CtrlSettings, CtrlFile::HeaderText()));
+    if (why.isEmpty()) return true;
+    showError(why);
+    return false;
 }
 
 bool ReadControllerFile(const QString& path) {

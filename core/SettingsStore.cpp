@@ -1,13 +1,13 @@
 #include "core/SettingsStore.h"
 
 #include "core/Prompts.h"
+#include "core/SafeWrite.h"
 #include "core/Texts.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTextStream>
 
@@ -126,19 +126,13 @@ QString reload() {
 
 // Writes sections to a new file beside the store and renames it over; "" on success, else why not.
 QString save() {
-    const QString path = storeFile();
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Text)) return f.errorString();
-    QTextStream out(&f);
-    out.setEncoding(QStringConverter::Utf8);
+    QByteArray bytes;
     for (const Section& s : sections) {
-        out << '[' << escape(s.name) << "]\n";
+        bytes += '[' + escape(s.name).toUtf8() + "]\n";
         for (const auto& [k, v] : s.keys)
-            out << escape(k) << '=' << escape(v) << '\n';
+            bytes += escape(k).toUtf8() + '=' + escape(v).toUtf8() + '\n';
     }
-    out.flush();
-    if (out.status() != QTextStream::Ok || !f.commit()) return f.errorString();
-    return {};
+    return SafeWrite::WriteFile(storeFile(), bytes);
 }
 
 void reportFailure(const QString& why) {

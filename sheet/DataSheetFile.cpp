@@ -2,6 +2,7 @@
 
 #include "core/Numbers.h"
 #include "core/Prompts.h"
+#include "core/SafeWrite.h"
 #include "core/Texts.h"
 #include "link/LinkState.h"
 #include "sheet/RecentFileList.h"
@@ -9,7 +10,6 @@
 #include <QBuffer>
 #include <QFile>
 #include <QIODevice>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <algorithm>
 #include <charconv>
@@ -435,14 +435,14 @@ template <typename Io, typename M> void measureItems(Io& io, M& m) {
     io.str(m.Label);
 }
 
-template <typename Io, typename D> void dataItems(Io& io, D& d) {
+template <typename Io, typename D, typename N> void dataItems(Io& io, D& d, N& count) {
     io.str(d.Name);
     io.boolean(d.DataLoaded);
     io.str(d.Label);
-    io.i32(d.Count);
+    io.i32(count);
 }
 
-template <typename Io, typename R> void recordHead(Io& io, R& r) {
+template <typename Io, typename R, typename N> void recordHead(Io& io, R& r, N& frameCount) {
     io.str(r.Name);
     io.boolean(r.ReplayStarted);
     io.boolean(r.FileLoaded);
@@ -451,7 +451,7 @@ template <typename Io, typename R> void recordHead(Io& io, R& r) {
     io.str(r.Channel);
     io.boolean(r.ReservedFlag);
     io.i16(r.FirstFrame);
-    io.i16(r.FrameCount);
+    io.i16(frameCount);
 }
 
 template <typename Io, typename R> void recordTail(Io& io, R& r) {
@@ -489,7 +489,8 @@ template <typename Io, typename S> void snapshotItems(Io& io, S& s) {
     io.u8(s.LASelected);
 }
 
-template <typename Io, typename M> void memWaveItems(Io& io, M& m) {
+// The counts of a memory waveform's sample blocks come apart, so the writer can state what it writes.
+template <typename Io, typename M, typename N> void memWaveItems(Io& io, M& m, N& points, N& ch1Points, N& ch2Points) {
     io.str(m.Name);
     io.str(m.FilePath);
     io.boolean(m.DataLoaded);
@@ -539,15 +540,19 @@ template <typename Io, typename M> void memWaveItems(Io& io, M& m) {
     io.again(m.SpareFlags[4]);
     io.str(m.MathDisplay);
     io.str(m.FFTDisplay);
-    io.i32(m.Points);
-    io.i32(m.CH1Points);
-    io.i32(m.CH2Points);
+    io.i32(points);
+    io.i32(ch1Points);
+    io.i32(ch2Points);
     snapshotItems(io, m.Snapshot);
 }
 
 // An entry the array does not have is written as 0, so the file stays readable item by item.
 template <typename T> T at(const std::vector<T>& v, std::int64_t i) {
     return i >= 0 && std::size_t(i) < v.size() ? v[std::size_t(i)] : T(0);
+}
+
+template <typename T> std::int64_t held(const std::vector<T>& v) {
+    return std::int64_t(v.size());
 }
 
 // The sample blocks of a record in file order, shared by both directions: each calls
@@ -578,9 +583,17 @@ bool isAlternation(const QString& mode) {
 
 // Indexes from 0. In the alternation mode the two channels have counts of their own; above the
 // word limit the blocks follow one another and the logic analyser's is cut to the limit.
-template <typename Line> void memWaveSampleLines(const MemWaveDoc& m, Line line) {
+struct MemWaveCounts {
+    std::int32_t points = 0, ch1 = 0, ch2 = 0;
+};
+
+MemWaveCounts countsOf(const MemWaveDoc& m) {
+    return {m.Points, m.CH1Points, m.CH2Points};
+}
+
+template <typename Line> void memWaveSampleLines(const MemWaveDoc& m, const MemWaveCounts& c, Line line) {
     if (isAlternation(m.TriggerMode)) {
-        const std::int64_t a = m.CH1Points, b = m.CH2Points;
+        const std::int64_t a = c.ch1, b = c.ch2;
         if (a == b) {
             for (std::int64_t k = 0; k < a; ++k) {
                 line(CH1, k);
@@ -594,7 +607,7 @@ template <typename Line> void memWaveSampleLines(const MemWaveDoc& m, Line line)
         }
         return;
     }
-    const std::int64_t n = m.Points;
+    const std::int64_t n = c.points;
     if (n > MemWaveDoc::LAWordLimit) {
         if (m.CH1Present)
             for (std::int64_t k = 0; k < n; ++k)
@@ -639,9 +652,29 @@ void readWaveSamples(ItemReader& in, WaveDoc& w) {
         if (has[a]) *targets[a] = std::move(fresh[a]);
 }
 
-void writeMemWaveSamples(ItemWriter& out, const MemWaveDoc& m) {
+// The counts a loaded record is saved with: no block longer than its array, none below 0 (the reader
+// refuses those), so a record whose file claimed samples it never gave writes only what it holds. In
+// one block a shorter array is still filled with 0 up to the longest one.
+MemWaveCounts writtenCounts(const MemWaveDoc& m) {
+    if (!m.DataLoaded) return countsOf(m);
+    auto bound = [](std::int32_t count, std::int64_t most) {
+        return std::int32_t(std::clamp<std::int64_t>(count, 0, most));
+    };
+    if (isAlternation(m.TriggerMode))
+        return {m.Points, bound(m.CH1Points, held(m.CH1Data)), bound(m.CH2Points, held(m.CH2Data))};
+    constexpr std::int64_t any = std::numeric_limits<std::int32_t>::max();
+    if (!m.CH1Present && !m.CH2Present && !m.LAPresent) return {bound(m.Points, any), m.CH1Points, m.CH2Points};
+    std::int64_t most = 0;
+    if (m.CH1Present) most = std::max(most, held(m.CH1Data));
+    if (m.CH2Present) most = std::max(most, held(m.CH2Data));
+    // A full logic-analyser block is cut at the word limit and so stands for any count above it.
+    if (m.LAPresent) most = std::max(most, held(m.LAData) >= MemWaveDoc::LAWordLimit ? any : held(m.LAData));
+    return {bound(m.Points, most), m.CH1Points, m.CH2Points};
+}
+
+void writeMemWaveSamples(ItemWriter& out, const MemWaveDoc& m, const MemWaveCounts& c) {
     const std::vector<std::int16_t>* arrays[] = {&m.CH1Data, &m.CH2Data, &m.LAData};
-    memWaveSampleLines(m, [&](SampleArray a, std::int64_t k) { out.i16(at(*arrays[a], k)); });
+    memWaveSampleLines(m, c, [&](SampleArray a, std::int64_t k) { out.i16(at(*arrays[a], k)); });
 }
 
 void readMemWaveSamples(ItemReader& in, MemWaveDoc& m) {
@@ -664,15 +697,34 @@ void readMemWaveSamples(ItemReader& in, MemWaveDoc& m) {
     std::vector<std::int16_t> fresh[3];
     for (int a = 0; a < 3; ++a)
         if (sizes[a] > 0) fresh[a].assign(std::size_t(sizes[a]), 0);
-    memWaveSampleLines(m, [&](SampleArray a, std::int64_t k) { in.i16(fresh[a][std::size_t(k)]); });
+    memWaveSampleLines(m, countsOf(m), [&](SampleArray a, std::int64_t k) { in.i16(fresh[a][std::size_t(k)]); });
     if (!in.ok()) return;
     std::vector<std::int16_t>* targets[] = {&m.CH1Data, &m.CH2Data, &m.LAData};
     for (int a = 0; a < 3; ++a)
         if (sizes[a] > 0) *targets[a] = std::move(fresh[a]);
 }
 
+std::int64_t replaySampleCount(std::int16_t firstFrame, std::int16_t frameCount) {
+    return (std::int64_t(frameCount) - firstFrame + 1) * RecordDoc::FrameSamples;
+}
+
 std::int64_t replaySampleCount(const RecordDoc& r) {
-    return (std::int64_t(r.FrameCount) - r.FirstFrame + 1) * RecordDoc::FrameSamples;
+    return replaySampleCount(r.FirstFrame, r.FrameCount);
+}
+
+// The frame count a record is saved with: no more frames than its samples hold.
+std::int16_t writtenFrameCount(const RecordDoc& r) {
+    if (!r.ReplayStarted || replaySampleCount(r) <= held(r.Samples)) return r.FrameCount;
+    return std::int16_t(std::max<std::int64_t>(std::int64_t(r.FirstFrame) - 1 + held(r.Samples) / RecordDoc::FrameSamples,
+                                               std::numeric_limits<std::int16_t>::min()));
+}
+
+// The count a data record is saved with: within what the reader takes and what its arrays hold.
+std::int32_t writtenDataCount(const DataDoc& d) {
+    std::int64_t most = DataDoc::MaxCount;
+    // Entries 0 to Count are written.
+    if (d.DataLoaded) most = std::clamp<std::int64_t>(std::max(held(d.Volt), held(d.Time)) - 1, 0, most);
+    return std::int32_t(std::clamp<std::int64_t>(d.Count, 0, most));
 }
 
 void writeSheet(ItemWriter& out, const DataSheet& sheet) {
@@ -706,10 +758,11 @@ void writeSheet(ItemWriter& out, const DataSheet& sheet) {
     }
     for (int i = 0; i < usedSlots(sheet.DataCount, sheet.DataDoc.size()); ++i) {
         const auto& d = sheet.DataDoc[i];
-        dataItems(out, d);
+        const std::int32_t count = writtenDataCount(d);
+        dataItems(out, d, count);
         if (d.DataLoaded) {
             static const QString empty;
-            for (std::int64_t k = 0; k <= d.Count; ++k) {
+            for (std::int64_t k = 0; k <= count; ++k) {
                 out.str(std::size_t(k) < d.Volt.size() ? d.Volt[k] : empty);
                 out.str(std::size_t(k) < d.Time.size() ? d.Time[k] : empty);
             }
@@ -717,18 +770,20 @@ void writeSheet(ItemWriter& out, const DataSheet& sheet) {
     }
     for (int i = 0; i < usedSlots(sheet.RecordCount, sheet.RecordDoc.size()); ++i) {
         const auto& r = sheet.RecordDoc[i];
-        recordHead(out, r);
+        const std::int16_t frameCount = writtenFrameCount(r);
+        recordHead(out, r, frameCount);
         recordTail(out, r);
         if (r.ReplayStarted) {
-            const auto n = replaySampleCount(r);
+            const auto n = replaySampleCount(r.FirstFrame, frameCount);
             for (std::int64_t k = 0; k < n; ++k)
                 out.i16(at(r.Samples, k));
         }
     }
     for (int i = 0; i < usedSlots(sheet.MemWaveCount, sheet.MemWaveDoc.size()); ++i) {
         const auto& m = sheet.MemWaveDoc[i];
-        memWaveItems(out, m);
-        if (m.DataLoaded) writeMemWaveSamples(out, m);
+        const MemWaveCounts counts = writtenCounts(m);
+        memWaveItems(out, m, counts.points, counts.ch1, counts.ch2);
+        if (m.DataLoaded) writeMemWaveSamples(out, m, counts);
     }
 }
 
@@ -799,7 +854,7 @@ bool readSheet(ItemReader& in, DataSheet& sheet) {
     }
     for (int i = 0; i < sheet.DataCount && in.ok(); ++i) {
         auto& d = sheet.DataDoc[i];
-        dataItems(in, d);
+        dataItems(in, d, d.Count);
         if (!in.ok()) break;
         if (d.Count < 0 || d.Count > DataDoc::MaxCount) in.fail();
         if (in.ok() && d.DataLoaded && in.canHold(2 * (std::int64_t(d.Count) + 1))) {
@@ -814,7 +869,7 @@ bool readSheet(ItemReader& in, DataSheet& sheet) {
     }
     for (int i = 0; i < sheet.RecordCount && in.ok(); ++i) {
         auto& r = sheet.RecordDoc[i];
-        recordHead(in, r);
+        recordHead(in, r, r.FrameCount);
         recordTail(in, r);
         if (in.ok() && r.ReplayStarted) {
             // A recording whose last frame number lies before its first is accepted when it is
@@ -829,7 +884,7 @@ bool readSheet(ItemReader& in, DataSheet& sheet) {
     }
     for (int i = 0; i < sheet.MemWaveCount && in.ok(); ++i) {
         auto& m = sheet.MemWaveDoc[i];
-        memWaveItems(in, m);
+        memWaveItems(in, m, m.Points, m.CH1Points, m.CH2Points);
         if (in.ok() && m.DataLoaded) readMemWaveSamples(in, m);
     }
     return in.ok();
@@ -864,15 +919,13 @@ bool WriteDataSheetFile(const QString& path) {
                 records[i].ReplayStatus = 1;
         }
     }
-    QSaveFile file(path);
+    SafeFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         MsgBox(file.errorString(), Prompt::Ok, Prompt::Critical);
         return false;
     }
     if (!SheetFile::writeDataSheet(file, SheetState::Sheet, LinkState::LAShown) || !file.commit()) {
-        const QString why = file.errorString();
-        file.cancelWriting();
-        MsgBox(why, Prompt::Ok, Prompt::Critical);
+        MsgBox(file.errorString(), Prompt::Ok, Prompt::Critical);
         return false;
     }
     return true;

@@ -2,10 +2,10 @@
 
 #include "core/Texts.h"
 #include "core/Prompts.h"
+#include "core/SafeWrite.h"
 #include "sheet/DataSheetFile.h"
 #include "sheet/SheetState.h"
 
-#include <QSaveFile>
 #include <algorithm>
 
 QString FieldText(const QString& text) {
@@ -44,18 +44,10 @@ QByteArray dataTextBytes(const DataDoc& doc) {
 }
 
 bool WriteTextExport(const QString& file, const QByteArray& bytes) {
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly)) {
-        MsgBox(out.errorString(), Prompt::Ok, Prompt::Critical);
-        return false;
-    }
-    if (out.write(bytes) != bytes.size() || !out.commit()) {
-        const QString why = out.errorString();
-        out.cancelWriting();
-        MsgBox(why, Prompt::Ok, Prompt::Critical);
-        return false;
-    }
-    return true;
+    const QString why = SafeWrite::WriteFile(file, bytes);
+    if (why.isEmpty()) return true;
+    MsgBox(why, Prompt::Ok, Prompt::Critical);
+    return false;
 }
 
 bool ExportDataText(const QString& file, int index) {

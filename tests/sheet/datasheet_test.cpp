@@ -4,9 +4,12 @@
 #include "core/SettingsStore.h"
 #include "core/Texts.h"
 #include "sheet/DataSheetFile.h"
+#include "core/SafeWrite.h"
+#include "windows/memwave/WfmFile.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -352,7 +355,9 @@ TEST_F(SheetFileTest, EachRecordKindTakesItsExactNumberOfLines) {
     }
 }
 
-TEST_F(SheetFileTest, ArraysShorterThanTheirBlockAreWrittenAsZeros) {
+// A waveform's blocks have a fixed size and are filled with zeros; a count beside an array is
+// saved as what the array holds, so a record claiming more samples than it has cannot blow up the file.
+TEST_F(SheetFileTest, ShortArraysFillFixedBlocksAndCutCountsToWhatTheyHold) {
     auto s = std::make_unique<DataSheet>();
     s->WaveCount = 1;
     s->WaveDoc[0].DataLoaded = true;
@@ -364,12 +369,113 @@ TEST_F(SheetFileTest, ArraysShorterThanTheirBlockAreWrittenAsZeros) {
     fillMemWaveAlternation(s->MemWaveDoc[0], 0, 3, 5);
     s->MemWaveDoc[0].CH2Data.clear(); // an absent channel in alternation mode
     const auto bytes = SheetFile::dataSheetBytes(*s, false);
-    EXPECT_EQ(lineCount(bytes), 7 + 87 + 1024 + 4 + 6 + 104 + 8);
+    EXPECT_EQ(lineCount(bytes), 7 + 87 + 1024 + 4 + 2 + 104 + 3);
     auto back = std::make_unique<DataSheet>();
     ASSERT_EQ(SheetFile::readDataSheet(bytes, *back), SheetFile::ReadResult::Ok);
     EXPECT_EQ(back->WaveDoc[0].CH1Data.at(1024), 0);
-    EXPECT_EQ(back->DataDoc[0].Volt, std::vector<QString>(3));
-    EXPECT_EQ(back->MemWaveDoc[0].CH2Data, std::vector<std::int16_t>(6, 0));
+    EXPECT_EQ(back->DataDoc[0].Count, 0);
+    EXPECT_EQ(back->DataDoc[0].Volt, std::vector<QString>(1));
+    EXPECT_EQ(back->MemWaveDoc[0].CH1Points, 3);
+    EXPECT_EQ(back->MemWaveDoc[0].CH2Points, 0);
+    EXPECT_EQ(SheetFile::dataSheetBytes(*back, false), bytes);
+}
+
+// Counts that claim more samples than a record holds (from a hostile file, say) are saved as what
+// it holds: the file stays small, and the reader takes back exactly what the writer wrote.
+TEST_F(SheetFileTest, CountsBeyondTheArraysAreSavedAsWhatTheRecordHolds) {
+    struct Case {
+        const char* what;
+        std::function<void(DataSheet&)> fill;
+    };
+    const Case cases[] = {
+        {"alternation, absent CH1 claiming 2^31 - 1 points",
+         [](DataSheet& s) {
+             s.MemWaveCount = 1;
+             fillMemWaveAlternation(s.MemWaveDoc[0], 0, 1, 1);
+             auto& m = s.MemWaveDoc[0];
+             m.CH1Present = false;
+             m.CH1Data.clear();
+             m.CH1Points = std::numeric_limits<std::int32_t>::max();
+         }},
+        {"alternation, equal counts, absent CH2",
+         [](DataSheet& s) {
+             s.MemWaveCount = 1;
+             fillMemWaveAlternation(s.MemWaveDoc[0], 0, 20, 20);
+             s.MemWaveDoc[0].CH2Present = false;
+             s.MemWaveDoc[0].CH2Data.clear();
+         }},
+        {"alternation, negative count",
+         [](DataSheet& s) {
+             s.MemWaveCount = 1;
+             fillMemWaveAlternation(s.MemWaveDoc[0], 0, 4, 4);
+             s.MemWaveDoc[0].CH2Points = -5;
+         }},
+        {"edge, 2e9 points over 10 samples",
+         [](DataSheet& s) {
+             s.MemWaveCount = 1;
+             fillMemWaveEdge(s.MemWaveDoc[0], 0, 10, true, true, false);
+             s.MemWaveDoc[0].Points = 2000000000;
+         }},
+        {"data count 20000 over 3 rows",
+         [](DataSheet& s) {
+             s.DataCount = 1;
+             fillData(s.DataDoc[0], 0, 3);
+             s.DataDoc[0].Count = 20000;
+         }},
+        {"replay of 32767 frames holding 2",
+         [](DataSheet& s) {
+             s.RecordCount = 1;
+             fillRecord(s.RecordDoc[0], 0, 2);
+             s.RecordDoc[0].FrameCount = 32767;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto s = std::make_unique<DataSheet>();
+        c.fill(*s);
+        const QByteArray bytes = SheetFile::dataSheetBytes(*s, false);
+        EXPECT_LT(bytes.size(), 3 * RecordDoc::FrameSamples * 8);
+        auto back = std::make_unique<DataSheet>();
+        ASSERT_EQ(SheetFile::readDataSheet(bytes, *back), SheetFile::ReadResult::Ok);
+        EXPECT_EQ(SheetFile::dataSheetBytes(*back, false), bytes);
+    }
+}
+
+// The header of an alternation file whose absent CH1 claims 2^31 - 1 points, with one CH2 sample.
+QByteArray hostileAlternationWfm() {
+    QByteArray b(277, '\0');
+    const std::pair<int, unsigned char> bytes[] = {
+        {0x00, 0xA5}, {0x01, 0xA5}, {0x1C, 0xFF}, {0x1D, 0xFF}, {0x1E, 0xFF}, {0x1F, 0x7F}, {0x3C, 0x40},
+        {0x3D, 0x42}, {0x3E, 0x0F}, {0x49, 0x01}, {0x4C, 0x40}, {0x4D, 0x42}, {0x4E, 0x0F}, {0x8E, 0x04},
+        {0xE8, 0x01}, {0xEC, 0x40}, {0xED, 0x42}, {0xEE, 0x0F}, {0xFC, 0x20}, {0xFD, 0xBC}, {0xFE, 0xBE},
+        {0xFF, 0x4C}, {0x114, 0x64}};
+    for (const auto& [at, v] : bytes)
+        b[at] = char(v);
+    return b;
+}
+
+TEST_F(SheetFileTest, AHostileWaveformFileGivesASmallSheetThatOpensAgain) {
+    const QByteArray wfm = hostileAlternationWfm();
+    auto read = Wfm::readWfm(std::span(reinterpret_cast<const std::uint8_t*>(wfm.data()), wfm.size()));
+    ASSERT_EQ(read.error, Wfm::Error::None);
+    SheetState::Sheet.MemWaveCount = 1;
+    Wfm::applyWfm(SheetState::MemWaveDoc[0], std::move(read.contents), path(QStringLiteral("h.wfm")));
+    ASSERT_TRUE(SheetState::MemWaveDoc[0].CH2Present);
+    EXPECT_EQ(SheetState::MemWaveDoc[0].CH1Points, 0);
+    const std::vector<std::int16_t> ch2 = SheetState::MemWaveDoc[0].CH2Data;
+
+    // A sheet past a megabyte fails at once, so the fault shows as a failure rather than a full disk.
+    SafeWrite::InjectFault(EFBIG, 1 << 20);
+    const QString sheet = path(QStringLiteral("h.tmd"));
+    const bool saved = WriteDataSheetFile(sheet);
+    SafeWrite::InjectFault(0);
+    ASSERT_TRUE(saved);
+    EXPECT_LT(QFileInfo(sheet).size(), 8 * 1024);
+    SheetState::Sheet = DataSheet();
+    ASSERT_TRUE(ReadDataSheetFile(sheet));
+    EXPECT_EQ(SheetState::MemWaveDoc[0].CH2Points, 1);
+    EXPECT_EQ(SheetState::MemWaveDoc[0].CH2Data, ch2);
+    EXPECT_TRUE(prompts.shown.empty());
 }
 
 TEST_F(SheetFileTest, ReplayWithoutFramesIsSavedAndReadBackWithoutSamples) {
@@ -545,11 +651,6 @@ TEST_F(SheetFileTest, BrokenFilesGiveTheFormatMessageAndChangeNothing) {
         l[line] = text;
         return joinLines(l);
     };
-    auto written = [](std::function<void(DataSheet&)> fill) {
-        auto s = std::make_unique<DataSheet>();
-        fill(*s);
-        return SheetFile::dataSheetBytes(*s, false);
-    };
     // Lines of the records of `good`.
     const int wave = 7, data = wave + 87 + 2048 + 2048 + 1024, replay = data + 4 + 8,
               mem = replay + 17 + 2048;
@@ -570,11 +671,6 @@ TEST_F(SheetFileTest, BrokenFilesGiveTheFormatMessageAndChangeNothing) {
         {"5 replay records", patched(5, "5")},
         {"4 memory waveform records", patched(6, "4")},
         {"counter beyond 16 bits", patched(2, "65537")},
-        {"data count of 20000", written([](DataSheet& s) {
-             s.DataCount = 1;
-             fillData(s.DataDoc[0], 0, 3);
-             s.DataDoc[0].Count = 20000;
-         })},
         {"data count patched to 20000", patched(data + 3, "20000")},
         {"negative data count", patched(data + 3, "-1")},
         {"frame count past the file", patched(replay + 8, "32767")},

@@ -1,11 +1,12 @@
 #include "tools/sim/SimPty.h"
 
+#include "core/SafeWrite.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
@@ -193,10 +194,7 @@ bool writeLines(const QString& path, QStringList lines) {
     while (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Text)) return false;
-    f.write((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
-    return f.commit();
+    return SafeWrite::WriteFile(path, (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8()).isEmpty();
 }
 } // namespace
 

@@ -1,8 +1,10 @@
 #include "windows/common/PictureOutput.h"
 
 #include "core/Prompts.h"
+#include "core/SafeWrite.h"
 #include "core/Texts.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageWriter>
@@ -12,7 +14,6 @@
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
-#include <QSaveFile>
 #include <QTemporaryDir>
 #include <array>
 #include <vector>
@@ -100,23 +101,17 @@ QWidget* KeptPreview(QWidget* owner) {
 }
 
 bool WriteBitmap(const QImage& picture, const QString& path, QString* error) {
-    QSaveFile file(path);
-    // The write test: a file that cannot be written keeps what it holds.
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error) *error = file.errorString();
-        return false;
-    }
-    QImageWriter writer(&file, "BMP");
-    if (!writer.write(picture)) {
-        if (error) *error = writer.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        if (error) *error = file.errorString();
-        return false;
-    }
-    return true;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "BMP");
+    QString why;
+    if (!writer.write(picture))
+        why = writer.errorString();
+    else
+        why = SafeWrite::WriteFile(path, bytes);
+    if (error) *error = why;
+    return why.isEmpty();
 }
 
 bool ExportBitmap(const QImage& picture) {

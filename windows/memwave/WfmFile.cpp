@@ -372,6 +372,9 @@ void applyWfm(MemWaveDoc& doc, Contents&& c, const QString& path) {
         doc.CH2Data = std::move(c.ch2);
         loaded = true;
     }
+    // An alternation channel the file does not hold has no samples, whatever its count field says.
+    if (alt && !doc.CH1Present) doc.CH1Points = 0;
+    if (alt && !doc.CH2Present) doc.CH2Points = 0;
     doc.LAPresent = c.plan.laOffset >= 0;
     doc.Para.LAOn = doc.LAPresent ? 1 : 0;
     if (doc.LAPresent) {

@@ -2,6 +2,7 @@
 
 #include "core/NativeLibs.h"
 #include "core/Prompts.h"
+#include "core/SafeWrite.h"
 #include "core/Texts.h"
 #include "core/Wait.h"
 #include "link/SettingConversions.h"
@@ -26,7 +27,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSaveFile>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <cmath>
@@ -634,7 +634,7 @@ void frmOpenWaveform::ExportCsv() {
     repaint();
 
     // Written beside the target and renamed over it, so a failed export leaves no partial file.
-    QSaveFile file(path);
+    SafeFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         MsgBox(Lang::MessageText[25] + QStringLiteral("\n") + file.errorString(), Prompt::Ok, Prompt::Critical);
         return;
@@ -650,7 +650,7 @@ void frmOpenWaveform::ExportCsv() {
     const bool written = MemWaveCsv::WriteCsv(
         *plan.plan, doc(), file, [progress](int percent) { progress->setProgress(percent); }, [] { PumpEvents(); });
     const bool committed = written && file.commit();
-    if (!committed) file.cancelWriting();
+    if (!committed) file.discard();
     MemWaveState::CsvSaving = false;
     delete progress;
     if (!self) return;
