@@ -1,7 +1,8 @@
 #pragma once
-// Opening a document (data sheet, control file, waveform file, recording) for reading. Only a
-// regular file is a document: a FIFO would block the open or the read for good, a device may never
-// end, a directory has nothing to read. Nothing here blocks, whatever the path names.
+// Opening a document (data sheet, control file, waveform file, recording) or another file the
+// program reads whole (the VISA configuration) for reading. Only a regular file opens: a FIFO would
+// block the open or the read for good, a device may never end, a directory has nothing to read.
+// Nothing here blocks, whatever the path names.
 #include <QFile>
 #include <QString>
 
