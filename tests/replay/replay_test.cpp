@@ -108,7 +108,8 @@ TEST(RecordFileReader, HostileFilesGiveTheirMessage) {
     };
     const Case cases[] = {
         {"empty file", QByteArray(), Failure::BadMagic},
-        {"header cut short", good.left(30), Failure::BadMagic},
+        {"cut inside the magic", good.left(1), Failure::BadMagic},
+        {"header cut short", good.left(30), Failure::Inflate},
         {"wrong magic", withHeader([](Header& h) { h.Magic = 0xBABB; }), Failure::BadMagic},
         {"header alone", good.left(HeaderSize), Failure::Inflate},
         {"damaged stream", damaged, Failure::Inflate},
@@ -116,12 +117,8 @@ TEST(RecordFileReader, HostileFilesGiveTheirMessage) {
         {"body beyond the limit", tooLarge, Failure::Inflate},
         {"channel CH1 off", withHeader([](Header& h) { h.CH1On = 0; }), Failure::ChannelOff},
         {"mode 1 with CH2 off", withHeader([](Header& h) { h.ChannelMode = 1; h.CH2On = 0; }), Failure::ChannelOff},
-        {"unknown channel mode", withHeader([](Header& h) { h.ChannelMode = 7; }), Failure::BadFrames},
-        {"reversed frame range", withHeader([](Header& h) { h.FirstFrameNo = 5; h.LastFrameNo = 2; }),
-         Failure::BadFrames},
         {"frame count overflows", withHeader([](Header& h) { h.FirstFrameNo = -32768; h.LastFrameNo = 32767; }),
          Failure::BadFrames},
-        {"frames beyond the body", withHeader([](Header& h) { h.LastFrameNo = 4; }), Failure::BadFrames},
     };
     for (const Case& c : cases)
         EXPECT_EQ(decodeRecordFile(c.file).failure, c.expected) << c.what;
@@ -135,6 +132,61 @@ TEST(RecordFileReader, HostileFilesGiveTheirMessage) {
     const LoadResult missing = loadRecordFile(dir.filePath(QStringLiteral("none.rcd")));
     EXPECT_EQ(missing.failure, Failure::CannotRead);
     EXPECT_FALSE(missing.systemError.isEmpty());
+}
+
+// Files whose body is shorter than their frames, whose channel mode names no channel or whose frame
+// range is reversed open; every frame is drawn from the samples the file holds and no further.
+TEST(RecordFileReader, ShortBodiesUnknownModesAndReversedRangesOpen) {
+    const QByteArray codes = frameCodes(3);
+    auto opened = [&](auto change, const QString& before = {}) {
+        Header h = goodHeader();
+        change(h);
+        return decodeRecordFile(makeRecordFile(h, codes), 25, before);
+    };
+    const LoadResult beyond = opened([](Header& h) { h.LastFrameNo = 9; });
+    ASSERT_EQ(beyond.failure, Failure::None);
+    EXPECT_EQ(beyond.content.FrameCount, 9);
+    const LoadResult reversed = opened([](Header& h) { h.FirstFrameNo = 5; h.LastFrameNo = 2; });
+    ASSERT_EQ(reversed.failure, Failure::None);
+    EXPECT_EQ(reversed.content.FrameCount, -2);
+
+    // An unknown mode keeps the channel and the scale texts the record had; a fresh record has none.
+    const LoadResult fresh = opened([](Header& h) { h.ChannelMode = 7; });
+    ASSERT_EQ(fresh.failure, Failure::None);
+    EXPECT_TRUE(fresh.content.Channel.isEmpty());
+    RecordDoc r;
+    r.Channel = QStringLiteral("CH2");
+    r.VoltDiv = QStringLiteral("kept");
+    LoadResult kept = opened([](Header& h) { h.ChannelMode = 7; h.CH1On = 0; }, r.Channel);
+    ASSERT_EQ(kept.failure, Failure::None);
+    EXPECT_EQ(kept.content.Channel, QStringLiteral("CH2"));
+    EXPECT_EQ(kept.content.VoltDiv, QStringLiteral("2.00V")); // CH2's own scale
+    EXPECT_EQ(opened([](Header& h) { h.ChannelMode = 7; h.CH2On = 0; }, r.Channel).failure, Failure::ChannelOff);
+    LoadResult none = opened([](Header& h) { h.ChannelMode = 7; });
+    apply(std::move(none.content), QStringLiteral("/tmp/n.rcd"), r = RecordDoc{});
+    EXPECT_TRUE(r.FileLoaded);
+
+    // The replay runs over frames the body lacks and draws only what it holds.
+    for (const std::int16_t last : {std::int16_t(9), std::int16_t(2)}) {
+        SCOPED_TRACE(last);
+        RecordDoc rec;
+        rec.ColorDisplay = true;
+        rec.LoopReplay = false;
+        rec.ReplayInterval = 0.05;
+        LoadResult l = opened([&](Header& h) { h.FirstFrameNo = 5; h.LastFrameNo = last; });
+        ASSERT_EQ(l.failure, Failure::None);
+        apply(std::move(l.content), QStringLiteral("/tmp/s.rcd"), rec);
+        Replay::Controls ctl;
+        Replay::Transport t(rec, ctl);
+        QImage picture(650, 450, QImage::Format_RGB32);
+        t.draw = [&] { ReplayDrawing::DrawRecordFrame(picture, rec); };
+        t.fileLoaded();
+        for (int i = 0; i < 12; ++i) t.clicked(5); // next frame, past the samples held
+        EXPECT_GE(rec.CurrentFrame, 1);
+        t.clicked(4);
+        ReplayDrawing::DrawRecordFrame(picture, rec);
+        EXPECT_FALSE(ctl.timerOn && !rec.LoopReplay && rec.CurrentFrame >= rec.FrameCount);
+    }
 }
 
 // A record with a file of `frames` frames, ready to replay.

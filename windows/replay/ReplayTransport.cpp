@@ -263,7 +263,8 @@ void Transport::firstRender() {
 void Transport::fileLoaded() {
     for (int i = 0; i <= 6; ++i)
         c.playEnabled[std::size_t(i)] = true;
-    if (r.FrameCount == 1) {
+    // A recording of one frame, or one whose header counts none, has no frame to slide to.
+    if (r.FrameCount <= 1) {
         c.sliderEnabled = false;
         c.sliderMinimum = 1;
         c.sliderMaximum = std::max(c.sliderMaximum, 1);
