@@ -227,13 +227,14 @@ TEST(ViewerDrawing, CursorReadoutsOfTheWorkedExample) {
     c.X2 = c.X1;
     EXPECT_EQ(D::cursorReadouts(d, c, 1)[0].text, "1/|X1-X2|=???.? Hz");
     EXPECT_EQ(D::cursorReadouts(d, c, 1)[1].text, "|X1-X2|   =0.000s");
-    // In black and white the read-outs are black on the white picture.
+    // In black and white the read-outs are light grey, as the waveform window draws them.
     d.ColorDisplay = false;
-    for (const auto& line : D::cursorReadouts(d, c, 1)) EXPECT_EQ(line.colour, QColor(0, 0, 0));
+    for (const auto& line : D::cursorReadouts(d, c, 1)) EXPECT_EQ(line.colour, QColor(192, 192, 192));
     c.Y1 = c.Y2 = 150; // keep the cursor lines away from the read-outs
     img.fill(Qt::white);
     D::DrawCursors(img, d, c, 1);
-    EXPECT_GT(count(img, black, QRect(185, 30, 100, 50)), 30);
+    EXPECT_GT(count(img, grey, QRect(185, 30, 100, 50)), 30);
+    EXPECT_EQ(count(img, black, QRect(185, 30, 100, 50)), 0);
     // A logic-analyser-only record shows the time lines alone; a record with nothing none.
     d.CH1Present = false;
     d.LAPresent = true;
