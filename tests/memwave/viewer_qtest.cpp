@@ -164,7 +164,7 @@ private Q_SLOTS:
         QVERIFY(SheetState::DataSheetModified);
         QCOMPARE(record().CH1VoltDiv, 0.5f);
         QCOMPARE(w->txtCH1Div->text(), QStringLiteral("500mV"));
-        QCOMPARE(record().CH1Offset, 0.5f); // still one division, after every step
+        QCOMPARE(record().CH1Offset, 0.01f); // one division of the first step only; the repeats keep it
         QCOMPARE(record().Snapshot.CH1VoltDiv, 0.005f);
 
         w->SpinPress(frmOpenWaveform::SpinTimeDiv, -1);
