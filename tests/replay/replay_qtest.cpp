@@ -224,6 +224,20 @@ private Q_SLOTS:
         w->FlatBttn5_Click();
         QTest::qWait(20);
         w->grab().save(out + QStringLiteral("/replay_mono.png"));
+        w->FlatBttn4_Click();
+        // The text row at the narrowest window and at the default size, in both languages.
+        for (const int language : {Lang::English, Lang::Chinese}) {
+            Lang::UILanguage = language;
+            w->retranslate();
+            const QString tag = language == Lang::English ? QStringLiteral("en") : QStringLiteral("zh");
+            for (const QSize size : {w->minimumSize(), QSize(620, 460)}) {
+                w->resize(size);
+                w->transport().clicked(1);
+                QTest::qWait(20);
+                w->grab().save(out + QStringLiteral("/replay_%1_%2.png").arg(tag).arg(size.width()));
+            }
+        }
+        Lang::UILanguage = Lang::English;
         delete w;
     }
 

@@ -3,6 +3,7 @@
 #include "windows/replay/RecordFile.h"
 #include "windows/replay/ReplayDrawing.h"
 #include "windows/replay/ReplayTransport.h"
+#include "windows/common/WaveRaster.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -285,7 +286,7 @@ TEST(ReplayTransport, LoopsStepsAndStops) {
     drag.t.sliderReleased();
     EXPECT_EQ(drag.r.ReplayStatus, Replay::Playing);
     EXPECT_EQ(drag.r.CurrentFrame, 4);
-    drag.t.pause();
+    drag.t.RecordReplayPause();
     drag.t.sliderPressed();
     drag.t.sliderReleased();
     EXPECT_EQ(drag.r.ReplayStatus, Replay::Paused);
@@ -293,7 +294,7 @@ TEST(ReplayTransport, LoopsStepsAndStops) {
 
 TEST(ReplayTransport, IntervalStepsInWholeMilliseconds) {
     Harness h(3, true);
-    h.t.pause();
+    h.t.RecordReplayPause();
     h.t.intervalPressed(true);
     EXPECT_EQ(h.r.ReplayInterval, 0.051);
     std::vector<double> after;
@@ -354,7 +355,7 @@ TEST(ReplayTransport, FirstRenderBringsSheetValuesIntoRange) {
     for (int i = 0; i <= 6; ++i)
         EXPECT_FALSE(fc.playEnabled[std::size_t(i)]) << i;
     EXPECT_TRUE(fc.playEnabled[7]);
-    ft.start(); // no file: nothing
+    ft.ReplayStart(); // no file: nothing
     EXPECT_FALSE(fresh.ReplayStarted);
 }
 
@@ -407,6 +408,63 @@ TEST(ReplayDrawing, ZeroScalesAndTinyPicturesDrawWithoutMarkers) {
     ReplayDrawing::DrawRecordFrame(img, r);
     EXPECT_EQ(at(img, 100, 25 + 76), 0xffffff00u);
     EXPECT_EQ(at(img, 250, 25 + 76), 0xff000000u);
+}
+
+// The texts below the grid stand at their places across the row; at every width the window can
+// take (its narrowest picture is 410 pixels) none runs into the next, and each is drawn whole, in a
+// smaller size of the font where its place is narrow.
+TEST(ReplayDrawing, TheTextRowKeepsEachTextInItsPlaceAtEveryWidth) {
+    RecordDoc r = loadedRecord(1, true);
+    r.VoltDiv = QStringLiteral("500mV");
+    r.Offset = QStringLiteral("-100mV");
+    r.TimeDiv = QStringLiteral("500.0us");
+    r.Delay = QStringLiteral("-12.345ms");
+    const QString texts[] = {QStringLiteral("CH1"), QStringLiteral("Volt/Div: ") + r.VoltDiv,
+                             QStringLiteral("Offset: ") + r.Offset, QStringLiteral("TimeDiv: ") + r.TimeDiv,
+                             QStringLiteral("Delay: ") + r.Delay};
+    for (const int width : {410, 450, 500, 560, 610, 700, 900}) {
+        SCOPED_TRACE(width);
+        QImage img(width, 250, QImage::Format_RGB32);
+        ReplayDrawing::DrawRecordFrame(img, r);
+        const double W = width - 50;
+        const int starts[] = {25, WaveRaster::roundPixel(25 + W * 5 / 60), WaveRaster::roundPixel(25 + W * 18 / 60),
+                              WaveRaster::roundPixel(W / 2 + 25), WaveRaster::roundPixel(25 + W * 45 / 60), width + 4};
+        const int top = 200 + 31 - 3, bottom = std::min(200 + 31 + 14, img.height() - 1);
+        for (int i = 0; i < 5; ++i) {
+            // The last columns before the next text hold none of this one.
+            for (int x = starts[i + 1] - 4; x < std::min(starts[i + 1], width); ++x)
+                for (int y = top; y <= bottom; ++y) ASSERT_EQ(at(img, x, y), 0xff000000u) << i << " " << x << "," << y;
+            // There is a size of the font at which the text fits its place whole.
+            EXPECT_LE(WaveRaster::textWidth(texts[i], false, WaveRaster::MinFitPixels), starts[i + 1] - 4 - starts[i])
+                << texts[i].toStdString();
+            int ink = 0;
+            for (int x = starts[i]; x < std::min(starts[i + 1] - 4, width); ++x)
+                for (int y = top; y <= bottom; ++y) ink += at(img, x, y) != 0xff000000u;
+            EXPECT_GT(ink, 20) << i;
+        }
+    }
+}
+
+// A text that fits its place is drawn as it is; a wider one keeps within its place.
+TEST(ReplayDrawing, AFittedTextKeepsToItsPlace) {
+    const QString text = QStringLiteral("TimeDiv: 500.0us");
+    QImage plain(200, 30, QImage::Format_RGB32), fitted(200, 30, QImage::Format_RGB32);
+    plain.fill(0xff000000u);
+    fitted.fill(0xff000000u);
+    WaveRaster::Raster(plain).text(10, 5, text, 0xffffffffu, true);
+    WaveRaster::Raster(fitted).fittedText(10, 5, text, 0xffffffffu, true, WaveRaster::textWidth(text, true));
+    EXPECT_EQ(plain, fitted);
+    for (const int room : {80, 60, 30}) {
+        fitted.fill(0xff000000u);
+        WaveRaster::Raster(fitted).fittedText(10, 5, text, 0xffffffffu, true, room);
+        int inside = 0;
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 200; ++x) {
+                if (fitted.pixel(x, y) == 0xffffffffu) ++inside;
+                if (x >= 10 + room) ASSERT_NE(fitted.pixel(x, y), 0xffffffffu) << room << " " << x;
+            }
+        EXPECT_GT(inside, 30);
+    }
 }
 
 } // namespace
