@@ -459,7 +459,7 @@ void frmRecordPlay::cmdRun_Click() {
 }
 
 void frmRecordPlay::RecordReplayPause() {
-    replay->pause();
+    replay->RecordReplayPause();
     showControls();
 }
 
@@ -518,7 +518,7 @@ void frmRecordPlay::Form_Unload() {
     RecordDoc& r = record();
     r.WindowShown = false;
     if (r.ReplayStatus == Replay::Playing) {
-        replay->pause();
+        replay->RecordReplayPause();
     }
 }
 
