@@ -362,6 +362,19 @@ private Q_SLOTS:
         CtrlState::openVirtualPanel(false);
         QCOMPARE(shown, (QStringList{QStringLiteral("frmV_Panel 虚拟面板"), QStringLiteral("frmV_Key 虚拟键盘")}));
         QVERIFY(!PanelState::PanelOpen && !PanelState::VKeyShown);
+        // With TM_SCREENSHOT_DIR set, both windows are saved there in both languages to be looked at.
+        if (const QString out = qEnvironmentVariable("TM_SCREENSHOT_DIR"); !out.isEmpty()) {
+            for (const int language : {Lang::English, Lang::Chinese}) {
+                Lang::UILanguage = language;
+                m->runDialog = [&](QDialog& d) {
+                    d.show();
+                    d.grab().save(out + QStringLiteral("/%1_%2.png")
+                                            .arg(d.objectName(), language == Lang::English ? "en" : "zh"));
+                };
+                CtrlState::openVirtualPanel(true);
+                CtrlState::openVirtualPanel(false);
+            }
+        }
     }
 
     void saveAllSavesTheControlFileFirstAndTheRecentMenuFollows() {
