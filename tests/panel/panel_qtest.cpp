@@ -111,7 +111,11 @@ private Q_SLOTS:
                                     ":KEY:V_POS_INC 0", ":KEY:V_POS_INC 0", ":KEY:V_POS_INC 0",
                                     ":KEY:V_POS_INC 2"}));
         // The colour test was made once, not per frame.
-        QCOMPARE(log.count(QStringLiteral("*IDN?")), 1);
+        // The colour test is made with every frame, right after its screen read.
+        const qsizetype idn = log.count(QStringLiteral("*IDN?"));
+        QVERIFY2(idn >= panel.framesDrawn && idn <= panel.screenReads, qPrintable(QString::number(idn)));
+        for (qsizetype i = 0; i < log.size(); ++i)
+            if (log[i] == QLatin1String("*IDN?")) QCOMPARE(log[i - 1], QStringLiteral(":LCD:DATA?"));
         // Nothing interleaves a screen query: every ":LCD:DATA?" is followed by a key line or another.
         QVERIFY(log.count(QStringLiteral(":LCD:DATA?")) >= 4);
     }
@@ -143,12 +147,15 @@ private Q_SLOTS:
             delete panel;
         }
         {
-            // Stopped, it closes too when the link goes.
+            // Stopped, it makes no check of the link: it stays open until Run, then closes.
             LinkState::Connected = true;
             frmV_Panel panel;
             panel.show();
             panel.cmdStop_Click();
             LinkState::Connected = false;
+            QTest::qWait(800);
+            QVERIFY(PanelState::PanelOpen && panel.isVisible());
+            panel.cmdRun_Click();
             QTRY_VERIFY_WITH_TIMEOUT(!PanelState::PanelOpen, 5000);
         }
     }
@@ -344,6 +351,27 @@ private Q_SLOTS:
                      QPoint(TwipsToPixels(at.x()), TwipsToPixels(at.y())));
         QCOMPARE(panel.PanelWavePic->size(), QSize(TwipsToPixels(9660), TwipsToPixels(7100)));
         QCOMPARE(panel.size(), QSize(TwipsToPixels(14175), TwipsToPixels(8745)));
+        panel.close();
+    }
+
+    // The screen's kind is asked with every frame drawn; a Stop handled while it is asked draws nothing.
+    void theColourTestIsMadeWithEveryFrame() {
+        frmV_Panel panel;
+        panel.tDrawBmp.stop();
+        panel.readScreen = [](std::vector<std::uint8_t>&) { return true; };
+        int asked = 0;
+        std::function<void()> during;
+        panel.colorDisplay = [&] {
+            ++asked;
+            if (during) during();
+            return true;
+        };
+        for (int i = 0; i < 3; ++i) QVERIFY(panel.DrawBulkWave());
+        QCOMPARE(asked, 3);
+        during = [&] { panel.cmdStop_Click(); };
+        QVERIFY(!panel.DrawBulkWave());
+        QCOMPARE(asked, 4);
+        QCOMPARE(panel.framesDrawn, 3);
         panel.close();
     }
 
