@@ -123,6 +123,7 @@ frmV_Panel::frmV_Panel(QWidget* parent)
     PanelState::PanelRunning = true;
     keys->setLAVisible(LinkState::LAShown);
     PanelState::VPanelShown = true;
+    PanelState::VPanelKeys = keys;
     layoutForZoom();
     showButtons();
 
@@ -261,6 +262,7 @@ void frmV_Panel::Form_Unload() {
     PictureOutput::ReleasePrintComponent(this);
     keys->stop();
     PanelState::VPanelShown = false;
+    if (PanelState::VPanelKeys == keys) PanelState::VPanelKeys = nullptr;
 }
 
 void frmV_Panel::closeEvent(QCloseEvent* e) {

@@ -42,6 +42,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -374,6 +376,32 @@ private Q_SLOTS:
                 CtrlState::openVirtualPanel(true);
                 CtrlState::openVirtualPanel(false);
             }
+        }
+    }
+
+    // SetLAVisible reaches the Controller tree and the LA key of an open keyboard or panel.
+    void showingTheLogicAnalyserReachesTheTreeAndTheKeys() {
+        auto m = startMain();
+        QTreeWidget* tree = CtrlState::CtrlTreeView();
+        QVERIFY(tree && LinkState::LAShown);
+        auto items = [&] {
+            int n = 0;
+            for (QTreeWidgetItemIterator it(tree); *it; ++it) ++n;
+            return n;
+        };
+        const int withLA = items();
+        for (const bool usb : {true, false}) {
+            m->runDialog = [&](QDialog& d) {
+                auto* la = d.findChild<QAbstractButton*>(QStringLiteral("VK_La"));
+                QVERIFY(la && la->isEnabled());
+                LinkState::SetLAVisible(false);
+                QVERIFY(!la->isEnabled() && la->isHidden());
+                QVERIFY(items() < withLA);
+                LinkState::SetLAVisible(true);
+                QVERIFY(la->isEnabled() && !la->isHidden());
+                QCOMPARE(items(), withLA);
+            };
+            CtrlState::openVirtualPanel(usb);
         }
     }
 
