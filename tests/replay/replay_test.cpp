@@ -68,6 +68,17 @@ TEST(RecordFileReader, GoodFilesFillTheContent) {
     EXPECT_EQ(c.VoltDiv, QStringLiteral("500mV"));
     EXPECT_EQ(c.Offset, QStringLiteral("-1.00V"));
     EXPECT_EQ(c.TimeDiv, QStringLiteral("1.000us"));
+    EXPECT_EQ(c.Delay, QStringLiteral("0.0000s"));
+    // The delay has five significant digits, the time per division four.
+    for (const auto& [ps, delay] : {std::pair{1234567LL, "1.2346us"}, std::pair{-2500000LL, "-2.5000us"},
+                                    std::pair{98765432100LL, "98.765ms"}}) {
+        Header h = goodHeader();
+        h.DelayPs = ps;
+        h.TimeScalePs = ps > 0 ? ps : -ps;
+        const LoadResult d = decodeRecordFile(makeRecordFile(h, codes));
+        EXPECT_EQ(d.content.Delay, QString::fromLatin1(delay)) << ps;
+        EXPECT_EQ(d.content.TimeDiv.size(), QString::fromLatin1(delay).size() - (ps < 0 ? 2 : 1)) << ps;
+    }
 
     struct Case {
         const char* what;
@@ -408,6 +419,27 @@ TEST(ReplayDrawing, ZeroScalesAndTinyPicturesDrawWithoutMarkers) {
     ReplayDrawing::DrawRecordFrame(img, r);
     EXPECT_EQ(at(img, 100, 25 + 76), 0xffffff00u);
     EXPECT_EQ(at(img, 250, 25 + 76), 0xff000000u);
+}
+
+// With the grid 300 wide (kx = 1) a frame's trace runs over its samples 213 to 811 and no further:
+// the first segment from 213 to 214 at the left edge, then one sample a half column.
+TEST(ReplayDrawing, AFramesTraceTakesItsSamples213To811) {
+    RecordDoc r = loadedRecord(2, true);
+    r.CurrentFrame = 2;
+    const std::size_t base = RecordDoc::FrameSamples;
+    for (std::size_t k = 0; k < RecordDoc::FrameSamples; ++k) r.Samples[base + k] = 100; // y = 125
+    r.Samples[base + 212] = 0;   // y = 25: must not be drawn
+    r.Samples[base + 213] = 150; // y = 175: the first segment's lower end
+    r.Samples[base + 812] = 0;   // must not be drawn
+    r.Samples[base + 811] = 60;  // y = 85: the last point, at the right edge
+    QImage img(350, 250, QImage::Format_RGB32);
+    ReplayDrawing::DrawRecordFrame(img, r);
+    const QRgb yellow = 0xffffff00u;
+    EXPECT_EQ(at(img, 25, 150), yellow);
+    EXPECT_EQ(at(img, 25, 125), yellow);
+    EXPECT_EQ(at(img, 324, 85), yellow);
+    for (int y = 25; y < 80; ++y)
+        for (int x = 25; x < 330; ++x) ASSERT_NE(at(img, x, y), yellow) << x << "," << y;
 }
 
 // The texts below the grid stand at their places across the row; at every width the window can
