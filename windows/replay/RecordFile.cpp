@@ -122,7 +122,7 @@ LoadResult decodeRecordFile(QByteArrayView file, int zeroRow, const QString& cha
     // A file cut inside its header reads as zeros past its end: with its magic whole it has no body
     // to inflate.
     QByteArray head(HeaderSize, '\0');
-    std::memcpy(head.data(), held.data(), std::size_t(std::min<qsizetype>(held.size(), HeaderSize)));
+    std::copy_n(held.data(), std::min<qsizetype>(held.size(), HeaderSize), head.data());
     const auto header = decodeHeader(head);
     if (!header || header->Magic != Magic) {
         r.failure = Failure::BadMagic;
