@@ -1,6 +1,6 @@
 // The waveform file reader on arbitrary bytes. Whatever it accepts must give a record whose arrays
-// keep their closing element and whose digital rows lie on the screen, and the zoom and the CSV rows
-// of that record must stay inside its arrays.
+// keep their closing element and whose digital rows are the file's slots' rows, and the zoom and the
+// CSV rows of that record must stay inside its arrays.
 #include "windows/memwave/MemWaveCsv.h"
 #include "windows/memwave/MemWavePipeline.h"
 #include "windows/memwave/WfmFile.h"
@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (d.CH1Present && (d.CH1Data.empty() || d.CH1Data.back() != 0)) std::abort();
     if (d.CH2Present && (d.CH2Data.empty() || d.CH2Data.back() != 0)) std::abort();
     for (auto row : d.Para.LAChannelPos)
-        if (d.LAPresent && (row < 42 || row > 222)) std::abort();
+        if (d.LAPresent && (row > 222 || (222 - row) % 12 != 0)) std::abort();
     MemWavePipeline::RecomputeDisplay(*doc, MemWavePipeline::All);
     for (const auto* screen : {&doc->CH1Screen, &doc->CH2Screen})
         for (auto v : *screen)
