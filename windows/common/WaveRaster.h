@@ -47,11 +47,17 @@ public:
     void widePoint(double x, double y, QRgb colour);
     // Text with its top-left corner at (x, y); bold is the label font attribute.
     void text(int x, int y, const QString& s, QRgb colour, bool bold);
+    // The same within a slot of width pixels from x: a text wider than its slot is drawn in a
+    // smaller size of the picture font (on the same baseline, down to MinFitPixels; a bold one then
+    // without bold), and what is still wider is cut at the slot's end.
+    void fittedText(int x, int y, const QString& s, QRgb colour, bool bold, int width);
     // Axis-parallel runs in whole pixels, both ends included, clipped to the picture.
     void hline(int x1, int x2, int y, QRgb colour);
     void vline(int x, int y1, int y2, QRgb colour);
 
 private:
+    void glyphs(int x, int y, const QString& s, QRgb colour, bool bold, int pixels, int right);
+
     QImage& image_;
     uchar* bits_;
     qsizetype stride_;
@@ -59,7 +65,11 @@ private:
     int h_;
 };
 
-// The width in pixels of a text in the picture font.
+// The smallest size, in pixels, a fitted text is drawn in.
+constexpr int MinFitPixels = 8;
+
+// The width in pixels of a text in the picture font (or in a size of it).
 int textWidth(const QString& s, bool bold);
+int textWidth(const QString& s, bool bold, int pixels);
 
 } // namespace WaveRaster

@@ -492,11 +492,11 @@ void frmOpenWaveform::SpinPress(SpinCode code, std::int16_t step) {
     SheetState::DataSheetModified = true;
     spinCode = code;
     spinStep = step;
-    applySpinStep();
+    applySpinStep(true);
     Timer2.start(200);
 }
 
-void frmOpenWaveform::applySpinStep() {
+void frmOpenWaveform::applySpinStep(bool firstStep) {
     MemWaveDoc& d = doc();
     switch (spinCode) {
     case SpinCH1Div:
@@ -506,8 +506,9 @@ void frmOpenWaveform::applySpinStep() {
         float& offset = ch1 ? d.CH1Offset : d.CH2Offset;
         const float old = div;
         if (const auto stepped = StepVoltDiv(div, spinStep)) div = *stepped;
-        // Every step keeps the trace's position in divisions; a scale of 0 has none to keep.
-        if (old != 0) offset = float(double(div) * offset / old);
+        // The first step of a press keeps the trace's position in divisions (the repeated steps
+        // leave the offset); a scale of 0 has none to keep.
+        if (firstStep && old != 0) offset = float(double(div) * offset / old);
         (ch1 ? txtCH1Div : txtCH2Div)->setText(MemWaveScales::voltText(div));
         break;
     }
@@ -531,7 +532,7 @@ void frmOpenWaveform::Timer2_Timer() {
         Timer2.stop();
         return;
     }
-    applySpinStep();
+    applySpinStep(false);
     if (!recompute(selectorOf(spinCode))) {
         // The failure's message box may have taken the button's release: the repeat ends here
         // rather than stepping the scale unseen.
