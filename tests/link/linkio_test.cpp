@@ -567,6 +567,24 @@ TEST_F(SerialLink, HangUpMidAnswerEndsTheWaitWithTheLinksFailure) {
     EXPECT_EQ(prompts.shown.size(), 1u);
 }
 
+// The far end hangs up between an answer and the next command, with no event handled in between:
+// the command's write fails, which is a link failure (the link's message, disconnected), and the
+// status the control raises says the line ended, not that a buffer overflowed.
+TEST_F(SerialLink, HangUpBeforeASendFailsTheSend) {
+    LinkState::ConnectDSO();
+    ASSERT_TRUE(LinkState::Connected);
+    std::vector<int> events;
+    QObject::connect(comm.get(), &SerialControl::OnComm, [&](int code) { events.push_back(code); });
+    pty.hangUp();
+    LinkState::SendCommand(QStringLiteral(":CHANNEL:ACTIVE CHANNEL1"));
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].title, msg(31));
+    EXPECT_FALSE(LinkState::Connected);
+    PumpUntilSimIdle();
+    for (const int code : events)
+        EXPECT_NE(code, SerialControl::comEventRxOver);
+}
+
 } // namespace
 
 namespace {
