@@ -600,6 +600,80 @@ TEST(Actions, SetTrigTo50ReadsBackMarksAndRefreshes) {
     EXPECT_FALSE(CtrlState::CtrlFileModified);
 }
 
+// Set Trig to 50% under each single-source method: the source, its scale (and offset), the level or
+// levels are read back and shown in divisions of the source's scale.
+TEST(Actions, SetTrigTo50UnderEachMethod) {
+    EditBench b(LinkKind::Serial);
+    ASSERT_TRUE(b.ok());
+    const QString T = QStringLiteral(":TRIGGER:");
+    struct Case {
+        int method;
+        const char* source; // the instrument's source of the method
+        QStringList reads;  // after ":TRIG%50"
+        std::vector<std::pair<int, const QString*>> items; // cell of row 6, the field it shows
+        const QString* sourceField;
+    } cases[] = {
+        {93, "CHANNEL2", {T + "EDGE:SOURCE?", ":CHANNEL2:SCALE?", ":CHANNEL2:OFFSET?", T + "EDGE:LEVEL?"},
+         {{7, &s.EdgeLevel}}, &s.EdgeSource},
+        {94, "EXT", {T + "PULSE:SOURCE?", T + "PULSE:LEVEL?"}, {{8, &s.PulseLevel}}, &s.PulseSource},
+        {95, "CHANNEL1", {T + "VIDEO:SOURCE?", ":CHANNEL1:SCALE?", ":CHANNEL1:OFFSET?", T + "VIDEO:LEVEL?"},
+         {{8, &s.VideoLevel}}, &s.VideoSource},
+        {96, "CHANNEL2",
+         {T + "SLOPE:SOURCE?", ":CHANNEL2:SCALE?", ":CHANNEL2:OFFSET?", T + "SLOPE:LEVELA?", T + "SLOPE:LEVELB?"},
+         {{9, &s.SlopeLevelA}, {10, &s.SlopeLevelB}}, &s.SlopeSource},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.method);
+        CtrlState::ApplyCtrlDefaults(s);
+        s.TrigMethod = word(c.method);
+        const QString kind = T.mid(1) + word(c.method);
+        b.sim.model->set(kind + QStringLiteral(":SOURCE"), QString::fromLatin1(c.source));
+        b.start();
+        b.activate(1, 4);
+        EXPECT_EQ(b.lines(), QStringList{":TRIG%50"} + c.reads);
+        EXPECT_EQ(CtrlState::CtrlNodeText(6, 3), QStringLiteral("Source [") + *c.sourceField + QLatin1Char(']'));
+        for (const auto& [cell, field] : c.items) {
+            EXPECT_TRUE(field->endsWith(QStringLiteral("div"))) << field->toStdString();
+            EXPECT_TRUE(CtrlState::CtrlNodeText(6, cell).endsWith(QLatin1Char('[') + *field + QLatin1Char(']')))
+                << CtrlState::CtrlNodeText(6, cell).toStdString();
+        }
+        EXPECT_TRUE(b.sim.prompts.shown.empty());
+    }
+}
+
+// A method change to ALTERNATIVE and an alternation type change that the instrument answers: the
+// instrument, the record, the tree and the modified flag all say the new word.
+TEST(Actions, MethodToAlternativeAndAnAlternationType) {
+    EditBench b(LinkKind::Serial);
+    ASSERT_TRUE(b.ok());
+    b.start();
+    b.answerWith(word(97));
+    b.activate(6, 2);
+    b.sim.pause();
+    EXPECT_EQ(b.sim.model->answer("TRIGGER:MODE"), QStringLiteral("ALTERNATION"));
+    b.sim.resume();
+    EXPECT_EQ(s.TrigMethod, word(97));
+    EXPECT_EQ(CtrlState::CtrlNodeText(6, 2), QStringLiteral("Method [ALTERNATIVE]"));
+    EXPECT_TRUE(CtrlState::CtrlNodeAlive(19, 5)); // the alternation channels' items are in the tree
+    EXPECT_TRUE(CtrlState::CtrlFileModified);
+
+    b.start();
+    b.answerWith(word(95));
+    b.activate(19, 5);
+    // The channel is re-read for the new type first, the type command comes last.
+    const QStringList lines = b.lines();
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines.last(), ":TRIGGER:ALTERNATION:TYPE VIDEO");
+    EXPECT_TRUE(lines.contains(":TRIGGER:ALTERNATION:VIDEO:STANDARD?"));
+    b.sim.pause();
+    EXPECT_EQ(b.sim.model->answer("TRIGGER:ALTERNATION:TYPE#1"), QStringLiteral("VIDEO"));
+    b.sim.resume();
+    EXPECT_EQ(s.AltType[1], word(95));
+    EXPECT_TRUE(CtrlState::CtrlNodeText(19, 5).endsWith(QLatin1Char('[') + word(95) + QLatin1Char(']')));
+    EXPECT_TRUE(CtrlState::CtrlFileModified);
+    EXPECT_TRUE(b.sim.prompts.shown.empty());
+}
+
 TEST(Actions, LaResetPositionsAndSizes) {
     EditBench b(LinkKind::Serial);
     ASSERT_TRUE(b.ok());
