@@ -19,8 +19,8 @@
 #include "link/ValueFormat.h"
 
 #include <QCursor>
-#include <algorithm>
 #include <QGuiApplication>
+#include <algorithm>
 
 namespace CtrlState {
 

@@ -178,7 +178,10 @@ bool waitWhileSilentFor(int ticks, const std::function<bool()>& complete,
             sinceByte.restart();
         }
         const qint64 quiet = sinceByte.elapsed();
-        const qint64 left = Visa::readLimitMs(static_cast<std::uint64_t>(std::max<std::int64_t>(0, expected())), static_cast<int>(silenceMs)) - whole.elapsed();
+        const qint64 left =
+            Visa::readLimitMs(static_cast<std::uint64_t>(std::max<std::int64_t>(0, expected())),
+                              static_cast<int>(silenceMs)) -
+            whole.elapsed();
         const bool ticked = TimeoutTicks >= ticks;
         if ((ticked && quiet >= silenceMs) || quiet >= backstopMs || left < 0) {
             timedOut = true;
@@ -187,8 +190,12 @@ bool waitWhileSilentFor(int ticks, const std::function<bool()>& complete,
         qint64 bound = std::min(backstopMs - quiet, left + 1);
         // The ticks ran ahead of the time: wait out the rest of the silence.
         if (ticked) bound = std::min(bound, silenceMs - quiet);
-        PumpUntil([&] { return complete() || lineLost() || chunksReceived != seen || (!ticked && TimeoutTicks >= ticks); },
-                  static_cast<int>(std::max<qint64>(1, bound)));
+        PumpUntil(
+            [&] {
+                return complete() || lineLost() || chunksReceived != seen ||
+                       (!ticked && TimeoutTicks >= ticks);
+            },
+            static_cast<int>(std::max<qint64>(1, bound)));
     }
     if (own) own->stop();
     return timedOut;
@@ -205,7 +212,8 @@ std::int64_t expectedBytes(bool block) {
 
 QString RS232WaitReply() {
     if (!IoAllowed()) return {};
-    const bool timedOut = waitWhileSilentFor(40, [] { return !ReplyPending; }, [] { return expectedBytes(false); });
+    const bool timedOut = waitWhileSilentFor(
+        40, [] { return !ReplyPending; }, [] { return expectedBytes(false); });
     if (ReplyPending && lineLost()) {
         reportLostLine();
         return {};

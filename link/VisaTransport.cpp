@@ -174,17 +174,21 @@ ViStatus VisaReadExact(ViSession session, std::span<std::uint8_t> buffer, std::i
     // Line feeds inside the data end single reads; the whole still takes no longer than its bytes at
     // the slowest line and one time-out, however they trickle in.
     const int timeout = sessionTimeoutMs(session);
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(readLimitMs(static_cast<std::uint64_t>(n), timeout));
+    const auto limit = std::chrono::steady_clock::now() +
+                       std::chrono::milliseconds(readLimitMs(static_cast<std::uint64_t>(n), timeout));
     return blocking([&] {
         ViStatus st = viRead(session, buffer.data(), static_cast<ViUInt32>(n), &got);
         total = std::min<ViUInt32>(got, static_cast<ViUInt32>(n));
         while (st == VI_SUCCESS && total < static_cast<ViUInt32>(n)) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(limit - std::chrono::steady_clock::now()).count();
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  limit - std::chrono::steady_clock::now())
+                                  .count();
             if (left <= 0) {
                 st = VI_ERROR_TMO;
                 break;
             }
-            viSetAttribute(session, VI_ATTR_TMO_VALUE, static_cast<ViAttrState>(std::min<std::int64_t>(timeout, left)));
+            viSetAttribute(session, VI_ATTR_TMO_VALUE,
+                           static_cast<ViAttrState>(std::min<std::int64_t>(timeout, left)));
             got = 0;
             st = viRead(session, buffer.data() + total, static_cast<ViUInt32>(n) - total, &got);
             total += std::min<ViUInt32>(got, static_cast<ViUInt32>(n) - total);
@@ -214,6 +218,12 @@ ViStatus readBlockRest(std::span<std::uint8_t> buf, std::uint32_t got, ViStatus 
     if (IsVisaError(first) || (VisaKind == 1 && first != VI_SUCCESS_MAX_CNT)) return first;
     const std::int64_t length = announcedLength(buf, got);
     if (length < 0) return first;
+    if (length > ScreenPixels) {
+        // More than the largest block the instrument sends: no answer of it; what it still holds
+        // is cleared rather than read for as long as it cares to send.
+        blocking([] { return viClear(VisaSession); });
+        return first;
+    }
     std::int64_t left = 10 + length + 1 - static_cast<std::int64_t>(got);
     std::vector<std::uint8_t> spill;
     std::int64_t at = got;
@@ -221,7 +231,8 @@ ViStatus readBlockRest(std::span<std::uint8_t> buf, std::uint32_t got, ViStatus 
         std::span<std::uint8_t> into;
         if (at < static_cast<std::int64_t>(buf.size())) {
             into = buf.subspan(static_cast<std::size_t>(at),
-                               static_cast<std::size_t>(std::min<std::int64_t>(left, static_cast<std::int64_t>(buf.size()) - at)));
+                               static_cast<std::size_t>(
+                                   std::min<std::int64_t>(left, static_cast<std::int64_t>(buf.size()) - at)));
         } else {
             spill.resize(static_cast<std::size_t>(std::min<std::int64_t>(left, 4096)));
             into = spill;
@@ -230,9 +241,8 @@ ViStatus readBlockRest(std::span<std::uint8_t> buf, std::uint32_t got, ViStatus 
         ViStatus st;
         if (VisaKind == 1) {
             // One message: its end ends the block, however long the header said it was.
-            st = blocking([&] {
-                return viRead(VisaSession, into.data(), static_cast<ViUInt32>(into.size()), &piece);
-            });
+            st = blocking(
+                [&] { return viRead(VisaSession, into.data(), static_cast<ViUInt32>(into.size()), &piece); });
             if (st == VI_SUCCESS) return st;
         } else {
             st = VisaReadExact(VisaSession, into, static_cast<std::int32_t>(into.size()));
@@ -260,7 +270,8 @@ bool VisaReadWaveBlock(std::int32_t& count, std::int32_t n) {
         st = VisaReadExact(VisaSession, buf, n);
         received = n - 1; // the closing line feed is not counted
     }
-    st = readBlockRest(std::span(buf).first(static_cast<std::size_t>(n)), static_cast<std::uint32_t>(VisaKind == 1 ? received : n), st);
+    st = readBlockRest(std::span(buf).first(static_cast<std::size_t>(n)),
+                       static_cast<std::uint32_t>(VisaKind == 1 ? received : n), st);
     if (IsVisaError(st)) {
         readError(QString());
         return false;

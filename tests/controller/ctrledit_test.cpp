@@ -608,19 +608,28 @@ TEST(Actions, SetTrigTo50UnderEachMethod) {
     const QString T = QStringLiteral(":TRIGGER:");
     struct Case {
         int method;
-        const char* source; // the instrument's source of the method
-        QStringList reads;  // after ":TRIG%50"
+        const char* source;                                // the instrument's source of the method
+        QStringList reads;                                 // after ":TRIG%50"
         std::vector<std::pair<int, const QString*>> items; // cell of row 6, the field it shows
         const QString* sourceField;
     } cases[] = {
-        {93, "CHANNEL2", {T + "EDGE:SOURCE?", ":CHANNEL2:SCALE?", ":CHANNEL2:OFFSET?", T + "EDGE:LEVEL?"},
-         {{7, &s.EdgeLevel}}, &s.EdgeSource},
+        {93,
+         "CHANNEL2",
+         {T + "EDGE:SOURCE?", ":CHANNEL2:SCALE?", ":CHANNEL2:OFFSET?", T + "EDGE:LEVEL?"},
+         {{7, &s.EdgeLevel}},
+         &s.EdgeSource},
         {94, "EXT", {T + "PULSE:SOURCE?", T + "PULSE:LEVEL?"}, {{8, &s.PulseLevel}}, &s.PulseSource},
-        {95, "CHANNEL1", {T + "VIDEO:SOURCE?", ":CHANNEL1:SCALE?", ":CHANNEL1:OFFSET?", T + "VIDEO:LEVEL?"},
-         {{8, &s.VideoLevel}}, &s.VideoSource},
-        {96, "CHANNEL2",
-         {T + "SLOPE:SOURCE?", ":CHANNEL2:SCALE?", ":CHANNEL2:OFFSET?", T + "SLOPE:LEVELA?", T + "SLOPE:LEVELB?"},
-         {{9, &s.SlopeLevelA}, {10, &s.SlopeLevelB}}, &s.SlopeSource},
+        {95,
+         "CHANNEL1",
+         {T + "VIDEO:SOURCE?", ":CHANNEL1:SCALE?", ":CHANNEL1:OFFSET?", T + "VIDEO:LEVEL?"},
+         {{8, &s.VideoLevel}},
+         &s.VideoSource},
+        {96,
+         "CHANNEL2",
+         {T + "SLOPE:SOURCE?", ":CHANNEL2:SCALE?", ":CHANNEL2:OFFSET?", T + "SLOPE:LEVELA?",
+          T + "SLOPE:LEVELB?"},
+         {{9, &s.SlopeLevelA}, {10, &s.SlopeLevelB}},
+         &s.SlopeSource},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.method);
@@ -631,10 +640,12 @@ TEST(Actions, SetTrigTo50UnderEachMethod) {
         b.start();
         b.activate(1, 4);
         EXPECT_EQ(b.lines(), QStringList{":TRIG%50"} + c.reads);
-        EXPECT_EQ(CtrlState::CtrlNodeText(6, 3), QStringLiteral("Source [") + *c.sourceField + QLatin1Char(']'));
+        EXPECT_EQ(CtrlState::CtrlNodeText(6, 3),
+                  QStringLiteral("Source [") + *c.sourceField + QLatin1Char(']'));
         for (const auto& [cell, field] : c.items) {
             EXPECT_TRUE(field->endsWith(QStringLiteral("div"))) << field->toStdString();
-            EXPECT_TRUE(CtrlState::CtrlNodeText(6, cell).endsWith(QLatin1Char('[') + *field + QLatin1Char(']')))
+            EXPECT_TRUE(
+                CtrlState::CtrlNodeText(6, cell).endsWith(QLatin1Char('[') + *field + QLatin1Char(']')))
                 << CtrlState::CtrlNodeText(6, cell).toStdString();
         }
         EXPECT_TRUE(b.sim.prompts.shown.empty());
@@ -871,7 +882,8 @@ TEST_P(LostLink, AnUnansweredReadBackKeepsWhatWasSent) {
     EditBench b(GetParam());
     ASSERT_TRUE(b.ok());
     // Over VISA the unanswered read ends with the session's time-out; keep it short here.
-    if (GetParam() == LinkKind::Visa) Visa::viSetAttribute(LinkState::VisaSession, Visa::VI_ATTR_TMO_VALUE, 300);
+    if (GetParam() == LinkKind::Visa)
+        Visa::viSetAttribute(LinkState::VisaSession, Visa::VI_ATTR_TMO_VALUE, 300);
     struct Case {
         const char* name;
         int row, cell;
@@ -882,16 +894,16 @@ TEST_P(LostLink, AnUnansweredReadBackKeepsWhatWasSent) {
         QString* untouched; // a field the read-back would have set
     } cases[] = {
         {"CH1 Display OFF", 2, 2, word(89), ":CHANNEL1:DISPLAY", &s.CH1Display, word(89), nullptr},
-        {"CH1 Probe 100X", 2, 7, QStringLiteral("100X"), ":CHANNEL1:SCALE", &s.CH1Probe, QStringLiteral("100X"),
-         &s.CH1Scale},
+        {"CH1 Probe 100X", 2, 7, QStringLiteral("100X"), ":CHANNEL1:SCALE", &s.CH1Probe,
+         QStringLiteral("100X"), &s.CH1Scale},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CtrlState::ApplyCtrlDefaults(s);
         b.start();
         b.sim.pause();
-        b.sim.sim.registerHandler(c.readBack, [model = b.sim.model](Sim::SimInstrument& sim, const Sim::Command& cmd,
-                                                                    Sim::Answer&) {
+        b.sim.sim.registerHandler(c.readBack, [model = b.sim.model](Sim::SimInstrument& sim,
+                                                                    const Sim::Command& cmd, Sim::Answer&) {
             Sim::TransferReply reply;
             if (!cmd.query) return model->handle(cmd.line, reply); // the setting reaches the instrument
             sim.misbehave.silent = true;
@@ -905,7 +917,8 @@ TEST_P(LostLink, AnUnansweredReadBackKeepsWhatWasSent) {
         b.activate(c.row, c.cell);
         EXPECT_EQ(b.outcome, CtrlState::EditorOutcome::Close);
         EXPECT_EQ(*c.field, c.stored);
-        EXPECT_TRUE(CtrlState::CtrlNodeText(c.row, c.cell).endsWith(QLatin1Char('[') + c.stored + QLatin1Char(']')))
+        EXPECT_TRUE(
+            CtrlState::CtrlNodeText(c.row, c.cell).endsWith(QLatin1Char('[') + c.stored + QLatin1Char(']')))
             << CtrlState::CtrlNodeText(c.row, c.cell).toStdString();
         if (c.untouched) EXPECT_EQ(*c.untouched, untouched);
         EXPECT_TRUE(CtrlState::CtrlFileModified);

@@ -326,11 +326,12 @@ private Q_SLOTS:
         for (auto& item : doc.Items)
             item.Value = QStringLiteral("old");
         doc.Label = QStringLiteral("old label");
-        env.sim.registerHandler(":MEASURE:VRMS", [](Sim::SimInstrument&, const Sim::Command& c, Sim::Answer& a) {
-            if (!c.query) return false;
-            a = Sim::Answer::text(QStringLiteral("abc"));
-            return true;
-        });
+        env.sim.registerHandler(":MEASURE:VRMS",
+                                [](Sim::SimInstrument&, const Sim::Command& c, Sim::Answer& a) {
+                                    if (!c.query) return false;
+                                    a = Sim::Answer::text(QStringLiteral("abc"));
+                                    return true;
+                                });
         ScriptedPrompts prompts;
         setPrompts(&prompts);
         m->cmdRefresh_Click();

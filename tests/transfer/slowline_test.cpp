@@ -96,7 +96,8 @@ TEST_F(SlowLine, DownloadsAt300BaudOverBothLinks) {
 // The line hangs up right after an answer, the last one included, with the job still to send
 // something: that send fails, the job fails with the link's message and the link is disconnected.
 TEST_F(SlowLine, HangUpAfterAnAnswerFailsTheJobWithTheLinksMessage) {
-    for (const int job : {TransferSettingsDownload, TransferSettingsUpload, TransferDataCH1, TransferWaveWindow}) {
+    for (const int job :
+         {TransferSettingsDownload, TransferSettingsUpload, TransferDataCH1, TransferWaveWindow}) {
         // How many answers the job takes, and the instrument's last line after the last of them.
         int replies = 0;
         {
@@ -109,8 +110,8 @@ TEST_F(SlowLine, HangUpAfterAnAnswerFailsTheJobWithTheLinksMessage) {
             replies = env.repliesTaken;
         }
         for (const int after : {replies / 2, replies}) {
-            SCOPED_TRACE("job " + std::to_string(job) + " hang-up after answer " + std::to_string(after) + " of " +
-                         std::to_string(replies));
+            SCOPED_TRACE("job " + std::to_string(job) + " hang-up after answer " + std::to_string(after) +
+                         " of " + std::to_string(replies));
             TransferSim env(LinkKind::Serial);
             ASSERT_TRUE(env.ok());
             env.hangUpAfter = after;
