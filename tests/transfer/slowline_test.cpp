@@ -72,11 +72,12 @@ TEST_F(SlowLine, DownloadsAt300BaudOverBothLinks) {
             env.pause();
             env.sim.misbehave.paceBaud = 300;
             env.sim.misbehave.paceSpeedUp = 20;
+            env.sim.misbehave.pacePiece = 1; // byte by byte, so a fixed count ends inside a block
             env.resume();
             TimeoutTicker::setFallbackInterval(100 / 20);
             for (auto& d : SheetState::WaveDoc)
                 d = ::WaveDoc{};
-            SheetState::WaveDoc[0].ShowCH1 = true;
+            SheetState::WaveDoc[0].ShowCH1 = SheetState::WaveDoc[0].ShowLA = true;
             TransferType = job;
             TransferProgress bar;
             EXPECT_TRUE(RunJob(job, bar));
@@ -85,7 +86,8 @@ TEST_F(SlowLine, DownloadsAt300BaudOverBothLinks) {
             if (job == TransferDataCH1)
                 EXPECT_GT(DataPointCount, 0);
             else
-                EXPECT_NE(SheetState::WaveDoc[0].CH1Data[300], 0);
+                EXPECT_TRUE(SheetState::WaveDoc[0].CH1Data[300] != 0 &&
+                            SheetState::WaveDoc[0].LAData.size() > 1200);
             env.pause();
             env.sim.misbehave.paceBaud = 0;
             env.resume();
