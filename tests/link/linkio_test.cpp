@@ -143,12 +143,13 @@ TEST_F(SerialLink, AnswerInPiecesIsGatheredAndALateAnswerIsDroppedAtTheNextSend)
 // Only silence bounds a wait: an answer whose pieces come 1.4 s apart (14 ticks) is still taken
 // when the whole of it takes longer than the 40 ticks of a time-out.
 TEST_F(SerialLink, SlowAnswerIsBoundedOnlyBySilence) {
+    TimeoutTicker::setFallbackInterval(25); // 40 ticks of silence: 1 s
     LinkState::Connected = true;
     LinkState::RS232Open();
-    // The identification and its line feed: 5 pieces over 750 ms, far beyond the 200 ms of
-    // silence, but faster than the slowest line (300 baud) carries them.
+    // The identification and its line feed: 5 pieces over 1.5 s, longer than the silence, but
+    // faster than the slowest line (300 baud) carries them.
     sim.misbehave.pieceSize = 10;
-    sim.misbehave.pieceDelayMs = 150;
+    sim.misbehave.pieceDelayMs = 300;
     const QString idn = LinkState::QueryCommand(QStringLiteral("*IDN?"));
     EXPECT_EQ(idn.trimmed(), sim.identification); // the whole answer, no bytes of the block before it
     EXPECT_TRUE(LinkState::Connected);

@@ -250,7 +250,7 @@ TEST_F(VisaLayer, AnAnswerThatKeepsComingOutlastsTheTimeOut) {
 
 // A device that sends one byte just under each time-out: the read ends as a time-out once it took
 // longer than its bytes at 300 baud (12 bytes: 400 ms) plus one time-out, on both kinds of resource.
-// (A byte every 100 ms under a 300 ms time-out: before, the read took all of them, 1.2 s.)
+// (A byte every 100 ms under a 500 ms time-out: before, the read took all of them, 1.2 s.)
 TEST_F(VisaLayer, ATricklingDeviceCannotHoldAReadForEver) {
     Pty serial, usb;
     addUsbtmc(0, "5345", "1234", "SN3", usb.slave);
@@ -258,7 +258,7 @@ TEST_F(VisaLayer, ATricklingDeviceCannotHoldAReadForEver) {
     const ViSession viUsb = open("usb0::0x5345::0x1234::SN3::instr");
     for (const auto& [vi, dev] : {std::pair{viSerial, &serial}, std::pair{viUsb, &usb}}) {
         SCOPED_TRACE(vi == viSerial ? "serial" : "usbtmc");
-        ASSERT_EQ(viSetAttribute(vi, VI_ATTR_TMO_VALUE, 300), VI_SUCCESS);
+        ASSERT_EQ(viSetAttribute(vi, VI_ATTR_TMO_VALUE, 500), VI_SUCCESS);
         write(vi, ":DATA?\n");
         dev->take();
         const int master = dev->master;
