@@ -586,6 +586,19 @@ TEST_F(SerialLink, HangUpBeforeASendFailsTheSend) {
         EXPECT_NE(code, SerialControl::comEventRxOver);
 }
 
+// A line killed while nothing is sent: the control closes the port and says the line ended, never
+// that a receive buffer overflowed.
+TEST_F(SerialLink, AKilledLineIsAnEndNotAnOverflow) {
+    LinkState::Connected = true;
+    LinkState::RS232Open();
+    std::vector<int> events;
+    QObject::connect(comm.get(), &SerialControl::OnComm, [&](int code) { events.push_back(code); });
+    pty.hangUp();
+    EXPECT_TRUE(PumpUntil([&] { return comm->lineLost(); }, 2000));
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back(), SerialControl::comEvEOF);
+}
+
 } // namespace
 
 namespace {
