@@ -488,7 +488,7 @@ private Q_SLOTS:
 
     void measureWindowDisplaysAndChannels() {
         const DocWindowKind kind = MeasureWindows::MeasureKind({});
-        auto* w = qobject_cast<frmMeasure*>(kind.open(6, true));
+        auto* w = qobject_cast<frmMeasure*>(kind.open(6, DocOpen::New));
         QVERIFY(w);
         QCOMPARE(kind.find(6), w);
         waitShown(w);
@@ -524,8 +524,8 @@ private Q_SLOTS:
     // A removal that moved record 2 into slot 1: the window of slot 2 shows slot 1 from now on.
     void retagMovesTheWindowOver() {
         const DocWindowKind kind = MeasureWindows::DataKind();
-        QPointer<QWidget> one = kind.open(1, true);
-        QPointer<QWidget> two = kind.open(2, true);
+        QPointer<QWidget> one = kind.open(1, DocOpen::New);
+        QPointer<QWidget> two = kind.open(2, DocOpen::New);
         QVERIFY(one && two && one != two);
         waitShown(qobject_cast<frmData*>(two.data()));
         QVERIFY(kind.close(1));

@@ -248,7 +248,7 @@ private Q_SLOTS:
         SheetState::RecordDoc[1].Name = QStringLiteral("Record1");
         SheetState::RecordDoc[1].FilePath = QStringLiteral("/tmp/b.rcd");
         const DocWindowKind& k = DocWindows::kind(DocKind::Record);
-        QPointer<QWidget> first = k.open(0, false), second = k.open(1, false);
+        QPointer<QWidget> first = k.open(0, DocOpen::Reopen), second = k.open(1, DocOpen::Reopen);
         QVERIFY(first && second);
         QCOMPARE(first->windowTitle(), QStringLiteral("Record0"));
         QCOMPARE(second->windowTitle(), QStringLiteral("Record1  (/tmp/b.rcd)"));

@@ -14,7 +14,11 @@
 #include "sheet/SheetCommands.h"
 #include "sheet/SheetState.h"
 #include "sheet/frmDataSheetTree.h"
+#include "link/LinkState.h"
+#include "windows/wave/WaveWindows.h"
+#include "windows/wave/frmWave.h"
 
+#include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
@@ -68,8 +72,8 @@ struct FakeKind {
     bool looping = false;
     bool movesWindows = false;
 
-    QWidget* open(int i, bool fresh) {
-        log << QStringLiteral("open %1%2").arg(i).arg(fresh ? QStringLiteral(" fresh") : QString());
+    QWidget* open(int i, DocOpen why) {
+        log << QStringLiteral("open %1%2").arg(i).arg(why == DocOpen::New ? QStringLiteral(" fresh") : QString());
         if (!windows[std::size_t(i)]) {
             auto* w = new QWidget;
             w->setAttribute(Qt::WA_DeleteOnClose);
@@ -94,7 +98,7 @@ struct FakeKind {
     void retag(int from, int to) {
         log << QStringLiteral("retag %1>%2").arg(from).arg(to);
         if (!movesWindows) {
-            open(to, false);
+            open(to, DocOpen::Reopen);
             return;
         }
         QWidget* w = windows[std::size_t(from)];
@@ -104,7 +108,7 @@ struct FakeKind {
     }
     void registerIt() {
         DocWindows::registerKind(kind,
-                                 {.open = [this](int i, bool fresh) { return open(i, fresh); },
+                                 {.open = [this](int i, DocOpen why) { return open(i, why); },
                                   .find = [this](int i) -> QWidget* { return windows[std::size_t(i)]; },
                                   .retag = [this](int from, int to) { retag(from, to); },
                                   .close = [this](int i) { return close(i); },
@@ -404,6 +408,46 @@ private Q_SLOTS:
         QCOMPARE(SheetState::RecordCount, std::int16_t(1));
         QVERIFY(!fake(DocKind::Record).windows[1]);
         QCOMPARE(childTexts(SheetState::SheetNode), QStringList{QStringLiteral("Record1")});
+    }
+
+    // The real waveform window: one opened again after a close, by the node's double-click, and one
+    // that a removal moves down both lay out the logic analyser's box as the program shows it now,
+    // whatever the sheet stored.
+    void aReopenedOrMovedWaveformWindowFollowsTheProgramsLogicAnalyser() {
+        DocWindows::registerKind(DocKind::Wave, WaveWindows::Kind({}));
+        const auto laBoxShown = [](int slot) {
+            frmWave* w = WaveWindows::find(slot);
+            return w && !w->ChkCH[3]->isHidden();
+        };
+        for (const bool shown : {true, false}) {
+            const QString what = shown ? QStringLiteral("shown") : QStringLiteral("hidden");
+            LinkState::LAShown = shown;
+            mnuNewDataSheet_Click();
+            for (int i = 0; i < 2; ++i)
+                choose(SheetState::SheetNode, pane->mnuAddNewWaveform);
+            for (int i = 0; i < 2; ++i) {
+                SheetState::WaveDoc[std::size_t(i)].SavedLAShown = !shown;
+                QTRY_VERIFY(WaveWindows::find(i) && !WaveWindows::find(i)->FirstDrawPending);
+            }
+            QVERIFY(DocWindows::kind(DocKind::Wave).close(1));
+            QTreeWidgetItem* node = Documents::node(DocKind::Wave, 1);
+            tree()->scrollToItem(node);
+            const QPoint at = tree()->visualItemRect(node).center();
+            QTest::mouseClick(tree()->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(tree()->viewport(), Qt::LeftButton, {}, at);
+            QVERIFY2(WaveWindows::find(1), qPrintable(what));
+            QCOMPARE(laBoxShown(1), shown);
+            QTRY_VERIFY(!WaveWindows::find(1)->FirstDrawPending);
+
+            choose(Documents::node(DocKind::Wave, 0), pane->mnuRemove);
+            QVERIFY2(WaveWindows::find(0), qPrintable(what));
+            QCOMPARE(laBoxShown(0), shown);
+            QCOMPARE(WaveWindows::find(0)->windowTitle(), QStringLiteral("Wave1"));
+            QTRY_VERIFY(!WaveWindows::find(0)->FirstDrawPending);
+            QVERIFY(DocWindows::kind(DocKind::Wave).close(0));
+            prompts.answers = {Prompt::AnswerNo};
+        }
+        LinkState::LAShown = true;
     }
 
     void removalsAreRefusedWhileSomethingHoldsTheSlots() {

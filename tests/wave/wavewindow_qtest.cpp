@@ -66,7 +66,7 @@ class WaveWindowTest : public QObject {
     void openWindow(LinkKind link) {
         env = std::make_unique<TransferSim>(link);
         QVERIFY(env->ok());
-        window = qobject_cast<frmWave*>(DocWindows::kind(DocKind::Wave).open(0, true));
+        window = qobject_cast<frmWave*>(DocWindows::kind(DocKind::Wave).open(0, DocOpen::New));
         QVERIFY(window);
         QTRY_VERIFY(!window->FirstDrawPending);
         window->ChkCH[0]->setChecked(true);
@@ -137,7 +137,7 @@ private Q_SLOTS:
     }
 
     void controlsCarryTheNamesOfTheirTexts() {
-        auto* w = qobject_cast<frmWave*>(DocWindows::kind(DocKind::Wave).open(0, true));
+        auto* w = qobject_cast<frmWave*>(DocWindows::kind(DocKind::Wave).open(0, DocOpen::New));
         QVERIFY(w);
         window = w;
         // Every text of both tables finds its control.
@@ -168,7 +168,7 @@ private Q_SLOTS:
         d.SavedLAShown = false;
         d.ShowCH2 = true;
         SheetState::DataSheetModified = false;
-        window = qobject_cast<frmWave*>(DocWindows::kind(DocKind::Wave).open(0, false));
+        window = qobject_cast<frmWave*>(DocWindows::kind(DocKind::Wave).open(0, DocOpen::Rebuild));
         QVERIFY(window);
         QTRY_VERIFY(!window->FirstDrawPending);
         QVERIFY(!SheetState::DataSheetModified);
@@ -336,7 +336,7 @@ private Q_SLOTS:
         openWindow(LinkKind::Visa);
         if (QTest::currentTestFailed()) return;
         SheetState::WaveDoc[1] = SheetState::WaveDoc[0];
-        QPointer<frmWave> other = qobject_cast<frmWave*>(DocWindows::kind(DocKind::Wave).open(1, true));
+        QPointer<frmWave> other = qobject_cast<frmWave*>(DocWindows::kind(DocKind::Wave).open(1, DocOpen::New));
         QVERIFY(other);
         QTRY_VERIFY(!other->FirstDrawPending);
         Settings::RefreshType = "Auto";
@@ -594,7 +594,7 @@ private Q_SLOTS:
         openWindow(LinkKind::Serial);
         if (QTest::currentTestFailed()) return;
         SheetState::WaveDoc[1] = SheetState::WaveDoc[0];
-        QPointer<frmWave> other = qobject_cast<frmWave*>(DocWindows::kind(DocKind::Wave).open(1, true));
+        QPointer<frmWave> other = qobject_cast<frmWave*>(DocWindows::kind(DocKind::Wave).open(1, DocOpen::New));
         QVERIFY(other);
         QTRY_VERIFY(!other->FirstDrawPending);
         for (frmWave* w : {window.data(), other.data()})

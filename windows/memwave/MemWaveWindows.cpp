@@ -52,7 +52,7 @@ bool busy() {
 
 DocWindowKind Kind() {
     DocWindowKind k;
-    k.open = [](int index, bool fresh) -> QWidget* { return open(index, fresh); };
+    k.open = [](int index, DocOpen why) -> QWidget* { return open(index, why == DocOpen::New); };
     k.find = [](int index) -> QWidget* { return find(index); };
     // The Data Browser closes the windows of both slots and opens the moved record's window again.
     k.retag = [](int, int) {};

@@ -60,7 +60,7 @@ DocWindowKind Kind() {
             SheetState::RecordDoc[std::size_t(index)].ReplayStatus = 1;
     };
     DocWindowKind k;
-    k.open = [](int index, bool fresh) { return open(index, fresh); };
+    k.open = [](int index, DocOpen why) { return open(index, why == DocOpen::New); };
     k.find = [](int index) -> QWidget* { return find(index); };
     k.retag = [](int from, int to) {
         // The window keeps its slot; the record that moved into it is shown from a new first render.
