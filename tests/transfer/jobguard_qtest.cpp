@@ -16,6 +16,9 @@
 #include "windows/common/RefreshFlags.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QPointer>
+#include <QWindow>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -90,6 +93,54 @@ private Q_SLOTS:
         m.mnuLanguageChinese->trigger();
         QCOMPARE(Lang::UILanguage, int(Lang::Chinese));
         QCOMPARE(CtrlState::CtrlSettings.RunStop, Lang::DisplayText[86]);
+        LinkState::Connected = false;
+    }
+
+    // The progress window belongs to the main window, so it stays above it, and it leaves the
+    // keyboard where it was: the window that started a continuous refresh keeps F5.
+    void theProgressWindowIsOwnedByTheMainWindowAndLeavesItTheKeyboard() {
+        SoftwareSettings::ReadLanguageSetting();
+        frmMain m;
+        m.runDialog = [](QDialog&) {};
+        m.MDIForm_Load();
+        m.show();
+        QApplication::setActiveWindow(&m);
+        QTRY_COMPARE(QApplication::activeWindow(), &m);
+        TransferSim env(LinkKind::Serial);
+        QVERIFY(env.ok());
+        auto model = env.model;
+        QPointer<QWidget> progress;
+        bool mainActiveDuringJob = false;
+        bool takesNoKeyboard = false;
+        QWidget* owner = nullptr;
+        QWindow* transientFor = nullptr;
+        env.sim.registerHandler(QStringLiteral(":TRIGGER:HOLDOFF"), [&](Sim::SimInstrument&, const Sim::Command& cmd,
+                                                                         Sim::Answer& a) {
+            if (cmd.query && !progress) {
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (w->objectName() == QLatin1String("frmPrgress") && w->isVisible()) progress = w;
+                QCoreApplication::processEvents();
+                mainActiveDuringJob = QApplication::activeWindow() == &m;
+                if (progress) {
+                    takesNoKeyboard = progress->testAttribute(Qt::WA_ShowWithoutActivating) &&
+                                      progress->windowHandle()->flags().testFlag(Qt::WindowDoesNotAcceptFocus);
+                    owner = progress->parentWidget();
+                    transientFor = progress->windowHandle() ? progress->windowHandle()->transientParent() : nullptr;
+                }
+            }
+            Sim::TransferReply reply;
+            if (!model->handle(cmd.line, reply)) return false;
+            a = Sim::Answer::text(QString::fromLatin1(reply.data));
+            return true;
+        });
+        QVERIFY(TransferState::RunTransferJob(TransferState::TransferSettingsDownload));
+        env.settle();
+        QCOMPARE(owner, &m);
+        QVERIFY(transientFor);
+        QCOMPARE(transientFor, m.windowHandle());
+        QVERIFY(takesNoKeyboard);
+        // The offscreen platform activates every window it shows; a real one keeps the main window.
+        if (QGuiApplication::platformName() != QLatin1String("offscreen")) QVERIFY(mainActiveDuringJob);
         LinkState::Connected = false;
     }
 
