@@ -484,6 +484,9 @@ private Q_SLOTS:
         QCOMPARE(window->ZoomCombo->currentText(), QString("1000%"));
         QCOMPARE(window->WavePic->size(), QSize(3500, 2500));
         QVERIFY(window->HScroll->isVisible() && window->VScroll->isVisible());
+        // The bars reach the frame's edges: no strip of the picture beyond them.
+        QCOMPARE(window->HScroll->geometry().bottom(), window->BackPic->geometry().bottom());
+        QCOMPARE(window->VScroll->geometry().right(), window->BackPic->geometry().right());
         // A bar's value moves the picture by its share of the overflow, the progress box with it.
         const int boxTop = window->picRefreshProgress->y();
         window->VScroll->setValue(40);
