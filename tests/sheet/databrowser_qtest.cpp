@@ -28,6 +28,7 @@
 #include <QTreeWidget>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -125,13 +126,23 @@ struct FakeKind {
     }
 };
 
+// Scripted answers that also let a test look at the screen while a message is up.
+struct WatchedPrompts : ScriptedPrompts {
+    std::function<void()> whileShown;
+    Prompt::Answer message(const QString& text, Prompt::Buttons buttons, Prompt::Icon icon,
+                           const QString& title) override {
+        if (whileShown) whileShown();
+        return ScriptedPrompts::message(text, buttons, icon, title);
+    }
+};
+
 } // namespace
 
 class DataBrowserTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir dir;
-    ScriptedPrompts prompts;
+    WatchedPrompts prompts;
     std::array<std::unique_ptr<FakeKind>, DocKindCount> kinds;
     std::unique_ptr<frmDataSheetTree> pane;
     bool jobRunning = false;
@@ -181,7 +192,7 @@ class DataBrowserTest : public QObject {
 private Q_SLOTS:
     void init() {
         BrowserTestUtil::useEmptyStore(dir);
-        prompts = ScriptedPrompts();
+        prompts = WatchedPrompts();
         setPrompts(&prompts);
         Lang::UILanguage = Lang::English;
         Lang::LoadMessageText(Lang::English);
@@ -604,7 +615,7 @@ private Q_SLOTS:
             choose(SheetState::SheetNode, pane->mnuAddNewWaveform);
             SheetState::DataSheetPath = c.saveAs ? QString() : saved;
             QFile::remove(saved);
-            prompts = ScriptedPrompts();
+            prompts = WatchedPrompts();
             prompts.answers = {c.answer};
             if (c.saveAs) prompts.fileNames = {QString::fromUtf8(c.saveAs)};
             choose(SheetState::SheetNode, pane->mnuNewDataSheet);
@@ -696,16 +707,32 @@ private Q_SLOTS:
             QString path;
             bool windowsReopened; // a file that does not open touches no window
         };
-        const Case cases[] = {{"gone", sheetFile("gone.tmd"), false}, {"bad format", bad, true}};
+        // A waveform file renamed: binary bytes where the head should be, so no text at all.
+        const QString binary = sheetFile("renamed.tmd");
+        {
+            QFile f(binary);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray("\"\xff\xfe\x80WFM\x01\x00\x02\"\r\n\x90\xff\r\n", 17));
+        }
+        const Case cases[] = {
+            {"gone", sheetFile("gone.tmd"), false}, {"bad format", bad, true}, {"binary", binary, true}};
         choose(SheetState::SheetNode, pane->mnuAddNewWaveform);
         choose(SheetState::SheetNode, pane->mnuAddNewData);
         editLabel(SheetState::SheetNode, QStringLiteral("Kept"));
         SheetState::DataSheetPath = sheetFile("kept.tmd");
         SheetState::DataSheetModified = false;
+        bool windowsWhileShown = false;
+        prompts.whileShown = [&] {
+            windowsWhileShown = fake(DocKind::Wave).windows[0] && fake(DocKind::Data).windows[0];
+        };
         for (const Case& c : cases) {
             prompts.shown.clear();
             fake(DocKind::Wave).log.clear();
+            windowsWhileShown = false;
             QVERIFY2(!OpenDataSheet(c.path), c.what);
+            // The document windows stay (or are back) while the user reads the message.
+            QVERIFY2(windowsWhileShown, c.what);
+            QCOMPARE(prompts.shown.size(), std::size_t(c.windowsReopened ? 1 : 2));
             QCOMPARE(fake(DocKind::Wave).log.contains(QStringLiteral("close 0")), c.windowsReopened);
             QCOMPARE(prompts.shown.back().text, QStringLiteral("Data Sheet File Format is Invaild !"));
             QCOMPARE(prompts.shown.back().icon, Prompt::Critical);
