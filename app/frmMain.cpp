@@ -186,6 +186,12 @@ void frmMain::buildMenus() {
     mnuFile->addSeparator();
     mnuFile->addMenu(mnuRecentCtrlRoot);
     mnuFile->addMenu(mnuRecentSheetRoot);
+    // A recent sheet cannot be opened while a job or a window's loop holds the records: greyed.
+    connect(mnuFile, &QMenu::aboutToShow, this, [this] {
+        const bool sheetWaits = SheetCommandsWait();
+        for (QAction* item : mnuFileRecentSheet)
+            item->setEnabled(!sheetWaits);
+    });
     mnuFile->addSeparator();
     mnuFile->addAction(mnuFileExit);
     mnuFileNew->setShortcut(QKeySequence::New);

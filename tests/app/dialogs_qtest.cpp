@@ -11,7 +11,9 @@
 #include "link/LinkState.h"
 #include "link/Visa.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -52,6 +54,22 @@ private Q_SLOTS:
             for (const TextTables::TextEntry& e : TextTables::Table(loader))
                 QVERIFY2(TextTables::ApplyTexts(window, std::span(&e, 1), 0) >= 1,
                          qPrintable(window->objectName() + QLatin1Char(' ') + QString::fromUtf8(e.control)));
+        }
+    }
+
+    // Each kind of the New Document dialog shows the picture the toolbar shows for that kind.
+    void newDocumentPicturesMatchTheToolbar() {
+        frmMain m;
+        frmNewDoc newDoc;
+        const QList<QLabel*> pictures = newDoc.Frame1->findChildren<QLabel*>();
+        QCOMPARE(pictures.size(), 7);
+        const std::pair<int, const char*> kinds[] = {{0, "DataBrowser"},  {2, "AddNewWaveform"},
+                                                     {3, "AddNewMeasure"}, {4, "AddNewData"},
+                                                     {5, "AddNewRecord"},  {6, "AddNewMemoryWaveform"}};
+        for (const auto& [option, key] : kinds) {
+            auto* button = m.findChild<QAction*>(QStringLiteral("tbToolBar_") + QLatin1String(key));
+            QVERIFY2(button, key);
+            QCOMPARE(pictures[option]->pixmap().toImage(), button->icon().pixmap(16, 16).toImage());
         }
     }
 

@@ -8,6 +8,7 @@
 #include "app/AppState.h"
 #include "app/SoftwareSettings.h"
 #include "app/frmMain.h"
+#include "app/frmNewDoc.h"
 #include "controller/CtrlSettings.h"
 #include "controller/frmCtrlList.h"
 #include "core/SettingsStore.h"
@@ -16,6 +17,8 @@
 #include "windows/common/RefreshFlags.h"
 
 #include <QAction>
+#include <QMenu>
+#include <QRadioButton>
 #include <QApplication>
 #include <QPointer>
 #include <QWindow>
@@ -141,6 +144,47 @@ private Q_SLOTS:
         QVERIFY(takesNoKeyboard);
         // The offscreen platform activates every window it shows; a real one keeps the main window.
         if (QGuiApplication::platformName() != QLatin1String("offscreen")) QVERIFY(mainActiveDuringJob);
+        LinkState::Connected = false;
+    }
+
+    // While a job holds the records, the sheet's New and Open and the recent sheets are greyed, so
+    // the user sees why nothing happens; afterwards they are offered again.
+    void sheetCommandsAreGreyedWhileAJobRuns() {
+        SoftwareSettings::ReadLanguageSetting();
+        frmMain m;
+        m.runDialog = [](QDialog&) {};
+        m.MDIForm_Load();
+        m.show();
+        const auto offered = [&m] {
+            frmNewDoc newDoc(&m);
+            frmOpenDoc openDoc(&m);
+            emit m.mnuFile->aboutToShow();
+            return QList<bool>{newDoc.NewOption[0]->isEnabled(), openDoc.NewOption[0]->isEnabled(),
+                               m.mnuFileRecentSheet[0]->isEnabled()};
+        };
+        QCOMPARE(offered(), (QList<bool>{true, true, true}));
+        TransferSim env(LinkKind::Serial);
+        QVERIFY(env.ok());
+        auto model = env.model;
+        QList<bool> duringJob;
+        bool sheetChoiceChecked = true;
+        env.sim.registerHandler(QStringLiteral(":TRIGGER:HOLDOFF"), [&](Sim::SimInstrument&, const Sim::Command& cmd,
+                                                                         Sim::Answer& a) {
+            if (cmd.query && duringJob.isEmpty()) {
+                duringJob = offered();
+                frmNewDoc newDoc(&m);
+                sheetChoiceChecked = newDoc.NewOption[0]->isChecked();
+            }
+            Sim::TransferReply reply;
+            if (!model->handle(cmd.line, reply)) return false;
+            a = Sim::Answer::text(QString::fromLatin1(reply.data));
+            return true;
+        });
+        QVERIFY(TransferState::RunTransferJob(TransferState::TransferSettingsDownload));
+        env.settle();
+        QCOMPARE(duringJob, (QList<bool>{false, false, false}));
+        QVERIFY(!sheetChoiceChecked);
+        QCOMPARE(offered(), (QList<bool>{true, true, true}));
         LinkState::Connected = false;
     }
 
