@@ -24,11 +24,34 @@
 #include <QWindow>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 
 class JobGuardTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir dir;
+
+    // Runs the settings download; look runs once in the middle of it, while the job waits for the
+    // instrument.
+    static bool downloadLookingOnce(TransferSim& env, const std::function<void()>& look) {
+        auto model = env.model;
+        bool looked = false;
+        env.sim.registerHandler(QStringLiteral(":TRIGGER:HOLDOFF"), [&, model](Sim::SimInstrument&,
+                                                                                const Sim::Command& cmd,
+                                                                                Sim::Answer& a) {
+            if (cmd.query && !looked) {
+                looked = true;
+                look();
+            }
+            Sim::TransferReply reply;
+            if (!model->handle(cmd.line, reply)) return false;
+            a = Sim::Answer::text(QString::fromLatin1(reply.data));
+            return true;
+        });
+        const bool ok = TransferState::RunTransferJob(TransferState::TransferSettingsDownload);
+        env.settle();
+        return ok && looked;
+    }
 
 private Q_SLOTS:
     void init() {
@@ -111,33 +134,22 @@ private Q_SLOTS:
         QTRY_COMPARE(QApplication::activeWindow(), &m);
         TransferSim env(LinkKind::Serial);
         QVERIFY(env.ok());
-        auto model = env.model;
         QPointer<QWidget> progress;
         bool mainActiveDuringJob = false;
         bool takesNoKeyboard = false;
         QWidget* owner = nullptr;
         QWindow* transientFor = nullptr;
-        env.sim.registerHandler(QStringLiteral(":TRIGGER:HOLDOFF"), [&](Sim::SimInstrument&, const Sim::Command& cmd,
-                                                                         Sim::Answer& a) {
-            if (cmd.query && !progress) {
-                for (QWidget* w : QApplication::topLevelWidgets())
-                    if (w->objectName() == QLatin1String("frmPrgress") && w->isVisible()) progress = w;
-                QCoreApplication::processEvents();
-                mainActiveDuringJob = QApplication::activeWindow() == &m;
-                if (progress) {
-                    takesNoKeyboard = progress->testAttribute(Qt::WA_ShowWithoutActivating) &&
-                                      progress->windowHandle()->flags().testFlag(Qt::WindowDoesNotAcceptFocus);
-                    owner = progress->parentWidget();
-                    transientFor = progress->windowHandle() ? progress->windowHandle()->transientParent() : nullptr;
-                }
-            }
-            Sim::TransferReply reply;
-            if (!model->handle(cmd.line, reply)) return false;
-            a = Sim::Answer::text(QString::fromLatin1(reply.data));
-            return true;
-        });
-        QVERIFY(TransferState::RunTransferJob(TransferState::TransferSettingsDownload));
-        env.settle();
+        QVERIFY(downloadLookingOnce(env, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == QLatin1String("frmPrgress") && w->isVisible()) progress = w;
+            QCoreApplication::processEvents();
+            mainActiveDuringJob = QApplication::activeWindow() == &m;
+            if (!progress) return;
+            takesNoKeyboard = progress->testAttribute(Qt::WA_ShowWithoutActivating) &&
+                              progress->windowHandle()->flags().testFlag(Qt::WindowDoesNotAcceptFocus);
+            owner = progress->parentWidget();
+            transientFor = progress->windowHandle()->transientParent();
+        }));
         QCOMPARE(owner, &m);
         QVERIFY(transientFor);
         QCOMPARE(transientFor, m.windowHandle());
@@ -165,23 +177,13 @@ private Q_SLOTS:
         QCOMPARE(offered(), (QList<bool>{true, true, true}));
         TransferSim env(LinkKind::Serial);
         QVERIFY(env.ok());
-        auto model = env.model;
         QList<bool> duringJob;
         bool sheetChoiceChecked = true;
-        env.sim.registerHandler(QStringLiteral(":TRIGGER:HOLDOFF"), [&](Sim::SimInstrument&, const Sim::Command& cmd,
-                                                                         Sim::Answer& a) {
-            if (cmd.query && duringJob.isEmpty()) {
-                duringJob = offered();
-                frmNewDoc newDoc(&m);
-                sheetChoiceChecked = newDoc.NewOption[0]->isChecked();
-            }
-            Sim::TransferReply reply;
-            if (!model->handle(cmd.line, reply)) return false;
-            a = Sim::Answer::text(QString::fromLatin1(reply.data));
-            return true;
-        });
-        QVERIFY(TransferState::RunTransferJob(TransferState::TransferSettingsDownload));
-        env.settle();
+        QVERIFY(downloadLookingOnce(env, [&] {
+            duringJob = offered();
+            frmNewDoc newDoc(&m);
+            sheetChoiceChecked = newDoc.NewOption[0]->isChecked();
+        }));
         QCOMPARE(duringJob, (QList<bool>{false, false, false}));
         QVERIFY(!sheetChoiceChecked);
         QCOMPARE(offered(), (QList<bool>{true, true, true}));
