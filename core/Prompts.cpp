@@ -1,5 +1,7 @@
 #include "core/Prompts.h"
 
+#include "core/Wait.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -47,7 +49,9 @@ public:
             break;
         case Prompt::RetryCancel: box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel); break;
         }
-        switch (box.exec()) {
+        int pressed = QMessageBox::NoButton;
+        WithoutBusyPointer([&] { pressed = box.exec(); });
+        switch (pressed) {
         case QMessageBox::Ok: return Prompt::AnswerOk;
         case QMessageBox::Yes: return Prompt::AnswerYes;
         case QMessageBox::No: return Prompt::AnswerNo;
