@@ -253,12 +253,9 @@ void frmPassFailed::OverUnit_Click() {
 }
 
 void frmPassFailed::OKButton_Click() {
-    // Every item is checked, not only the one shown: the first with its upper limit below the
-    // lower one is shown with the upper limit raised, and the dialog stays open.
-    for (int pos = 0; pos < int(DialogList.size()); ++pos) {
-        const MeasureItem& item = working[std::size_t(DialogList[std::size_t(pos)].item)];
-        if (item.Upper >= item.Lower) continue;
-        MTypeCombo->setCurrentIndex(pos);
+    // Only the selected item is checked; the others are committed as they are.
+    const int k = selectedItem();
+    if (k >= 0 && working[std::size_t(k)].Upper < working[std::size_t(k)].Lower) {
         SetOverNumLimit();
         DispLimits();
         return;
