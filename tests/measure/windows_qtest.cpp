@@ -21,6 +21,9 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QFontMetrics>
+#include <QMdiArea>
+#include <QStyle>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -484,6 +487,36 @@ private Q_SLOTS:
         doc.Volt.assign(4, QStringLiteral("v"));
         w->Form_Load();
         QVERIFY(PumpUntil([&] { return w->model->rowCount() == 3; }, 5000));
+    }
+
+    // A new measurement window opens wide enough that every type is shown whole in its column,
+    // picture included, in either language.
+    void aNewMeasurementWindowShowsEveryTypeWhole() {
+        QMdiArea area;
+        area.resize(1000, 700);
+        area.show();
+        DocWindows::setMdiArea(&area);
+        for (const int language : {Lang::English, Lang::Chinese}) {
+            Lang::UILanguage = language;
+            Lang::LoadMeasureNameTable(language);
+            const DocWindowKind kind = MeasureWindows::MeasureKind({});
+            QPointer<frmMeasure> w = qobject_cast<frmMeasure*>(kind.open(language, DocOpen::New));
+            QVERIFY(w);
+            waitShown(w.data());
+            const QFontMetrics fm(w->MeasureView->font());
+            // The style's margins on both sides of the picture and of the text.
+            const int margins = 4 * (w->MeasureView->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
+            for (int row = 0; row < w->MeasureView->topLevelItemCount(); ++row) {
+                const QString type = w->MeasureView->topLevelItem(row)->text(0);
+                QVERIFY2(w->MeasureView->columnWidth(0) >=
+                             w->MeasureView->iconSize().width() + fm.horizontalAdvance(type) + margins,
+                         qPrintable(type));
+            }
+            QVERIFY(kind.close(language));
+        }
+        DocWindows::setMdiArea(nullptr);
+        Lang::UILanguage = Lang::English;
+        Lang::LoadMeasureNameTable(Lang::English);
     }
 
     void measureWindowDisplaysAndChannels() {
