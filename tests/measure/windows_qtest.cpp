@@ -4,6 +4,7 @@
 #include "transfer/TransferSim.h"
 
 #include "controller/CtrlSettings.h"
+#include "core/Prompts.h"
 #include "core/SettingsStore.h"
 #include "core/Texts.h"
 #include "core/Wait.h"
@@ -21,6 +22,7 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QFile>
 #include <QFontMetrics>
 #include <QMdiArea>
 #include <QStyle>
@@ -28,6 +30,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <functional>
+#include <vector>
 
 using namespace TableRefresh;
 
@@ -517,6 +520,35 @@ private Q_SLOTS:
         DocWindows::setMdiArea(nullptr);
         Lang::UILanguage = Lang::English;
         Lang::LoadMeasureNameTable(Lang::English);
+    }
+
+    // The two windows' exports share the program's one file dialog: the next export, from either
+    // window, starts in the folder of the last and offers the filter chosen last.
+    void exportsKeepTheDialogsFolderAndFilter() {
+        ScriptedPrompts prompts;
+        setPrompts(&prompts);
+        QTemporaryDir first, second;
+        const DocWindowKind measures = MeasureWindows::MeasureKind({});
+        const DocWindowKind datas = MeasureWindows::DataKind();
+        QPointer<frmMeasure> m = qobject_cast<frmMeasure*>(measures.open(0, DocOpen::New));
+        QPointer<frmData> d = qobject_cast<frmData*>(datas.open(0, DocOpen::New));
+        QVERIFY(m && d);
+        prompts.fileNames = {first.filePath(QStringLiteral("m.txt")), second.filePath(QStringLiteral("d.xls")),
+                             QString(), first.filePath(QStringLiteral("m2.xls"))};
+        prompts.filterChoices = {1, 0};
+        m->cmdExport_Click();
+        d->cmdExport_Click();
+        m->cmdExport_Click(); // cancelled: the dialog keeps what it had
+        d->cmdExport_Click();
+        QCOMPARE(prompts.fileFolders.size(), 4);
+        QCOMPARE(prompts.fileFolders[1], first.path());
+        QCOMPARE(prompts.fileFolders[2], second.path());
+        QCOMPARE(prompts.fileFolders[3], second.path());
+        QCOMPARE(prompts.offeredFilters, (std::vector<int>{0, 1, 0, 0}));
+        QVERIFY(QFile::exists(first.filePath(QStringLiteral("m.txt"))));
+        QVERIFY(QFile::exists(second.filePath(QStringLiteral("d.xls"))));
+        QVERIFY(measures.close(0) && datas.close(0));
+        setPrompts(nullptr);
     }
 
     void measureWindowDisplaysAndChannels() {

@@ -122,8 +122,7 @@ void TableWindow::Timer2_Timer() {
 }
 
 QString TableWindow::askExportFile() {
-    // One dialog serves every export, so the folder of the last choice is kept for the next.
-    static QString folder;
+    // The program's one file dialog keeps its folder and filter choice from use to use.
     QString title, prefix;
     if (Lang::UILanguage == Lang::Chinese) {
         title = QStringLiteral("导出文件");
@@ -133,9 +132,7 @@ QString TableWindow::askExportFile() {
         prefix = QStringLiteral("Microsoft Excel Files ");
     }
     const QString filter = prefix + QStringLiteral("(*.xls);;Text Files (*.txt);;All Files (*.*)");
-    const QString name = prompts().saveFileName(title, folder, filter);
-    if (!name.isEmpty()) folder = QFileInfo(name).absolutePath();
-    return name;
+    return prompts().saveFileName(title, QString(), filter);
 }
 
 bool TableWindow::eventFilter(QObject* watched, QEvent* event) {
