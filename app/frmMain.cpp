@@ -13,6 +13,7 @@
 #include "app/frmNewDoc.h"
 #include "app/WindowKinds.h"
 #include "sheet/DocWindows.h"
+#include "windows/common/PictureOutput.h"
 #include "windows/common/RefreshFlags.h"
 #include "app/frmOptions.h"
 #include "controller/CtrlActions.h"
@@ -47,7 +48,6 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPageSetupDialog>
 #include <QPainter>
 #include <QPrinter>
 #include <QScreen>
@@ -755,11 +755,8 @@ void frmMain::mnuFileSaveAll_Click() {
 }
 
 void frmMain::mnuFilePageSetup_Click() {
-    // A cancel or a failure of the dialog changes nothing.
-    QPrinter printer;
-    QPageSetupDialog dlg(&printer, this);
-    dlg.setWindowTitle(QStringLiteral("Page Setup"));
-    runDialog(dlg);
+    // A cancel or a failure of the dialog changes nothing; a choice reaches every later print.
+    PictureOutput::RunPageSetup(this, runDialog);
 }
 
 void frmMain::mnuFileExit_Click() {

@@ -262,7 +262,7 @@ void frmV_Panel::Form_Unload() {
     frameTimer.stop();
     linkWatch.stop();
     tDrawBmp.stop();
-    PictureOutput::ReleasePrintComponent(this);
+    PictureOutput::ReleasePrintComponent(PictureOutput::Slot::Panel);
     keys->stop();
     PanelState::VPanelShown = false;
 }

@@ -10,9 +10,11 @@
 #include "core/Texts.h"
 #include "link/LinkState.h"
 #include "link/Visa.h"
+#include "windows/common/PictureOutput.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QDialog>
 #include <QGroupBox>
 #include <QFile>
 #include <QLabel>
@@ -71,6 +73,30 @@ private Q_SLOTS:
             QVERIFY2(button, key);
             QCOMPARE(pictures[option]->pixmap().toImage(), button->icon().pixmap(16, 16).toImage());
         }
+    }
+
+    // File > Page Setup keeps the paper and orientation chosen for every later print; a cancel
+    // keeps what was chosen before. Without a system printer the program's own dialog serves.
+    void pageSetupKeepsThePaperAndOrientation() {
+        frmMain m;
+        bool ownDialog = false;
+        for (const bool accept : {true, false}) {
+            m.runDialog = [&](QDialog& d) {
+                auto* paper = d.findChild<QComboBox*>(QStringLiteral("Paper"));
+                auto* orientation = d.findChild<QComboBox*>(QStringLiteral("Orientation"));
+                ownDialog = paper && orientation;
+                if (!ownDialog) return;
+                QCOMPARE(d.windowTitle(), QStringLiteral("Page Setup"));
+                paper->setCurrentIndex(paper->findData(int(accept ? QPageSize::A4 : QPageSize::A3)));
+                orientation->setCurrentIndex(accept ? 1 : 0);
+                accept ? d.accept() : d.reject();
+            };
+            m.mnuFilePageSetup->trigger();
+            if (!ownDialog) QSKIP("a system printer is present: the platform's dialog serves");
+            QCOMPARE(PictureOutput::PageChoice().pageSize().id(), QPageSize::A4);
+            QCOMPARE(PictureOutput::PageChoice().orientation(), QPageLayout::Landscape);
+        }
+        PictureOutput::setPageChoice(QPageSize(QPageSize::Letter), QPageLayout::Portrait);
     }
 
     void optionsDeviceListComesFromTheUsbScan() {

@@ -181,7 +181,9 @@ private Q_SLOTS:
         delete w;
     }
 
-    void aPreviewNeverClosesAnotherWindowsPreview() {
+    // The program keeps one print component: a window's preview releases the one another window
+    // made, and the unload of any record replay window releases the kind's.
+    void onePreviewIsKeptForTheProgram() {
         QPointer<frmRecordPlay> a = newWindow();
         prompts.fileNames = {write(QStringLiteral("a.rcd"), recording(2))};
         a->cmdRun_Click();
@@ -192,20 +194,18 @@ private Q_SLOTS:
         b->show();
         b->Timer1_Timer();
         a->FlatBttn3_Click();
-        QPointer<QWidget> first = PictureOutput::KeptPreview(a.data());
+        QPointer<QWidget> first = PictureOutput::KeptPreview(PictureOutput::Slot::Record);
         QVERIFY(first);
         b->FlatBttn3_Click();
-        QVERIFY(PictureOutput::KeptPreview(b));
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QVERIFY(first); // the first window's preview is still open
-        a->FlatBttn3_Click(); // a's new preview replaces its own
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!first);
-        QVERIFY(PictureOutput::KeptPreview(b));
-        delete b; // its unload closes its own preview only
-        QVERIFY(PictureOutput::KeptPreview(a.data()));
-        delete a;
+        QPointer<QWidget> second = PictureOutput::KeptPreview(PictureOutput::Slot::Record);
+        QVERIFY(second);
+        delete a; // not the window that made it, but of its kind
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!second);
         QVERIFY(!PictureOutput::KeptPreview(PictureOutput::Slot::Record));
+        delete b;
     }
 
     // With TM_SCREENSHOT_DIR set, the window in both looks is saved there to be looked at.

@@ -27,6 +27,9 @@
 #include <QMdiArea>
 #include <QPrinter>
 #include <QRadioButton>
+#include <QPageLayout>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -537,6 +540,14 @@ private Q_SLOTS:
         // A cancel writes and shows nothing.
         window->cmdExport_Click();
         QCOMPARE(env->prompts.shown.size(), size_t(1));
+
+        // A name typed without an extension is saved as a bitmap file; another extension stays.
+        env->prompts.fileNames = {dir.filePath("typed"), dir.filePath("typed.pic")};
+        window->cmdExport_Click();
+        window->cmdExport_Click();
+        QVERIFY(QImage(dir.filePath("typed.bmp")).size() == QSize(350, 250));
+        QVERIFY(!QFile::exists(dir.filePath("typed")));
+        QVERIFY(QFile::exists(dir.filePath("typed.pic")));
     }
 
     void printGoesToAPdfAtDoubleZoom() {
@@ -650,14 +661,39 @@ private Q_SLOTS:
         QVERIFY(!PictureOutput::KeptPreview(PictureOutput::Slot::Wave));
     }
 
+    // One print component for the program: a preview is kept until the next print or preview of
+    // any window, or until any waveform window closes, also one that did not make it; the print
+    // and the preview take the paper and orientation Page Setup chose.
     void aPreviewIsKeptUntilAWaveformWindowCloses() {
         openWindow(LinkKind::Serial);
         if (QTest::currentTestFailed()) return;
-        window->cmdPreview_Click();
+        SheetState::WaveDoc[1] = SheetState::WaveDoc[0];
+        SheetState::WaveCount = 2;
+        QPointer<frmWave> other = qobject_cast<frmWave*>(DocWindows::kind(DocKind::Wave).open(1, DocOpen::New));
+        QVERIFY(other);
+        QTRY_VERIFY(!other->FirstDrawPending);
+        PictureOutput::setPageChoice(QPageSize(QPageSize::A4), QPageLayout::Landscape);
+        other->cmdPreview_Click();
+        QPointer<QWidget> first = PictureOutput::KeptPreview(PictureOutput::Slot::Wave);
+        QVERIFY(first);
+        QCOMPARE(static_cast<QPrintPreviewDialog*>(first.data())->printer()->pageLayout().pageSize().id(), QPageSize::A4);
+        QPageLayout printed;
+        PictureOutput::setPrinterSetup([&](QPrinter& printer, QWidget*) {
+            printed = printer.pageLayout();
+            printer.setOutputFileName(dir.filePath("page.pdf"));
+            return true;
+        });
+        window->cmdPrint_Click(); // another window's print releases it
+        QTRY_VERIFY(!first);
+        QCOMPARE(printed.pageSize().id(), QPageSize::A4);
+        QCOMPARE(printed.orientation(), QPageLayout::Landscape);
+        other->cmdPreview_Click();
         QPointer<QWidget> preview = PictureOutput::KeptPreview(PictureOutput::Slot::Wave);
         QVERIFY(preview);
         QVERIFY(DocWindows::kind(DocKind::Wave).close(0));
         QTRY_VERIFY(!preview);
+        QVERIFY(DocWindows::kind(DocKind::Wave).close(1));
+        PictureOutput::setPageChoice(QPageSize(QPageSize::Letter), QPageLayout::Portrait);
     }
 };
 
