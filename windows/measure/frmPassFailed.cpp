@@ -174,12 +174,38 @@ void frmPassFailed::fillUnits(Family family) {
     }
 }
 
+void frmPassFailed::FillVoltUnits() {
+    fillUnits(Family::Volt);
+}
+void frmPassFailed::FillFreqUnits() {
+    fillUnits(Family::Frequency);
+}
+void frmPassFailed::FillTimeUnits() {
+    fillUnits(Family::Time);
+}
+void frmPassFailed::FillPercentUnits() {
+    fillUnits(Family::Percent);
+}
+
 void frmPassFailed::DispLimits() {
     LimitsShown = false;
     if (const int k = selectedItem(); k >= 0) {
         const MeasureItem& item = working[std::size_t(k)];
         const Family family = FamilyOf(k);
-        fillUnits(family);
+        switch (family) {
+        case Family::Volt:
+            FillVoltUnits();
+            break;
+        case Family::Frequency:
+            FillFreqUnits();
+            break;
+        case Family::Time:
+            FillTimeUnits();
+            break;
+        case Family::Percent:
+            FillPercentUnits();
+            break;
+        }
         LimitWriter(*UnderNum, *UnderUnit).write(family, item.Lower);
         LimitWriter(*OverNum, *OverUnit).write(family, item.Upper);
         for (QWidget* w :
