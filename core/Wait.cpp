@@ -148,3 +148,26 @@ void RunBlocking(const std::function<void()>& call) {
     if (pointer) QGuiApplication::restoreOverrideCursor();
     blockingCallRuns = false;
 }
+
+BusyPointer::BusyPointer() {
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+        shown = true;
+    }
+}
+
+BusyPointer::~BusyPointer() {
+    if (shown) QGuiApplication::restoreOverrideCursor();
+}
+
+void WithoutBusyPointer(const std::function<void()>& call) {
+    std::vector<QCursor> lifted;
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        while (const QCursor* c = QGuiApplication::overrideCursor()) {
+            lifted.push_back(*c);
+            QGuiApplication::restoreOverrideCursor();
+        }
+    call();
+    for (auto it = lifted.rbegin(); it != lifted.rend(); ++it)
+        QGuiApplication::setOverrideCursor(*it);
+}

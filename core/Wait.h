@@ -17,3 +17,21 @@ void PumpEvents();
 // returned, so the order and the pauses of what the program does stay as they are. Without an
 // application, off its thread or inside another such call, the call simply runs here.
 void RunBlocking(const std::function<void()>& call);
+
+// The busy pointer over every window of the program for the life of the object (a connect, for
+// example, that may wait seconds for an instrument that is not there). A message box shown
+// meanwhile shows the normal pointer (WithoutBusyPointer).
+class BusyPointer {
+public:
+    BusyPointer();
+    ~BusyPointer();
+    BusyPointer(const BusyPointer&) = delete;
+    BusyPointer& operator=(const BusyPointer&) = delete;
+
+private:
+    bool shown = false;
+};
+
+// Runs call with every pointer the program has put over its windows taken away, and puts them back
+// afterwards, so a question to the user never shows under the busy pointer.
+void WithoutBusyPointer(const std::function<void()>& call);

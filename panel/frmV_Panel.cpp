@@ -259,7 +259,7 @@ void frmV_Panel::Form_Unload() {
     PanelState::PanelOpen = false;
     frameTimer.stop();
     tDrawBmp.stop();
-    PictureOutput::ReleasePrintComponent(this);
+    PictureOutput::ReleasePrintComponent(PictureOutput::Slot::Panel);
     keys->stop();
     PanelState::VPanelShown = false;
     if (PanelState::VPanelKeys == keys) PanelState::VPanelKeys = nullptr;

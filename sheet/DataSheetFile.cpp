@@ -819,10 +819,19 @@ QByteArray dataSheetBytes(const DataSheet& sheet, bool laShown) {
 
 namespace {
 
-bool readSheet(ItemReader& in, DataSheet& sheet) {
+bool readBody(ItemReader& in, DataSheet& sheet);
+
+// A file without the sheet's head is no data sheet at all, whatever bytes it holds; only a sheet
+// whose later text is not UTF-8 is told apart.
+SheetFile::ReadResult readSheet(ItemReader& in, DataSheet& sheet) {
     QString header;
     in.str(header);
-    if (!in.ok() || header != SheetFile::headerText()) return false;
+    if (!in.ok() || header != SheetFile::headerText()) return SheetFile::ReadResult::Bad;
+    if (readBody(in, sheet)) return SheetFile::ReadResult::Ok;
+    return in.badText() ? SheetFile::ReadResult::NotUtf8 : SheetFile::ReadResult::Bad;
+}
+
+bool readBody(ItemReader& in, DataSheet& sheet) {
     in.str(sheet.DataSheetName);
     in.i16(sheet.WaveCount);
     in.i16(sheet.MeasureCount);
@@ -897,14 +906,12 @@ namespace SheetFile {
 
 ReadResult readDataSheet(QByteArrayView bytes, DataSheet& sheet) {
     ItemReader in(bytes);
-    if (readSheet(in, sheet)) return ReadResult::Ok;
-    return in.badText() ? ReadResult::NotUtf8 : ReadResult::Bad;
+    return readSheet(in, sheet);
 }
 
 ReadResult readDataSheet(QIODevice& in, DataSheet& sheet) {
     ItemReader reader(in);
-    if (readSheet(reader, sheet)) return ReadResult::Ok;
-    return reader.badText() ? ReadResult::NotUtf8 : ReadResult::Bad;
+    return readSheet(reader, sheet);
 }
 
 } // namespace SheetFile
@@ -932,12 +939,18 @@ bool WriteDataSheetFile(const QString& path) {
     return true;
 }
 
-bool ReadDataSheetFile(const QString& path) {
+bool ReadDataSheetFile(const QString& path, QStringList* failures) {
+    const auto fail = [failures](const QString& text) {
+        if (failures)
+            failures->append(text);
+        else
+            MsgBox(text, Prompt::Ok, Prompt::Critical);
+    };
     QFile file;
     QString why;
     if (!OpenDocumentFile(file, path, QIODevice::ReadOnly, why)) {
-        MsgBox(why, Prompt::Ok, Prompt::Critical);
-        MsgBox(Lang::MessageText[12], Prompt::Ok, Prompt::Critical);
+        fail(why);
+        fail(Lang::MessageText[12]);
         return false;
     }
     // Fields the file does not carry keep what their slots held, so start from the open sheet.
@@ -946,11 +959,11 @@ bool ReadDataSheetFile(const QString& path) {
     case SheetFile::ReadResult::Ok:
         break;
     case SheetFile::ReadResult::NotUtf8:
-        // The message of a file that cannot be read as text at all.
-        MsgBox(Lang::MessageText[15], Prompt::Ok, Prompt::Critical);
+        // A sheet with the right head whose texts this platform cannot read.
+        fail(Lang::MessageText[15]);
         return false;
     case SheetFile::ReadResult::Bad:
-        MsgBox(Lang::MessageText[12], Prompt::Ok, Prompt::Critical);
+        fail(Lang::MessageText[12]);
         return false;
     }
     SheetState::Sheet = std::move(*next);

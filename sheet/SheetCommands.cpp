@@ -68,8 +68,12 @@ bool openSheetFile(const QString& path) {
         Documents::reopenWindows(closed);
         return false;
     }
-    if (!ReadDataSheetFile(path)) {
+    // The windows come back before the user reads why the file was refused.
+    QStringList failures;
+    if (!ReadDataSheetFile(path, &failures)) {
         Documents::reopenWindows(closed);
+        for (const QString& text : failures)
+            MsgBox(text, Prompt::Ok, Prompt::Critical);
         return false;
     }
     SheetState::DataSheetPath = path;

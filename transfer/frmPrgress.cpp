@@ -6,12 +6,14 @@
 #include "core/Numbers.h"
 #include "core/SettingsStore.h"
 #include "core/Wait.h"
+#include "sheet/DocWindows.h"
 #include "transfer/Transfer.h"
 #include "transfer/TransferJobs.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QMdiArea>
 #include <QPointer>
 #include <QProgressBar>
 #include <QScreen>
@@ -39,8 +41,11 @@ int frmPrgress::pixelsToTwips(int pixels) {
     return PixelsToTwips(pixels);
 }
 
-frmPrgress::frmPrgress(QWidget* parent) : QWidget(parent, Qt::Window), bar(this) {
+frmPrgress::frmPrgress(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowDoesNotAcceptFocus), bar(this) {
     setObjectName(QStringLiteral("frmPrgress"));
+    // Owned by the main window, it stays above it; it never takes the keyboard, so the window that
+    // started a continuous refresh keeps F5 and can always stop it.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setWindowTitle(QStringLiteral("Progress"));
     setAttribute(Qt::WA_DeleteOnClose);
     ProgressBar1 = new QProgressBar(this);
@@ -114,7 +119,8 @@ namespace TransferState {
 
 bool RunTransferJob(int type, const QString& caption, int docIndex, const std::function<void()>& afterShow) {
     if (TransferBusy) return false;
-    QPointer<frmPrgress> window = new frmPrgress();
+    QMdiArea* area = DocWindows::mdiArea();
+    QPointer<frmPrgress> window = new frmPrgress(area ? area->window() : nullptr);
     if (!caption.isEmpty()) window->setWindowTitle(caption);
     TransferType = type;
     if (type == TransferWaveWindow) TransferDocIndex = docIndex;

@@ -87,3 +87,23 @@ TEST(RunBlocking, InputAndCloseRequestsWaitForTheCall) {
     EXPECT_FALSE(w.closeAsked);
     EXPECT_TRUE(PumpUntil([&] { return w.keys == 1 && w.closeAsked; }, 5000));
 }
+
+// A question asked under the busy pointer shows the normal one; the busy pointer comes back after.
+TEST(BusyPointer, ShownForItsLifeAndLiftedWhileTheUserIsAsked) {
+    ASSERT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    {
+        const BusyPointer busy;
+        ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        {
+            const BusyPointer inner;
+            bool lifted = false;
+            WithoutBusyPointer([&] { lifted = QGuiApplication::overrideCursor() == nullptr; });
+            EXPECT_TRUE(lifted);
+            ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+        }
+        ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    }
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}

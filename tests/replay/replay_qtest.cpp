@@ -181,7 +181,9 @@ private Q_SLOTS:
         delete w;
     }
 
-    void aPreviewNeverClosesAnotherWindowsPreview() {
+    // The program keeps one print component: a window's preview releases the one another window
+    // made, and the unload of any record replay window releases the kind's.
+    void onePreviewIsKeptForTheProgram() {
         QPointer<frmRecordPlay> a = newWindow();
         prompts.fileNames = {write(QStringLiteral("a.rcd"), recording(2))};
         a->cmdRun_Click();
@@ -192,20 +194,18 @@ private Q_SLOTS:
         b->show();
         b->Timer1_Timer();
         a->FlatBttn3_Click();
-        QPointer<QWidget> first = PictureOutput::KeptPreview(a.data());
+        QPointer<QWidget> first = PictureOutput::KeptPreview(PictureOutput::Slot::Record);
         QVERIFY(first);
         b->FlatBttn3_Click();
-        QVERIFY(PictureOutput::KeptPreview(b));
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QVERIFY(first); // the first window's preview is still open
-        a->FlatBttn3_Click(); // a's new preview replaces its own
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!first);
-        QVERIFY(PictureOutput::KeptPreview(b));
-        delete b; // its unload closes its own preview only
-        QVERIFY(PictureOutput::KeptPreview(a.data()));
-        delete a;
+        QPointer<QWidget> second = PictureOutput::KeptPreview(PictureOutput::Slot::Record);
+        QVERIFY(second);
+        delete a; // not the window that made it, but of its kind
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!second);
         QVERIFY(!PictureOutput::KeptPreview(PictureOutput::Slot::Record));
+        delete b;
     }
 
     // With TM_SCREENSHOT_DIR set, the window in both looks is saved there to be looked at.
@@ -262,7 +262,7 @@ private Q_SLOTS:
         SheetState::RecordDoc[1].Name = QStringLiteral("Record1");
         SheetState::RecordDoc[1].FilePath = QStringLiteral("/tmp/b.rcd");
         const DocWindowKind& k = DocWindows::kind(DocKind::Record);
-        QPointer<QWidget> first = k.open(0, false), second = k.open(1, false);
+        QPointer<QWidget> first = k.open(0, DocOpen::Reopen), second = k.open(1, DocOpen::Reopen);
         QVERIFY(first && second);
         QCOMPARE(first->windowTitle(), QStringLiteral("Record0"));
         QCOMPARE(second->windowTitle(), QStringLiteral("Record1  (/tmp/b.rcd)"));

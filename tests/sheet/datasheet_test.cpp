@@ -778,6 +778,23 @@ TEST_F(SheetFileTest, TextsThatAreNotUtf8AreRefusedAndChangeNothing) {
     EXPECT_EQ(SheetState::WaveCount, 0);
 }
 
+// A file that is no data sheet at all (a waveform file renamed *.tmd) gets the format message,
+// even when its first bytes are not UTF-8 either.
+TEST_F(SheetFileTest, AFileWithoutTheHeadGetsTheFormatMessageWhateverItsBytes) {
+    const QByteArray files[] = {QByteArray("\"\xff\xfe\x80WFM\x01\"\r\n\x90\xff\r\n", 14),
+                                QByteArray("\x81\x82\x83\x84\r\n"), QByteArray("plain text\r\n")};
+    for (const QByteArray& bytes : files) {
+        prompts.shown.clear();
+        const QString p = path(QStringLiteral("renamed.tmd"));
+        writeFile(p, bytes);
+        SheetState::DataSheetName = QStringLiteral("kept");
+        EXPECT_FALSE(ReadDataSheetFile(p));
+        ASSERT_EQ(prompts.shown.size(), 1u);
+        EXPECT_EQ(prompts.shown[0].text, Lang::MessageText[12]) << bytes.toHex().toStdString();
+        EXPECT_EQ(SheetState::DataSheetName, QStringLiteral("kept"));
+    }
+}
+
 TEST_F(SheetFileTest, MissingFileShowsTheSystemErrorThenTheFormatMessage) {
     SheetState::DataSheetName = QStringLiteral("kept");
     EXPECT_FALSE(ReadDataSheetFile(path(QStringLiteral("nothing.tmd"))));

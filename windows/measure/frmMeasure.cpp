@@ -63,6 +63,7 @@ frmMeasure::frmMeasure(QWidget* parent)
     combUnit = new QComboBox(this);
     combUnit->setObjectName(QStringLiteral("combUnit"));
     combUnit->hide();
+    openSize.setWidth(std::max(openSize.width(), widthShowingEveryType()));
     connect(cmdExport, &QToolButton::clicked, this, [this] { cmdExport_Click(); });
     connect(cmdPassFailed, &QToolButton::clicked, this, [this] { cmdPassFailed_Click(); });
     connect(&Timer1, &QTimer::timeout, this, &frmMeasure::Timer1_Timer);
@@ -104,6 +105,34 @@ void frmMeasure::setColumnWidths() {
     if (column < 0) return;
     for (int c = 0; c < 5; ++c)
         MeasureView->setColumnWidth(c, tw(column));
+}
+
+namespace {
+// A table like the window's own, to measure how wide its first column's contents are.
+struct TypeColumnProbe : QTreeWidget {
+    using QTreeWidget::sizeHintForColumn;
+};
+} // namespace
+
+int frmMeasure::widthShowingEveryType() {
+    // The rows as the table shows them in either language, measured on a probe: every column gets
+    // the room the widest type needs in the first one, picture included.
+    TypeColumnProbe probe;
+    probe.setFont(MeasureView->font());
+    probe.setRootIsDecorated(false);
+    probe.setIconSize(MeasureView->iconSize());
+    const auto shown = Lang::DisplayText;
+    for (const int language : {Lang::English, Lang::Chinese}) {
+        Lang::LoadMeasureNameTable(language);
+        for (const Row& row : Rows) {
+            auto* item = new QTreeWidgetItem(&probe);
+            item->setText(0, NameText(row.nameEntry));
+            item->setIcon(0, QIcon(QPixmap(probe.iconSize())));
+        }
+    }
+    Lang::DisplayText = shown;
+    const int column = probe.sizeHintForColumn(0) + 2 * probe.frameWidth();
+    return 5 * column + tw(400);
 }
 
 bool& frmMeasure::autoRefreshOn(int slot) {

@@ -51,6 +51,8 @@ protected:
 private:
     void ShowMeasure();
     void setColumnWidths();
+    // The window width at which each of the five equal columns holds the widest type whole.
+    int widthShowingEveryType();
     void selectOption(int i, bool on);
 
     QButtonGroup* options = nullptr;

@@ -511,7 +511,7 @@ void frmRecordPlay::FlatBttn5_Click() {
 
 void frmRecordPlay::Form_Unload() {
     isUnloaded = true;
-    PictureOutput::ReleasePrintComponent(this);
+    PictureOutput::ReleasePrintComponent(PictureOutput::Slot::Record);
     TimerInterval.stop();
     TimerSpeed.stop();
     Timer1.stop();

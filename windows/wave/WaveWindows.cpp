@@ -21,7 +21,7 @@ bool validSlot(int index) {
     return index >= 0 && index < SheetLimits::WaveSlots;
 }
 
-QWidget* open(int index, bool fresh, const std::function<void(QWidget*)>& applyTexts) {
+QWidget* open(int index, DocOpen why, const std::function<void(QWidget*)>& applyTexts) {
     if (!validSlot(index)) return nullptr;
     if (frmWave* w = find(index)) {
         DocWindows::activate(w);
@@ -31,7 +31,7 @@ QWidget* open(int index, bool fresh, const std::function<void(QWidget*)>& applyT
     WaveForms[static_cast<std::size_t>(index)] = w;
     w->setTag(index);
     const WaveDoc& doc = SheetState::WaveDoc[static_cast<std::size_t>(index)];
-    if (fresh) {
+    if (why == DocOpen::New) {
         w->setProgressColours(true);
         w->placeChannelBoxes(LinkState::LAShown);
         // A new window offers Math only while the instrument shows it.
@@ -43,7 +43,10 @@ QWidget* open(int index, bool fresh, const std::function<void(QWidget*)>& applyT
         }
     } else {
         w->setProgressColours(doc.ColorDisplay);
-        w->placeChannelBoxes(doc.SavedLAShown);
+        // Only the layout of a sheet just read follows the state it was saved in; a window opened
+        // again shows the logic analyser's box as the program does now, so a ticked box can
+        // always be unticked.
+        w->placeChannelBoxes(why == DocOpen::Rebuild ? doc.SavedLAShown : LinkState::LAShown);
     }
     if (applyTexts) applyTexts(w);
     DocWindows::addChild(w);
@@ -83,7 +86,7 @@ DocWindowKind Kind(std::function<void(QWidget*)> applyTexts) {
         if (frmWave* w = find(index)) w->picRefreshProgress->setVisible(visible);
     };
     DocWindowKind k;
-    k.open = [applyTexts](int index, bool fresh) { return open(index, fresh, applyTexts); };
+    k.open = [applyTexts](int index, DocOpen why) { return open(index, why, applyTexts); };
     k.find = [](int index) -> QWidget* { return find(index); };
     k.retag = [](int, int to) {
         // The removal closed both windows; when one is still open for slot to, it shows the moved
