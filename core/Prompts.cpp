@@ -1,5 +1,7 @@
 #include "core/Prompts.h"
 
+#include "core/Wait.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -47,6 +49,7 @@ public:
             break;
         case Prompt::RetryCancel: box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel); break;
         }
+        LiftBusyPointer(); // a question inside a job or a connect is asked under the ordinary pointer
         switch (box.exec()) {
         case QMessageBox::Ok: return Prompt::AnswerOk;
         case QMessageBox::Yes: return Prompt::AnswerYes;
@@ -56,9 +59,11 @@ public:
         }
     }
     QString openFileName(const QString& caption, const QString& dir, const QString& filter) override {
+        LiftBusyPointer();
         return QFileDialog::getOpenFileName(DialogOwner(), caption, dir, filter);
     }
     QString saveFileName(const QString& caption, const QString& dir, const QString& filter) override {
+        LiftBusyPointer();
         return QFileDialog::getSaveFileName(DialogOwner(), caption, dir, filter);
     }
 };

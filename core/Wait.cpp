@@ -12,7 +12,9 @@
 #include <QThread>
 #include <QTimer>
 #include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -116,7 +118,95 @@ private:
     std::vector<QPointer<QSocketNotifier>> notifiers;
 };
 
+// The one thread that runs every blocking call, started at the first and kept for the program's
+// life: a thread per call cost more than most calls themselves.
+class BlockingWorker {
+public:
+    BlockingWorker() : thread([this] { serve(); }) {}
+    ~BlockingWorker() {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            quit = true;
+        }
+        wake.notify_all();
+        thread.join();
+    }
+
+    // Runs the call on the worker while this thread keeps the windows painted; returns when the
+    // call has returned and the worker has let go of the dispatcher.
+    void run(const std::function<void()>& call, QAbstractEventDispatcher* dispatcher) {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            job = &call;
+            jobDispatcher = dispatcher;
+            finished = false;
+            done.store(false, std::memory_order_relaxed);
+        }
+        wake.notify_all();
+        while (!done.load(std::memory_order_acquire))
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers |
+                                            QEventLoop::X11ExcludeTimers | QEventLoop::WaitForMoreEvents);
+        std::unique_lock<std::mutex> lock(mutex);
+        wake.wait(lock, [this] { return finished; });
+    }
+
+private:
+    void serve() {
+        std::unique_lock<std::mutex> lock(mutex);
+        for (;;) {
+            wake.wait(lock, [this] { return quit || job; });
+            if (!job) return;
+            const std::function<void()>* call = job;
+            QAbstractEventDispatcher* dispatcher = jobDispatcher;
+            job = nullptr;
+            lock.unlock();
+            (*call)();
+            done.store(true, std::memory_order_release);
+            // A wake-up before the loop blocks is kept, so the waiting loop cannot miss it.
+            if (dispatcher) dispatcher->wakeUp();
+            lock.lock();
+            finished = true;
+            wake.notify_all();
+        }
+    }
+
+    std::mutex mutex;
+    std::condition_variable wake;
+    const std::function<void()>* job = nullptr;
+    QAbstractEventDispatcher* jobDispatcher = nullptr;
+    bool finished = true;
+    bool quit = false;
+    std::atomic<bool> done{true};
+    std::thread thread; // last, so it starts after the members it uses
+};
+
+BlockingWorker& blockingWorker() {
+    static BlockingWorker worker;
+    return worker;
+}
+
+int busyScopes = 0;
+bool busyPointerShown = false;
+
+void showBusyPointer() {
+    if (busyPointerShown || !qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
+    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    busyPointerShown = true;
+}
+
 } // namespace
+
+void LiftBusyPointer() {
+    if (!busyPointerShown) return;
+    busyPointerShown = false;
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) QGuiApplication::restoreOverrideCursor();
+}
+
+BusyPointerScope::BusyPointerScope() { ++busyScopes; }
+
+BusyPointerScope::~BusyPointerScope() {
+    if (--busyScopes == 0) LiftBusyPointer();
+}
 
 void RunBlocking(const std::function<void()>& call) {
     QCoreApplication* app = QCoreApplication::instance();
@@ -125,26 +215,15 @@ void RunBlocking(const std::function<void()>& call) {
         return;
     }
     blockingCallRuns = true;
-    const bool pointer = qobject_cast<QGuiApplication*>(app) != nullptr;
-    if (pointer) QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    showBusyPointer();
     {
         HeldEvents hold;
         QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(app->thread());
-        std::atomic<bool> done{false};
-        std::thread worker([&] {
-            call();
-            done.store(true, std::memory_order_release);
-            // A wake-up before the loop blocks is kept, so the loop below cannot miss it.
-            if (dispatcher) dispatcher->wakeUp();
-        });
-        while (!done.load(std::memory_order_acquire))
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers |
-                                            QEventLoop::X11ExcludeTimers | QEventLoop::WaitForMoreEvents);
-        worker.join();
-        // The window system announced the input it holds while the loop above passed it by; wake the
+        blockingWorker().run(call, dispatcher);
+        // The window system announced the input it holds while the loop passed it by; wake the
         // next wait, so that input is handled there instead of waiting for some later event.
         if (dispatcher) dispatcher->wakeUp();
     }
-    if (pointer) QGuiApplication::restoreOverrideCursor();
+    if (busyScopes == 0) LiftBusyPointer();
     blockingCallRuns = false;
 }
