@@ -4,13 +4,20 @@
 // measured against the plainest fast reader of the same file: read() into a buffer kept from run to
 // run, every line found with memchr and every number on it parsed with std::from_chars (goal:
 // within 2 times). The peak memory of a program that writes or reads the sheet stays under twice
-// the file's size.
+// the file's size, and so does the peak of the program itself, its main window and every document
+// window, while it opens the sheet over the same sheet already open.
 #include "sheet/SheetFixtures.h"
 
+#include "app/SoftwareSettings.h"
+#include "app/frmMain.h"
 #include "bench/BenchReport.h"
 #include "core/Prompts.h"
+#include "core/SettingsStore.h"
+#include "core/Wait.h"
 #include "sheet/DataSheetFile.h"
+#include "sheet/SheetCommands.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
@@ -216,11 +223,48 @@ int childMode(const QString& mode, const QString& path) {
     return ok ? 0 : 1;
 }
 
-double childPeak(const char* mode, const QString& path) {
+// The program with its main window opens the sheet, shows every window, then opens the same
+// sheet over it: the peak of that second open (the process's high-water mark is reset before it).
+int openOverOpenPeak(const QString& path) {
+    QTemporaryDir settings;
+    Settings::setStoreFile(settings.filePath(QStringLiteral("store.ini")));
+    ScriptedPrompts prompts;
+    setPrompts(&prompts);
+    SoftwareSettings::ReadLanguageSetting();
+    auto main = std::make_unique<frmMain>();
+    main->runDialog = [](QDialog&) {};
+    main->MDIForm_Load();
+    main->resize(1000, 700);
+    main->show();
+    auto settle = [] { PumpUntil([] { return false; }, 1500); };
+    settle();
+    bool ok = OpenDataSheet(path);
+    settle();
+    {
+        std::ofstream reset("/proc/self/clear_refs");
+        reset << "5";
+    }
+    const double before = peakResidentBytes(); // the program with the sheet open and its windows
+    ok = ok && OpenDataSheet(path);
+    settle();
+    std::printf("%.0f %.0f\n", ok ? peakResidentBytes() : -1.0, before);
+    std::fflush(stdout);
+    std::_Exit(ok ? 0 : 1); // the windows' teardown is not measured
+}
+
+// The child's figures: its peak first, then what else it reports.
+QList<double> childFigures(const char* mode, const QString& path) {
     QProcess p;
     p.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(mode), path});
     p.waitForFinished(-1);
-    return p.readAllStandardOutput().trimmed().toDouble();
+    QList<double> figures;
+    for (const QByteArray& f : p.readAllStandardOutput().simplified().split(' '))
+        figures << f.toDouble();
+    return figures;
+}
+
+double childPeak(const char* mode, const QString& path) {
+    return childFigures(mode, path).value(0);
 }
 
 void reportResults() {
@@ -243,11 +287,25 @@ void reportResults() {
                        "MB", 2);
     BenchReport::ratio("sheet file read, peak memory vs file size", childPeak("--read-peak", f.path) / 1e6, mb,
                        "MB", 2);
+    const QList<double> over = childFigures("--open-over-open-peak", f.path);
+    BenchReport::ratio("sheet opened over the same open sheet in the program with its windows, peak memory vs "
+                       "file size",
+                       over.value(0) / 1e6, mb, "MB", 2);
+    // A failed read must leave the open sheet as it was, so the open sheet and the one being read
+    // live side by side until the read has succeeded.
+    std::printf("NOTE sheet opened over the open sheet: the program with the sheet open and its windows holds "
+                "%.1f MB before the open\n",
+                over.value(1) / 1e6);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--open-over-open-peak") == 0) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        QApplication app(argc, argv);
+        return openOverOpenPeak(QString::fromLocal8Bit(argv[2]));
+    }
     QCoreApplication app(argc, argv);
     if (argc == 3 && (std::strcmp(argv[1], "--write-peak") == 0 || std::strcmp(argv[1], "--read-peak") == 0))
         return childMode(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]));

@@ -7,6 +7,8 @@
 #include "sheet/RecentFileList.h"
 #include "sheet/SheetState.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QTreeWidgetItem>
@@ -66,6 +68,9 @@ bool openSheetFile(const QString& path) {
         Documents::reopenWindows(closed);
         return false;
     }
+    // The closed windows go now, before the file is read and the new windows are built: a large
+    // sheet's windows would otherwise live twice over.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     if (!ReadDataSheetFile(path)) {
         Documents::reopenWindows(closed);
         return false;
