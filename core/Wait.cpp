@@ -12,10 +12,8 @@
 #include <QThread>
 #include <QTimer>
 #include <atomic>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
-#include <thread>
+#include <pthread.h>
 #include <vector>
 
 bool PumpUntil(const std::function<bool()>& done, int boundMs) {
@@ -119,70 +117,89 @@ private:
 };
 
 // The one thread that runs every blocking call, started at the first and kept for the program's
-// life: a thread per call cost more than most calls themselves.
+// life: a thread per call cost more than most calls themselves. The thread and the hand-over are
+// made with the system's own calls from here, so a race checker sees every step of it.
 class BlockingWorker {
 public:
-    BlockingWorker() : thread([this] { serve(); }) {}
-    ~BlockingWorker() {
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            quit = true;
-        }
-        wake.notify_all();
-        thread.join();
+    BlockingWorker() {
+        started = pthread_create(&thread, nullptr, &BlockingWorker::start, this) == 0;
     }
+    ~BlockingWorker() {
+        if (!started) return;
+        pthread_mutex_lock(&mutex);
+        quit = true;
+        pthread_cond_broadcast(&wake);
+        pthread_mutex_unlock(&mutex);
+        pthread_join(thread, nullptr);
+    }
+    // Without a worker (the system refused a thread) calls run where they are made.
+    bool ok() const { return started; }
 
     // Runs the call on the worker while this thread keeps the windows painted; returns when the
     // call has returned and the worker has let go of the dispatcher.
     void run(const std::function<void()>& call, QAbstractEventDispatcher* dispatcher) {
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            job = &call;
-            jobDispatcher = dispatcher;
-            finished = false;
-            done.store(false, std::memory_order_relaxed);
-        }
-        wake.notify_all();
+        pthread_mutex_lock(&mutex);
+        job = &call;
+        jobDispatcher = dispatcher;
+        finished = false;
+        done.store(false, std::memory_order_relaxed);
+        pthread_cond_broadcast(&wake);
+        pthread_mutex_unlock(&mutex);
         while (!done.load(std::memory_order_acquire))
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers |
                                             QEventLoop::X11ExcludeTimers | QEventLoop::WaitForMoreEvents);
-        std::unique_lock<std::mutex> lock(mutex);
-        wake.wait(lock, [this] { return finished; });
+        pthread_mutex_lock(&mutex);
+        while (!finished)
+            pthread_cond_wait(&wake, &mutex);
+        pthread_mutex_unlock(&mutex);
     }
 
 private:
+    static void* start(void* self) {
+        static_cast<BlockingWorker*>(self)->serve();
+        return nullptr;
+    }
     void serve() {
-        std::unique_lock<std::mutex> lock(mutex);
+        pthread_mutex_lock(&mutex);
         for (;;) {
-            wake.wait(lock, [this] { return quit || job; });
-            if (!job) return;
+            while (!quit && !job)
+                pthread_cond_wait(&wake, &mutex);
+            if (!job) break;
             const std::function<void()>* call = job;
             QAbstractEventDispatcher* dispatcher = jobDispatcher;
             job = nullptr;
-            lock.unlock();
+            pthread_mutex_unlock(&mutex);
             (*call)();
             done.store(true, std::memory_order_release);
             // A wake-up before the loop blocks is kept, so the waiting loop cannot miss it.
             if (dispatcher) dispatcher->wakeUp();
-            lock.lock();
+            pthread_mutex_lock(&mutex);
             finished = true;
-            wake.notify_all();
+            pthread_cond_broadcast(&wake);
         }
+        pthread_mutex_unlock(&mutex);
     }
 
-    std::mutex mutex;
-    std::condition_variable wake;
+    pthread_mutex_t mutex = PTHREAD_MUTEX_INITIALIZER;
+    pthread_cond_t wake = PTHREAD_COND_INITIALIZER;
     const std::function<void()>* job = nullptr;
     QAbstractEventDispatcher* jobDispatcher = nullptr;
     bool finished = true;
     bool quit = false;
     std::atomic<bool> done{true};
-    std::thread thread; // last, so it starts after the members it uses
+    pthread_t thread{};
+    bool started = false;
 };
 
+// Made at the first blocking call (on the UI thread, the only caller) and ended with the program.
+struct WorkerHolder {
+    ~WorkerHolder() { delete worker; }
+    BlockingWorker* worker = nullptr;
+} holder;
+
 BlockingWorker& blockingWorker() {
-    static BlockingWorker worker;
-    return worker;
+    if (!holder.worker) holder.worker = new BlockingWorker;
+    return *holder.worker;
 }
 
 int busyScopes = 0;
@@ -219,7 +236,10 @@ void RunBlocking(const std::function<void()>& call) {
     {
         HeldEvents hold;
         QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(app->thread());
-        blockingWorker().run(call, dispatcher);
+        if (blockingWorker().ok())
+            blockingWorker().run(call, dispatcher);
+        else
+            call();
         // The window system announced the input it holds while the loop passed it by; wake the
         // next wait, so that input is handled there instead of waiting for some later event.
         if (dispatcher) dispatcher->wakeUp();
