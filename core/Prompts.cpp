@@ -51,6 +51,7 @@ public:
             break;
         case Prompt::RetryCancel: box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel); break;
         }
+        // A question inside a job or a connect is asked under the ordinary pointer.
         int pressed = QMessageBox::NoButton;
         WithoutBusyPointer([&] { pressed = box.exec(); });
         switch (pressed) {
@@ -76,8 +77,11 @@ private:
                        int& filterIndex) {
         const QStringList filters = filter.split(QStringLiteral(";;"));
         QString selected = filters.value(filterIndex, filters.value(0));
-        const QString name = save ? QFileDialog::getSaveFileName(DialogOwner(), caption, folder, filter, &selected)
-                                  : QFileDialog::getOpenFileName(DialogOwner(), caption, folder, filter, &selected);
+        QString name;
+        WithoutBusyPointer([&] {
+            name = save ? QFileDialog::getSaveFileName(DialogOwner(), caption, folder, filter, &selected)
+                        : QFileDialog::getOpenFileName(DialogOwner(), caption, folder, filter, &selected);
+        });
         if (!name.isEmpty()) filterIndex = std::max(0, int(filters.indexOf(selected)));
         return name;
     }

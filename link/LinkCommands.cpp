@@ -130,7 +130,7 @@ Identification CheckIdentification(const QString& answer) {
 }
 
 void ConnectDSO() {
-    const BusyPointer busy;
+    const BusyPointerScope busy(true); // one busy pointer for the whole connect, shown at once
     Connecting = true;
     LinkOpen = true;
     linkErrorDuringConnect = false;

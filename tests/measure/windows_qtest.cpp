@@ -31,6 +31,7 @@
 #include <QTreeWidget>
 #include <functional>
 #include <vector>
+#include <malloc.h>
 
 using namespace TableRefresh;
 
@@ -617,6 +618,33 @@ private Q_SLOTS:
         QCOMPARE(doc.Items[0].Result, QStringLiteral("通过"));
         QCOMPARE(w->MeasureView->topLevelItem(0)->text(0), QStringLiteral("峰峰值"));
         QCOMPARE(w->MeasureView->topLevelItem(0)->text(4), QStringLiteral("通过"));
+    }
+
+    // A continuous refresh redraws the table for hours: a redraw must not leave memory behind.
+    void redrawsKeepTheHeapFlat() {
+        frmMeasure* w = openWindow<frmMeasure>(2);
+        waitShown(w);
+        MeasureDoc& doc = SheetState::MeasureDoc[2];
+        doc.DataLoaded = true;
+        doc.Items[0] = {QStringLiteral("1.00V"), true, 2, 1, {}};
+        auto redraw = [&](int times) {
+            for (int i = 0; i < times; ++i) {
+                doc.Items[1].Value = QString::number(i % 7) + QStringLiteral(".00V");
+                w->DispMeasure(2);
+                QCoreApplication::processEvents(); // the rows paint
+            }
+        };
+        auto heap = [] {
+            const struct mallinfo2 m = ::mallinfo2();
+            return double(m.uordblks + m.hblkhd);
+        };
+        redraw(50);
+        const double before = heap();
+        redraw(300);
+        const double grown = heap() - before;
+        QCOMPARE(w->MeasureView->topLevelItemCount(), 18);
+        QCOMPARE(w->MeasureView->topLevelItem(0)->text(4), QStringLiteral("Pass"));
+        QVERIFY2(grown < 256 * 1024, qPrintable(QStringLiteral("grew %1 KB").arg(grown / 1024)));
     }
 
     // A removal that moved record 2 into slot 1: the window of slot 2 shows slot 1 from now on.

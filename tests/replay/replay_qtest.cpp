@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <malloc.h>
 
 using namespace RecordFile;
 
@@ -141,6 +142,32 @@ private Q_SLOTS:
         QCOMPARE(r.Channel, QStringLiteral("CH2"));
         QCOMPARE(r.VoltDiv, QStringLiteral("200mV"));
         QCOMPARE(r.FrameCount, std::int16_t(2));
+        delete w;
+    }
+
+    // A looped replay plays on for hours: the window's work per frame (the frame, the slider, the
+    // transport buttons' pictures, their paints) must not leave memory behind.
+    void playingOnKeepsTheHeapFlat() {
+        QPointer<frmRecordPlay> w = newWindow();
+        prompts.fileNames = {write(QStringLiteral("loop.rcd"), recording(20))};
+        w->cmdRun_Click();
+        w->TimerInterval.stop(); // the frames are stepped here
+        auto play = [&](int frames) {
+            for (int i = 0; i < frames; ++i) {
+                w->TimerInterval_Timer();
+                QCoreApplication::processEvents(); // the buttons and the picture paint
+            }
+        };
+        auto heap = [] {
+            const struct mallinfo2 m = ::mallinfo2();
+            return double(m.uordblks + m.hblkhd);
+        };
+        play(500); // caches and first paints settle
+        const double before = heap();
+        play(5000);
+        const double grown = heap() - before;
+        QCOMPARE(SheetState::RecordDoc[0].ReplayStatus, std::uint8_t(Replay::Playing));
+        QVERIFY2(grown < 256 * 1024, qPrintable(QStringLiteral("grew %1 KB").arg(grown / 1024)));
         delete w;
     }
 
