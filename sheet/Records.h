@@ -69,7 +69,7 @@ struct WaveDoc {
     QString FFTDisplay; // the ON word: the MATH slot shows FFTData instead of MathData
 
     // A record read from a sheet stands for arrays of 0..65536 that are 0 past the file's samples;
-    // it holds only the entries the file gave. One bit per array read so (SheetArray order), not saved.
+    // it holds only the entries the file gave. One bit per array read so; not saved.
     enum SheetArray : std::uint8_t { SheetCH1 = 1, SheetCH2 = 2, SheetLA = 4, SheetMath = 8, SheetFFT = 16 };
     static constexpr std::int32_t SheetArraySize = 65537;
     std::uint8_t SheetArrays = 0;
@@ -81,12 +81,13 @@ struct WaveDoc {
                                  : &a == &MathData ? SheetMath
                                  : &a == &FFTData ? SheetFFT
                                                   : 0;
-        return (SheetArrays & bit) ? std::max<long long>(SheetArraySize, a.size()) : (long long)a.size();
+        const auto held = static_cast<long long>(a.size());
+        return (SheetArrays & bit) ? std::max<long long>(SheetArraySize, held) : held;
     }
     // The entry at k as the program reads it, or nothing past what the array stands for.
     bool entryAt(const std::vector<std::int32_t>& a, long long k, std::int32_t& out) const {
         if (k < 0 || k >= entriesOf(a)) return false;
-        out = k < (long long)a.size() ? a[std::size_t(k)] : 0;
+        out = k < static_cast<long long>(a.size()) ? a[std::size_t(k)] : 0;
         return true;
     }
     // Gives the arrays read from a sheet their whole size, as a download expects of them.
