@@ -25,8 +25,6 @@ namespace {
 
 constexpr int WaveSamples = 1024;
 constexpr int LABytes = 2048;
-// Arrays of a waveform record read from a sheet have bounds 0..65536, samples from index 1.
-constexpr std::size_t WaveArraySize = 65537;
 constexpr char FFTOnEnglish[] = "ON";
 const char16_t FFTOnChinese[] = u"\u6253\u5f00";
 
@@ -663,15 +661,22 @@ void readWaveSamples(ItemReader& in, WaveDoc& w) {
                       (w.HasMath ? WaveSamples : 0);
     if (!in.canHold(lines)) return;
     const bool has[] = {w.HasCH1, w.HasCH2, w.HasLA, w.HasMath};
+    // Entries up to the last sample the file gives; the rest of 0..65536 reads as 0 (SheetArrays).
+    const std::size_t sizes[] = {WaveSamples + 1, WaveSamples + 1, LABytes + 1, WaveSamples + 1};
     std::vector<std::int32_t> fresh[4];
     for (int a = 0; a < 4; ++a)
-        if (has[a]) fresh[a].assign(WaveArraySize, 0);
+        if (has[a]) fresh[a].assign(sizes[a], 0);
     waveSampleLines(w, [&](SampleArray a, int k) { in.i32(fresh[a][std::size_t(k)]); });
     if (!in.ok()) return;
-    std::vector<std::int32_t>* targets[] = {&w.CH1Data, &w.CH2Data, &w.LAData,
-                                            SheetFile::isFFTOnWord(w.FFTDisplay) ? &w.FFTData : &w.MathData};
+    const bool fft = SheetFile::isFFTOnWord(w.FFTDisplay);
+    std::vector<std::int32_t>* targets[] = {&w.CH1Data, &w.CH2Data, &w.LAData, fft ? &w.FFTData : &w.MathData};
+    const std::uint8_t bits[] = {WaveDoc::SheetCH1, WaveDoc::SheetCH2, WaveDoc::SheetLA,
+                                 fft ? WaveDoc::SheetFFT : WaveDoc::SheetMath};
     for (int a = 0; a < 4; ++a)
-        if (has[a]) *targets[a] = std::move(fresh[a]);
+        if (has[a]) {
+            *targets[a] = std::move(fresh[a]);
+            w.SheetArrays |= bits[a];
+        }
 }
 
 // The counts a loaded record is saved with: no block longer than its array, none below 0 (the reader

@@ -4,6 +4,7 @@
 #include "sheet/ParaBlock.h"
 
 #include <QString>
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -17,7 +18,8 @@ struct WaveDoc {
     bool WindowShown = false;
     bool AutoRefreshOn = false;
     QString TriggerMode; // "ALTERNATION" selects the split layout with a time base per channel
-    // Screen rows; after a download 0..8192, after a sheet was read 0..65536 with samples at 1..1024.
+    // Screen rows; after a download 0..8192, after a sheet was read 0..65536 with samples at 1..1024
+    // (held only to 1024, see SheetArrays).
     std::vector<std::int32_t> CH1Data;
     std::vector<std::int32_t> CH2Data;
     std::int32_t PointCount = 0;
@@ -65,6 +67,35 @@ struct WaveDoc {
     bool XYFormat = false;
     QString MathDisplay;
     QString FFTDisplay; // the ON word: the MATH slot shows FFTData instead of MathData
+
+    // A record read from a sheet stands for arrays of 0..65536 that are 0 past the file's samples;
+    // it holds only the entries the file gave. One bit per array read so; not saved.
+    enum SheetArray : std::uint8_t { SheetCH1 = 1, SheetCH2 = 2, SheetLA = 4, SheetMath = 8, SheetFFT = 16 };
+    static constexpr std::int32_t SheetArraySize = 65537;
+    std::uint8_t SheetArrays = 0;
+    // The entries array a (one of this record's) stands for; those past its size read as 0.
+    long long entriesOf(const std::vector<std::int32_t>& a) const {
+        const std::uint8_t bit = &a == &CH1Data ? SheetCH1
+                                 : &a == &CH2Data ? SheetCH2
+                                 : &a == &LAData  ? SheetLA
+                                 : &a == &MathData ? SheetMath
+                                 : &a == &FFTData ? SheetFFT
+                                                  : 0;
+        const auto held = static_cast<long long>(a.size());
+        return (SheetArrays & bit) ? std::max<long long>(SheetArraySize, held) : held;
+    }
+    // The entry at k as the program reads it, or nothing past what the array stands for.
+    bool entryAt(const std::vector<std::int32_t>& a, long long k, std::int32_t& out) const {
+        if (k < 0 || k >= entriesOf(a)) return false;
+        out = k < static_cast<long long>(a.size()) ? a[std::size_t(k)] : 0;
+        return true;
+    }
+    // Gives the arrays read from a sheet their whole size, as a download expects of them.
+    void widenSheetArrays() {
+        for (auto* a : {&CH1Data, &CH2Data, &LAData, &MathData, &FFTData})
+            if (a->size() < std::size_t(entriesOf(*a))) a->resize(std::size_t(SheetArraySize), 0);
+        SheetArrays = 0;
+    }
 };
 
 // One of the 18 measurements of a measurement window.

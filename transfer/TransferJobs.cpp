@@ -395,6 +395,7 @@ bool DownloadWaveWindow(TransferProgress& progress, JobIO& io) {
     // The download fills a copy; the window's record takes the fields it filled, and only when
     // everything came, so what changed in the others meanwhile (its name, its tree item) stays.
     ::WaveDoc doc = SheetState::WaveDoc[index];
+    doc.widenSheetArrays(); // the arrays it does not download stay as the sheet gave them
     auto& settings = CtrlState::CtrlSettings;
     const QString& on = Lang::DisplayText[88];
     const QString& off = Lang::DisplayText[89];
@@ -537,6 +538,7 @@ void TakeWaveDownload(::WaveDoc& to, ::WaveDoc&& from) {
     to.MathData = std::move(from.MathData);
     to.FFTData = std::move(from.FFTData);
     to.LAData = std::move(from.LAData);
+    to.SheetArrays = from.SheetArrays;
     to.PointCount = from.PointCount;
     to.SpareFlag = from.SpareFlag;
     to.YTFormat = from.YTFormat;

@@ -77,7 +77,11 @@ TEST_F(SheetFileTest, WriteReadWriteIsByteIdenticalForEveryKindOfRecord) {
     EXPECT_EQ(back->DataSheetName, sheet->DataSheetName);
     EXPECT_TRUE(back->WaveDoc[0].SavedLAShown);
     EXPECT_EQ(back->WaveDoc[0].Para, sheet->WaveDoc[0].Para);
-    EXPECT_EQ(back->WaveDoc[0].CH2Data.size(), 65537u);
+    // The record stands for arrays of 0..65536 and holds them to the last sample the file gave.
+    EXPECT_EQ(back->WaveDoc[0].entriesOf(back->WaveDoc[0].CH2Data), 65537);
+    EXPECT_EQ(back->WaveDoc[0].CH2Data.size(), 1025u);
+    EXPECT_EQ(back->WaveDoc[0].entriesOf(back->WaveDoc[0].LAData), 65537);
+    EXPECT_EQ(back->WaveDoc[0].LAData.size(), 2049u);
     EXPECT_EQ(back->WaveDoc[0].CH2Data[1024], sheet->WaveDoc[0].CH2Data[1024]);
     EXPECT_EQ(back->WaveDoc[0].FFTData[7], sheet->WaveDoc[0].FFTData[7]); // "ON": FFT stored
     EXPECT_EQ(back->WaveDoc[1].MathData[1024], sheet->WaveDoc[1].MathData[1024]);

@@ -333,6 +333,31 @@ TEST_P(DownloadJobs, WaveWindowInXYReadsBothChannelsAndSwitchesThemOn) {
     EXPECT_EQ(got.CH2Data.size(), 8193u);
 }
 
+// A record read from a sheet holds its arrays only to the file's last sample; a download into it
+// gives the arrays it does not read their whole zero-filled size again, and its own arrays end
+// where the instrument's block ends.
+TEST_P(DownloadJobs, WaveWindowOverASheetRecordKeepsTheOtherArraysWhole) {
+    TransferSim env(GetParam());
+    ASSERT_TRUE(env.ok());
+    env.pause();
+    env.model->set("TIMEBASE:FORMAT", "XY");
+    ::WaveDoc& doc = SheetState::WaveDoc[0];
+    doc.CH2Data.assign(1025, 9);
+    doc.MathData.assign(1025, 7);
+    doc.SheetArrays = ::WaveDoc::SheetCH2 | ::WaveDoc::SheetMath;
+    env.clearLogs();
+    TransferProgress bar;
+    JobIO io;
+    ASSERT_TRUE(DownloadWaveWindow(bar, io));
+    env.settle();
+    const ::WaveDoc& got = SheetState::WaveDoc[0];
+    EXPECT_EQ(got.SheetArrays, 0);
+    ASSERT_EQ(got.MathData.size(), 65537u);
+    EXPECT_EQ(got.MathData[1024], 7);
+    EXPECT_EQ(got.MathData[1025], 0);
+    EXPECT_EQ(got.entriesOf(got.CH2Data), 8193);
+}
+
 // The conversion of the raw bytes into screen rows: analog samples clamped to the 200 rows and
 // mirrored while an inverted channel runs; FFT bytes half a ZeroRow up in a split screen, the half
 // rounded to even.

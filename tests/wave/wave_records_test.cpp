@@ -79,4 +79,53 @@ TEST(WaveRecords, RandomRecordsDrawWithinBounds) {
     }
 }
 
+// A record read from a sheet holds its arrays only up to the file's last sample and stands for the
+// whole 0..65536 with zeros past it: every reader must see exactly the zero-filled arrays, neither
+// stopping at the held entries nor reading past them (the sanitizer build checks the reads).
+TEST(WaveRecords, SheetRecordDrawsAsItsWholeZeroFilledArrays) {
+    std::mt19937 rng(11);
+    auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+    auto held = [&](std::size_t size) {
+        std::vector<std::int32_t> a(size);
+        for (std::size_t k = 1; k < size; ++k)
+            a[k] = pick(220) - 10;
+        return a;
+    };
+    for (int round = 0; round < 120; ++round) {
+        WaveDoc d = emptyYT();
+        std::array<std::uint8_t, ParaBlock::Size> bytes{};
+        for (auto& b : bytes)
+            b = std::uint8_t(rng());
+        d.Para = decodeParaBlock(bytes);
+        d.Para.PointFirst = std::int16_t(pick(300));
+        d.Para.PointLast = std::int16_t(pick(300));
+        d.YTFormat = pick(3) != 0;
+        d.XYFormat = !d.YTFormat;
+        d.FormatFlag = pick(2);
+        d.ColorDisplay = pick(2);
+        d.HasCH1 = d.HasCH2 = d.HasMath = d.HasLA = true;
+        d.ShowMath = pick(2);
+        // Counts above the 1024 samples send the trace into the zeros the sheet did not hold.
+        const std::int32_t counts[] = {600, 1024, 1100, 4096, 65536, 70000};
+        d.PointCount = counts[pick(int(std::size(counts)))];
+        d.TriggerMode = pick(2) ? QStringLiteral("ALTERNATION") : QStringLiteral("EDGE");
+        d.FFTDisplay = pick(2) ? QStringLiteral("ON") : QStringLiteral("OFF");
+        d.CH1Data = held(1025);
+        d.CH2Data = held(1025);
+        d.MathData = held(1025);
+        d.FFTData = held(1025);
+        d.LAData = held(2049);
+        d.SheetArrays = WaveDoc::SheetCH1 | WaveDoc::SheetCH2 | WaveDoc::SheetLA | WaveDoc::SheetMath |
+                        WaveDoc::SheetFFT;
+        WaveDoc whole = d;
+        whole.widenSheetArrays();
+        ASSERT_EQ(whole.CH1Data.size(), 65537u);
+        ASSERT_EQ(whole.LAData.size(), 65537u);
+        WaveView v = viewAt(0.5 + pick(20) / 10.0);
+        v.ModelHasLA = std::uint8_t(pick(2));
+        WaveView wv = v;
+        EXPECT_EQ(render(d, v), render(whole, wv)) << round;
+    }
+}
+
 } // namespace

@@ -123,8 +123,8 @@ void DrawLAWave(Canvas& c) {
     int k = 0;
     for (long long j = 4LL * first + 1; j <= 1200 && k < LAWordCount; j += 2, ++k) {
         std::int32_t lo = 0, hi = 0;
-        sampleAt(data, j, lo);
-        sampleAt(data, j + 1, hi);
+        c.doc.entryAt(data, j, lo);
+        c.doc.entryAt(data, j + 1, hi);
         words[std::size_t(k)] = std::int32_t((std::int64_t(hi) * 256 + lo) & 0xFFFF);
     }
     const double base = laBase(c);

@@ -39,13 +39,6 @@ struct Canvas {
     void outline(std::initializer_list<std::pair<double, double>> pts);
 };
 
-// The sample at index k, or nothing past the end of the array.
-inline bool sampleAt(const std::vector<std::int32_t>& data, long long k, std::int32_t& out) {
-    if (k < 0 || k >= static_cast<long long>(data.size())) return false;
-    out = data[std::size_t(k)];
-    return true;
-}
-
 // A single-precision value as its 7 significant decimal digits say (0.1f counts as 0.1).
 double sevenDigits(float v);
 

@@ -45,7 +45,7 @@ void drawPolyline(Canvas& c, const std::vector<std::int32_t>& data, std::int32_t
     const double x0 = round16(w.first * Z) + 25;
     long long k = 2LL * w.first + 2;
     std::int32_t a, b;
-    if (!sampleAt(data, k - 1, a) || !sampleAt(data, k, b)) return;
+    if (!c.doc.entryAt(data, k - 1, a) || !c.doc.entryAt(data, k, b)) return;
     c.r.line(x0, y(a), x0, y(b), c.fore);
     int px = int(x0), py = roundPixel(y(b));
     const double d = 300.0 / pointCount * Z;
@@ -53,7 +53,7 @@ void drawPolyline(Canvas& c, const std::vector<std::int32_t>& data, std::int32_t
     for (double x = x0 + Z; x <= end; x += d) {
         ++k;
         std::int32_t s;
-        if (!sampleAt(data, k, s)) return;
+        if (!c.doc.entryAt(data, k, s)) return;
         const int xi = roundPixel(float(x - 0.1));
         const int yi = roundPixel(y(s));
         c.r.linePx(px, py, xi, yi, c.fore);
@@ -117,12 +117,14 @@ void DrawChannelWave(Canvas& c, const std::vector<std::int32_t>& data, int chann
 void DrawXYWave(Canvas& c) {
     // Points need both channels; a record that holds only one has no X-Y pairs to show.
     if (!c.doc.HasCH1 || !c.doc.HasCH2) return;
-    const long long n = std::min<long long>(
-        c.doc.PointCount, std::min<long long>(c.doc.CH1Data.size(), c.doc.CH2Data.size()) - 1);
+    const WaveDoc& d = c.doc;
+    const long long n =
+        std::min<long long>(d.PointCount, std::min(d.entriesOf(d.CH1Data), d.entriesOf(d.CH2Data)) - 1);
     for (long long k = 1; k <= n; ++k) {
-        const double x = (250.0 - c.doc.CH1Data[std::size_t(k)]) * c.Z + 25;
-        const double y = double(c.doc.CH2Data[std::size_t(k)]) * c.Z + 25;
-        c.r.widePoint(x, y, c.fore);
+        std::int32_t ch1 = 0, ch2 = 0;
+        d.entryAt(d.CH1Data, k, ch1);
+        d.entryAt(d.CH2Data, k, ch2);
+        c.r.widePoint((250.0 - ch1) * c.Z + 25, double(ch2) * c.Z + 25, c.fore);
     }
 }
 
@@ -229,14 +231,14 @@ void DrawFFTWave(Canvas& c) {
     auto level = [&](std::int32_t s) { return std::min(double(s) + o, 100.0); };
     auto y = [&](std::int32_t s) { return split ? level(s) * Z + base : double(s) * Z + 25; };
     std::int32_t a, b;
-    if (!sampleAt(data, k - 1, a) || !sampleAt(data, k, b)) return;
+    if (!c.doc.entryAt(data, k - 1, a) || !c.doc.entryAt(data, k, b)) return;
     const double y1 = split ? std::nearbyint(level(b)) * Z + base : y(b);
     c.r.line(x0, y(a), x0, y1, c.fore);
     double px = x0, py = y1;
     for (double x = x0 + Z; x <= xe; x += 0.5 * Z) {
         ++k;
         std::int32_t s;
-        if (!sampleAt(data, k, s)) return;
+        if (!c.doc.entryAt(data, k, s)) return;
         const double xi = roundPixel(float(x - 0.1));
         c.r.line(px, py, xi, y(s), c.fore);
         px = xi;
