@@ -6,6 +6,7 @@
 #include "controller/CtrlSettings.h"
 #include "controller/CtrlTree.h"
 #include "controller/SettingWords.h"
+#include "core/DocumentFile.h"
 #include "core/Prompts.h"
 #include "core/SafeWrite.h"
 #include "core/SaveQuestion.h"
@@ -83,9 +84,10 @@ bool WriteControllerFile(const QString& path) {
 }
 
 bool ReadControllerFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        showError(file.errorString());
+    QFile file;
+    QString why;
+    if (!OpenDocumentFile(file, path, QIODevice::ReadOnly, why)) {
+        showError(why);
         return false;
     }
     // One byte past the limit is enough to know the file is too large.

@@ -1,5 +1,7 @@
 #include "link/VisaResources.h"
 
+#include "core/DocumentFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,6 +16,7 @@
 #include <linux/usb/tmc.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -204,10 +207,16 @@ speed_t speedFor(ViAttrState baud, bool& ok) {
 class SerialResource : public FdResource {
 public:
     using FdResource::FdResource;
+    // A terminal goes back to the settings it had (echo, line editing), should it be a user's.
+    ~SerialResource() override {
+        if (restoreTerminal) ::tcsetattr(fd, TCSANOW, &original);
+    }
 
     bool configure() {
         termios t{};
-        if (::tcgetattr(fd, &t) != 0) return true; // not a terminal (a FIFO stand-in): nothing to set
+        if (::tcgetattr(fd, &t) != 0) return true; // not a terminal: nothing to set
+        original = t;
+        restoreTerminal = true;
         ::cfmakeraw(&t);
         t.c_cflag |= CLOCAL | CREAD;
         t.c_cflag &= ~static_cast<tcflag_t>(CRTSCTS | CSTOPB | PARENB);
@@ -283,6 +292,8 @@ private:
         return status;
     }
     QByteArray pending;
+    termios original{};
+    bool restoreTerminal = false;
 };
 
 QString readSmallFile(const QString& path) {
@@ -342,11 +353,23 @@ QString asrlDevice(const QString& name) {
 
 std::vector<ResourceEntry> readConfig(const QString& path) {
     std::vector<ResourceEntry> out;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return out;
+    QFile f;
+    QString why;
+    if (!OpenDocumentFile(f, path, QIODevice::ReadOnly, why)) return out;
     int lines = 0;
     while (!f.atEnd() && lines++ < 1000) {
-        QString line = QString::fromUtf8(f.readLine(4096));
+        // Room for the longest line and its line end ("\r\n"); what does not fit is over-long.
+        QByteArray bytes = f.readLine(MaxConfigLine + 3);
+        if (!bytes.endsWith('\n') && !f.atEnd()) {
+            // An over-long line is skipped whole: its tail is no entry of its own.
+            while (!bytes.isEmpty() && !bytes.endsWith('\n') && !f.atEnd())
+                bytes = f.readLine(MaxConfigLine + 3);
+            continue;
+        }
+        while (bytes.endsWith('\n') || bytes.endsWith('\r'))
+            bytes.chop(1);
+        if (bytes.size() > MaxConfigLine) continue;
+        QString line = QString::fromUtf8(bytes);
         const auto hash = line.indexOf(QLatin1Char('#'));
         if (hash >= 0) line.truncate(hash);
         line = line.trimmed();
@@ -405,9 +428,21 @@ bool resolveResource(const QString& name, ResourceEntry& entry) {
 
 std::unique_ptr<Resource> openResource(const ResourceEntry& entry, ViStatus& status) {
     const QByteArray path = QFile::encodeName(entry.device);
+    // Only a character device is an instrument: a regular file named in the configuration would be
+    // overwritten with commands, a FIFO could hold the open. Checked again on what was opened.
+    struct stat st {};
+    if (::stat(path.constData(), &st) != 0 || !S_ISCHR(st.st_mode)) {
+        status = VI_ERROR_RSRC_NFOUND;
+        return nullptr;
+    }
     const int fd = ::open(path.constData(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         status = errno == EBUSY ? VI_ERROR_RSRC_BUSY : VI_ERROR_RSRC_NFOUND;
+        return nullptr;
+    }
+    if (::fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode)) {
+        ::close(fd);
+        status = VI_ERROR_RSRC_NFOUND;
         return nullptr;
     }
     status = VI_SUCCESS;

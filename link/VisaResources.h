@@ -37,7 +37,9 @@ std::unique_ptr<Resource> openResource(const ResourceEntry& entry, ViStatus& sta
 // The serial devices the configuration file lists (its ASRL resources and serial entries).
 QStringList configuredSerialDevices();
 // The configuration file's entries, in order. Lines: "NAME" or "NAME = DEVICE"; "#" starts a
-// comment. An ASRL name without a device names its own ("ASRL/dev/pts/3::INSTR").
+// comment. An ASRL name without a device names its own ("ASRL/dev/pts/3::INSTR"). A line longer
+// than MaxConfigLine bytes is skipped whole; only a regular file is read.
+constexpr int MaxConfigLine = 4096;
 std::vector<ResourceEntry> readConfig(const QString& path);
 
 } // namespace Visa

@@ -1,5 +1,6 @@
 #include "sheet/DataSheetFile.h"
 
+#include "core/DocumentFile.h"
 #include "core/Numbers.h"
 #include "core/Prompts.h"
 #include "core/SafeWrite.h"
@@ -932,9 +933,10 @@ bool WriteDataSheetFile(const QString& path) {
 }
 
 bool ReadDataSheetFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        MsgBox(file.errorString(), Prompt::Ok, Prompt::Critical);
+    QFile file;
+    QString why;
+    if (!OpenDocumentFile(file, path, QIODevice::ReadOnly, why)) {
+        MsgBox(why, Prompt::Ok, Prompt::Critical);
         MsgBox(Lang::MessageText[12], Prompt::Ok, Prompt::Critical);
         return false;
     }

@@ -1,5 +1,6 @@
 #include "sheet/SheetCommands.h"
 
+#include "core/DocumentFile.h"
 #include "core/Prompts.h"
 #include "core/Texts.h"
 #include "sheet/DataSheetFile.h"
@@ -53,8 +54,9 @@ bool refuseWithoutSheet() {
 bool openSheetFile(const QString& path) {
     {
         // A file that cannot be opened is reported by the reader before any window is touched.
-        QFile probe(path);
-        if (!probe.open(QIODevice::ReadOnly)) {
+        QFile probe;
+        QString why;
+        if (!OpenDocumentFile(probe, path, QIODevice::ReadOnly, why)) {
             ReadDataSheetFile(path);
             return false;
         }

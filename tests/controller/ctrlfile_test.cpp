@@ -5,9 +5,11 @@
 #include "core/SettingsStore.h"
 #include "link/LinkState.h"
 #include "sheet/RecentFileList.h"
+#include "common/Fifo.h"
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <memory>
 #include <gtest/gtest.h>
 
 using namespace CtrlState;
@@ -162,12 +164,13 @@ TEST_F(CtrlFileTest, BrokenFilesChangeNothingLoaded) {
     big += QByteArray(CtrlFile::MaxFileBytes, 'x');
     struct Case {
         const char* name;
-        QByteArray bytes; // "<none>": no file at all
+        QByteArray bytes; // "<none>": no file at all; "<fifo>": a FIFO
         bool accepted;
         QString runStop, ch1Display; // after the open, when accepted
     };
     const Case cases[] = {
         {"missing file", "<none>", false, {}, {}},
+        {"a FIFO", "<fifo>", false, {}, {}},
         {"empty file", "", false, {}, {}},
         {"header in other case",
          "\"quorl Technologies,Inc. QM7200D Controller\"\r\n\"STOP\"\r\n",
@@ -202,14 +205,21 @@ TEST_F(CtrlFileTest, BrokenFilesChangeNothingLoaded) {
 
         const QString target = path("test.rmt");
         QFile::remove(target);
-        if (c.bytes != "<none>") writeFile(target, c.bytes);
+        std::unique_ptr<TestFifo> fifo;
+        if (c.bytes == "<fifo>") {
+            fifo = std::make_unique<TestFifo>(target);
+            ASSERT_TRUE(fifo->made);
+        } else if (c.bytes != "<none>") {
+            writeFile(target, c.bytes);
+        }
         OpenCtrl(target);
+        if (fifo) EXPECT_FALSE(fifo->opened); // refused before any open could wait
 
         ASSERT_GE(prompts.shown.size(), 1u); // the save question
         if (!c.accepted) {
             ASSERT_EQ(prompts.shown.size(), 2u);
             EXPECT_EQ(prompts.shown[1].icon, Prompt::Critical);
-            if (c.bytes != "<none>") EXPECT_EQ(prompts.shown[1].text, Lang::MessageText[15]);
+            if (!c.bytes.startsWith('<')) EXPECT_EQ(prompts.shown[1].text, Lang::MessageText[15]);
             EXPECT_EQ(CtrlSettings, before);
             EXPECT_EQ(CtrlFilePath, path("good.rmt"));
             EXPECT_TRUE(CtrlFileModified);

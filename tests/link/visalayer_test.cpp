@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <stdlib.h>
 #include <termios.h>
 #include <unistd.h>
@@ -258,6 +259,71 @@ TEST_F(VisaLayer, UnknownNamesAndHandlesAreRefused) {
     EXPECT_EQ(viRead(12345, buf, 4, &n), VI_ERROR_INV_OBJECT);
     EXPECT_EQ(viWrite(rm, buf, 4, &n), VI_ERROR_INV_OBJECT); // the manager is no instrument
     EXPECT_EQ(viClose(12345), VI_ERROR_INV_OBJECT);
+}
+
+// The configuration names devices; a regular file or a FIFO named there is no instrument, and
+// opening one must neither write into it nor wait on it.
+TEST_F(VisaLayer, OnlyCharacterDevicesOpen) {
+    const QString plain = dir.filePath("notes.txt");
+    {
+        QFile f(plain);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("kept\n");
+    }
+    const QString fifo = dir.filePath("fifo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    Pty dev;
+    writeConfig(("FILE::INSTR = " + plain + "\nUSB0::0x1::0x2::F::INSTR = " + plain + "\nFIFO::INSTR = " + fifo +
+                 "\nPTY::INSTR = " + dev.slave + "\nNULL::INSTR = /dev/null\n")
+                    .toUtf8());
+    // The last one is not listed: an ASRL name opens its own device.
+    const QList<QByteArray> refused = {"FILE::INSTR", "USB0::0x1::0x2::F::INSTR", "FIFO::INSTR",
+                                       ("ASRL" + plain + "::INSTR").toUtf8()};
+    for (const QByteArray& name : refused) {
+        ViSession vi = 0;
+        EXPECT_EQ(viOpen(rm, name.constData(), 0, 0, &vi), VI_ERROR_RSRC_NFOUND) << name.constData();
+    }
+    QFile f(plain);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "kept\n");
+    for (const char* name : {"PTY::INSTR", "NULL::INSTR"}) {
+        const ViSession vi = open(QString::fromLatin1(name));
+        EXPECT_EQ(viClose(vi), VI_SUCCESS);
+    }
+}
+
+// A line is an entry whole or not at all: the tail of an over-long line is no entry of its own.
+TEST_F(VisaLayer, OverLongConfigurationLinesAreSkippedWhole) {
+    const QByteArray pad(5000, ' ');
+    QByteArray exact = "EXACT::INSTR = /dev/null";
+    exact += QByteArray(MaxConfigLine - exact.size(), ' ');
+    QByteArray last = exact; // one byte over, at the end of the file without a line end
+    last.replace("EXACT", "LATER").append(' ');
+    writeConfig("#" + pad + "TAIL::INSTR = /dev/null\n" + // its tail would be an active line
+                "LONG::INSTR = /dev/null" + pad + "\r\n" + exact + "\r\n" + last);
+    QStringList names;
+    for (const auto& e : readConfig(config))
+        names << e.name;
+    EXPECT_EQ(names, (QStringList{"EXACT::INSTR"}));
+}
+
+// Our session takes a terminal raw; closing it gives the terminal its own settings back, so a
+// user's terminal that a stale entry named keeps its echo and line editing.
+TEST_F(VisaLayer, ClosingATerminalRestoresItsSettings) {
+    Pty dev;
+    termios cooked{};
+    ASSERT_EQ(::tcgetattr(dev.keep, &cooked), 0);
+    cooked.c_lflag |= ECHO | ICANON | ISIG;
+    cooked.c_oflag |= OPOST;
+    ASSERT_EQ(::tcsetattr(dev.keep, TCSANOW, &cooked), 0);
+    const ViSession vi = open("ASRL" + dev.slave + "::INSTR");
+    termios now{};
+    ASSERT_EQ(::tcgetattr(dev.keep, &now), 0);
+    EXPECT_EQ(now.c_lflag & (ECHO | ICANON), 0u);
+    EXPECT_EQ(viClose(vi), VI_SUCCESS);
+    ASSERT_EQ(::tcgetattr(dev.keep, &now), 0);
+    EXPECT_EQ(now.c_lflag & (ECHO | ICANON | ISIG), cooked.c_lflag & (ECHO | ICANON | ISIG));
+    EXPECT_EQ(now.c_oflag & OPOST, static_cast<tcflag_t>(OPOST));
 }
 
 TEST_F(VisaLayer, SerialPortNumbersMapToTheConfiguredDevices) {

@@ -3,6 +3,7 @@
 #include "WfmTestDoc.h"
 
 #include "windows/memwave/WfmFile.h"
+#include "common/Fifo.h"
 
 #include <QTemporaryDir>
 #include <functional>
@@ -241,6 +242,12 @@ TEST(WfmReader, FilesOnDiskAreCheckedBeforeTheyAreRead) {
     EXPECT_EQ(r.contents.ch2[599], 100);
 
     EXPECT_EQ(Wfm::readWfmFile(dir.filePath(QStringLiteral("missing.wfm"))).error, Wfm::Error::Read);
+    {
+        const TestFifo fifo(dir.filePath(QStringLiteral("fifo.wfm")));
+        ASSERT_TRUE(fifo.made);
+        EXPECT_EQ(Wfm::readWfmFile(fifo.path).error, Wfm::Error::Read);
+        EXPECT_FALSE(fifo.opened);
+    }
     // A sparse file far larger than any waveform is refused from its size alone.
     const QString huge = dir.filePath(QStringLiteral("huge.wfm"));
     {

@@ -1,4 +1,5 @@
 // The recording file reader, the replay transport and the frame drawing, without a window.
+#include "common/Fifo.h"
 #include "core/Texts.h"
 #include "windows/replay/RecordFile.h"
 #include "windows/replay/ReplayDrawing.h"
@@ -135,6 +136,12 @@ TEST(RecordFileReader, HostileFilesGiveTheirMessage) {
     const LoadResult missing = loadRecordFile(dir.filePath(QStringLiteral("none.rcd")));
     EXPECT_EQ(missing.failure, Failure::CannotRead);
     EXPECT_FALSE(missing.systemError.isEmpty());
+    const TestFifo fifo(dir.filePath(QStringLiteral("fifo.rcd")));
+    ASSERT_TRUE(fifo.made);
+    const LoadResult pipe = loadRecordFile(fifo.path);
+    EXPECT_EQ(pipe.failure, Failure::CannotRead);
+    EXPECT_FALSE(pipe.systemError.isEmpty());
+    EXPECT_FALSE(fifo.opened);
 }
 
 // A record with a file of `frames` frames, ready to replay.

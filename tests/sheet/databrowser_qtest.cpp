@@ -4,6 +4,7 @@
 // document windows are stand-ins registered like the real kinds; message boxes and file dialogs
 // are scripted.
 #include "BrowserTestUtil.h"
+#include "common/Fifo.h"
 #include "app/ShellTexts.h"
 #include "core/Prompts.h"
 #include "core/SettingsStore.h"
@@ -652,7 +653,11 @@ private Q_SLOTS:
             QString path;
             bool windowsReopened; // a file that does not open touches no window
         };
-        const Case cases[] = {{"gone", sheetFile("gone.tmd"), false}, {"bad format", bad, true}};
+        // A FIFO (say the first recent sheet, opened at start-up) would wait for a writer for good.
+        const TestFifo fifo(sheetFile("fifo.tmd"));
+        QVERIFY(fifo.made);
+        const Case cases[] = {
+            {"gone", sheetFile("gone.tmd"), false}, {"bad format", bad, true}, {"a FIFO", fifo.path, false}};
         choose(SheetState::SheetNode, pane->mnuAddNewWaveform);
         choose(SheetState::SheetNode, pane->mnuAddNewData);
         editLabel(SheetState::SheetNode, QStringLiteral("Kept"));
@@ -662,6 +667,7 @@ private Q_SLOTS:
             prompts.shown.clear();
             fake(DocKind::Wave).log.clear();
             QVERIFY2(!OpenDataSheet(c.path), c.what);
+            QVERIFY2(!fifo.opened, c.what);
             QCOMPARE(fake(DocKind::Wave).log.contains(QStringLiteral("close 0")), c.windowsReopened);
             QCOMPARE(prompts.shown.back().text, QStringLiteral("Data Sheet File Format is Invaild !"));
             QCOMPARE(prompts.shown.back().icon, Prompt::Critical);

@@ -5,13 +5,17 @@
 #include "core/Texts.h"
 #include "link/LinkState.h"
 #include "link/Visa.h"
+#include "tools/sim/SimInstrument.h"
+#include "tools/sim/SimPty.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <array>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -74,6 +78,88 @@ TEST(SimProgram, ListsItselfAnswersAConnectAndUnlistsOnStop) {
     ASSERT_TRUE(sim.waitForFinished(5000));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_FALSE(QString::fromUtf8(f.readAll()).contains(pts));
+}
+
+QByteArray readConfig(const QTemporaryDir& dir) {
+    QFile f(dir.filePath(QStringLiteral("visa.conf")));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray pidMark(const QProcess& sim) {
+    return "# tracemonde-sim pid " + QByteArray::number(sim.processId());
+}
+
+// A simulator ended with kill -9 cannot remove its line; the next start does, before the terminal
+// number goes to someone else's terminal. An older simulator's line (no pid) stands while a
+// running simulator holds its terminal.
+TEST(SimProgram, AKilledSimulatorsLineGoesAtTheNextStart) {
+    if (!simBuilt()) GTEST_SKIP() << "tracemonde-sim is not built";
+    QTemporaryDir dir;
+    QProcess killed;
+    ASSERT_FALSE(startSim(killed, dir).isEmpty());
+    const QByteArray killedMark = pidMark(killed);
+    killed.kill();
+    ASSERT_TRUE(killed.waitForFinished(5000));
+    ASSERT_TRUE(readConfig(dir).contains(killedMark));
+
+    QProcess next;
+    const QString pts = startSim(next, dir);
+    ASSERT_FALSE(pts.isEmpty());
+    EXPECT_FALSE(readConfig(dir).contains(killedMark));
+    const QByteArray line = "ASRL" + pts.toLatin1() + "::INSTR  " + pidMark(next);
+    ASSERT_TRUE(readConfig(dir).contains(line + "\n"));
+
+    // The running simulator's line as an older simulator wrote it.
+    const QString config = dir.filePath(QStringLiteral("visa.conf"));
+    QByteArray older = readConfig(dir);
+    older.replace(line, "ASRL" + pts.toLatin1() + "::INSTR  # tracemonde-sim");
+    {
+        QFile f(config);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(older);
+    }
+    Sim::SimInstrument inst;
+    Sim::SimPty pty(inst);
+    ASSERT_TRUE(pty.open());
+    ASSERT_TRUE(Sim::listInVisaConfig(config, pty.slavePath()));
+    EXPECT_TRUE(readConfig(dir).contains("ASRL" + pts.toLatin1() + "::INSTR  # tracemonde-sim\n"));
+    next.kill();
+    ASSERT_TRUE(next.waitForFinished(5000));
+    ASSERT_TRUE(Sim::unlistFromVisaConfig(config, pty.slavePath()));
+    EXPECT_FALSE(readConfig(dir).contains("tracemonde-sim"));
+}
+
+// Simulators started together each keep their line: each change is made under the file's lock.
+TEST(SimProgram, SimulatorsStartedTogetherAllStayListed) {
+    if (!simBuilt()) GTEST_SKIP() << "tracemonde-sim is not built";
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        QTemporaryDir dir;
+        std::array<std::unique_ptr<QProcess>, 4> sims;
+        const QString program = QStringLiteral(TM_BIN) + QStringLiteral("/tracemonde-sim");
+        for (auto& s : sims) {
+            s = std::make_unique<QProcess>();
+            s->start(program, {QStringLiteral("--config"), dir.filePath(QStringLiteral("visa.conf"))});
+        }
+        QList<QByteArray> entries;
+        for (auto& s : sims) {
+            ASSERT_TRUE(s->waitForStarted(5000));
+            QByteArray out;
+            while (!out.contains("Stop with") && s->waitForReadyRead(5000))
+                out += s->readAllStandardOutput();
+            const auto on = out.indexOf(" on /dev/pts/");
+            ASSERT_GE(on, 0);
+            entries << "ASRL" + out.mid(on + 4, out.indexOf(' ', on + 4) - on - 4) + "::INSTR";
+        }
+        const QByteArray config = readConfig(dir);
+        for (const QByteArray& e : entries)
+            EXPECT_TRUE(config.contains(e + "  #")) << config.constData();
+        for (auto& s : sims) {
+            s->terminate();
+            EXPECT_TRUE(s->waitForFinished(5000));
+        }
+        EXPECT_FALSE(readConfig(dir).contains("tracemonde-sim"));
+    }
 }
 
 // A hang-up on demand: the identification is answered, the line goes away at the next query.

@@ -1,12 +1,6 @@
 #include "tools/sim/SimPty.h"
 
-#include "core/SafeWrite.h"
-
-#include <QDateTime>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QFileInfo>
 #include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
@@ -173,68 +167,6 @@ void SimPty::hangUp() {
         ::close(slaveKeep);
         slaveKeep = -1;
     }
-}
-
-namespace {
-QString configLine(const QString& slavePath) {
-    return QStringLiteral("ASRL") + slavePath + QStringLiteral("::INSTR");
-}
-
-QString usbConfigLine(const QString& slavePath) {
-    return usbResourceName() + QStringLiteral(" = ") + slavePath;
-}
-
-QStringList readLines(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return {};
-    return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
-}
-
-bool writeLines(const QString& path, QStringList lines) {
-    while (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    return SafeWrite::WriteFile(path, (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8()).isEmpty();
-}
-} // namespace
-
-bool listInVisaConfig(const QString& configFile, const QString& slavePath) {
-    QStringList lines = readLines(configFile);
-    const QString entry = configLine(slavePath);
-    for (const auto& l : lines)
-        if (l.trimmed() == entry || l.trimmed().startsWith(entry + QLatin1Char(' '))) return true;
-    if (lines.isEmpty() || (lines.size() == 1 && lines[0].isEmpty()))
-        lines = {QStringLiteral("# Tracemonde VISA resources: one per line, NAME or NAME = DEVICE")};
-    lines << entry + QStringLiteral("  # tracemonde-sim");
-    return writeLines(configFile, lines);
-}
-
-bool unlistFromVisaConfig(const QString& configFile, const QString& slavePath) {
-    QStringList lines = readLines(configFile);
-    const QString entry = configLine(slavePath), usb = usbConfigLine(slavePath);
-    QStringList kept;
-    for (const auto& l : lines) {
-        const QString t = l.trimmed();
-        const bool ours = t == entry || t.startsWith(entry + QLatin1Char(' ')) || t == usb ||
-                          t.startsWith(usb + QLatin1Char(' '));
-        if (!ours) kept << l;
-    }
-    return writeLines(configFile, kept);
-}
-
-QString usbResourceName() {
-    return QStringLiteral("USB0::0x5345::0x1234::QM72SIM0001::INSTR");
-}
-
-bool listInVisaConfigAsUsb(const QString& configFile, const QString& slavePath) {
-    QStringList lines = readLines(configFile);
-    const QString entry = usbConfigLine(slavePath);
-    for (const auto& l : lines)
-        if (l.trimmed() == entry || l.trimmed().startsWith(entry + QLatin1Char(' '))) return true;
-    if (lines.isEmpty() || (lines.size() == 1 && lines[0].isEmpty()))
-        lines = {QStringLiteral("# Tracemonde VISA resources: one per line, NAME or NAME = DEVICE")};
-    lines << entry + QStringLiteral("  # tracemonde-sim");
-    return writeLines(configFile, lines);
 }
 
 } // namespace Sim

@@ -3,6 +3,7 @@
 // or an ASRL resource), the simulator reads and writes the master. Either on the Qt event loop
 // (QSocketNotifier, timers for slow answers) or driven by serviceFor() in a thread of its own.
 #include "tools/sim/SimInstrument.h"
+#include "tools/sim/SimVisaConfig.h"
 
 #include <QObject>
 #include <QString>
@@ -51,14 +52,5 @@ private:
     qint64 nextDue = 0;
     std::atomic<bool> stopFlag{false};
 };
-
-// Appends "ASRL<slave>::INSTR" to a VISA configuration file (creating it), unless already listed.
-bool listInVisaConfig(const QString& configFile, const QString& slavePath);
-// The same under a USB instrument's resource name ("USB0::...::INSTR = /dev/pts/N"), so the program
-// takes the terminal as a usbtmc device: a resource of the kind the virtual panel reads the screen of.
-bool listInVisaConfigAsUsb(const QString& configFile, const QString& slavePath);
-QString usbResourceName();
-// Removes that line again.
-bool unlistFromVisaConfig(const QString& configFile, const QString& slavePath);
 
 } // namespace Sim

@@ -110,6 +110,9 @@ int main(int argc, char** argv) {
     const bool asUsb = parser.isSet(usb) && sim.framing == Sim::Framing::Visa;
     const bool listed = !parser.isSet(noList) && (asUsb ? Sim::listInVisaConfigAsUsb(configFile, pty.slavePath())
                                                         : Sim::listInVisaConfig(configFile, pty.slavePath()));
+    if (!parser.isSet(noList) && !listed)
+        std::fprintf(stderr, "tracemonde-sim: could not list the terminal in %s (unreadable or locked)\n",
+                     qPrintable(configFile));
 
     std::printf("Simulated QM7200D on %s (%s framing)\n", qPrintable(pty.slavePath()),
                 sim.framing == Sim::Framing::Visa ? "VISA" : "serial");

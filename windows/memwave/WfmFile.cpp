@@ -1,5 +1,6 @@
 #include "windows/memwave/WfmFile.h"
 
+#include "core/DocumentFile.h"
 #include "link/SettingConversions.h"
 
 #include <QFile>
@@ -279,8 +280,9 @@ ReadResult readWfm(std::span<const std::uint8_t> file) {
 
 ReadResult readWfmFile(const QString& path) {
     ReadResult r;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+    QFile file;
+    QString why;
+    if (!OpenDocumentFile(file, path, QIODevice::ReadOnly | QIODevice::Unbuffered, why)) {
         r.error = Error::Read;
         return r;
     }

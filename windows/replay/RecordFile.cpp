@@ -1,5 +1,6 @@
 #include "windows/replay/RecordFile.h"
 
+#include "core/DocumentFile.h"
 #include "core/Numbers.h"
 #include "link/SettingConversions.h"
 #include "link/ValueFormat.h"
@@ -144,11 +145,10 @@ LoadResult decodeRecordFile(QByteArrayView file, int zeroRow) {
 }
 
 LoadResult loadRecordFile(const QString& path, int zeroRow) {
-    QFile f(path);
+    QFile f;
     LoadResult r;
-    if (!f.open(QIODevice::ReadOnly)) {
+    if (!OpenDocumentFile(f, path, QIODevice::ReadOnly, r.systemError)) {
         r.failure = Failure::CannotRead;
-        r.systemError = f.errorString();
         return r;
     }
     const QByteArray bytes = f.read(MaxBytes);

@@ -1,0 +1,83 @@
+// The simulator's lines in the VISA configuration: stale ones go, every other byte stays, and a
+// file that cannot be read is not written.
+#include "common/Fifo.h"
+#include "tools/sim/SimInstrument.h"
+#include "tools/sim/SimPty.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+void writeAll(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+const QByteArray me = QByteArray::number(qint64(::getpid()));
+
+TEST(SimVisaConfig, StaleSimulatorLinesGoAndEveryOtherByteStays) {
+    QTemporaryDir dir;
+    const QString config = dir.filePath(QStringLiteral("visa.conf"));
+    Sim::SimInstrument sim;
+    Sim::SimPty pty(sim);
+    ASSERT_TRUE(pty.open());
+    const QByteArray own = "ASRL" + pty.slavePath().toLocal8Bit() + "::INSTR  # tracemonde-sim pid " + me + "\n";
+    // The users' lines, a Latin-1 comment and a CR among them; the last has no line feed.
+    const QByteArray head = "# caf\xe9 on the bench\r\nBENCH::INSTR = /dev/ttyACM3\n";
+    const QByteArray tail = "ASRL/dev/pts/999996::INSTR\nLAST::INSTR = /dev/ttyS0";
+    writeAll(config, head +
+                         // a live process that does not hold the terminal
+                         "ASRL/dev/pts/999999::INSTR  # tracemonde-sim pid " + me + "\n" +
+                         // an older simulator's line that no running simulator holds
+                         "ASRL/dev/pts/999998::INSTR  # tracemonde-sim\n" +
+                         // a process that is gone
+                         "USB0::0x5345::0x1234::QM72SIM0001::INSTR = /dev/pts/999997  # tracemonde-sim pid "
+                         "2147483000\n" +
+                         tail);
+
+    ASSERT_TRUE(Sim::listInVisaConfig(config, pty.slavePath()));
+    EXPECT_EQ(readAll(config), head + tail + "\n" + own);
+    ASSERT_TRUE(Sim::listInVisaConfig(config, pty.slavePath())); // held by its process: it stays, once
+    EXPECT_EQ(readAll(config), head + tail + "\n" + own);
+    ASSERT_TRUE(Sim::unlistFromVisaConfig(config, pty.slavePath()));
+    EXPECT_EQ(readAll(config), head + tail + "\n");
+
+    // The terminal no longer held, the process's own line is stale too.
+    ASSERT_TRUE(Sim::listInVisaConfig(config, pty.slavePath()));
+    EXPECT_FALSE(Sim::isStaleSimulatorLine(own.trimmed()));
+    pty.hangUp();
+    EXPECT_TRUE(Sim::isStaleSimulatorLine(own.trimmed()));
+    EXPECT_FALSE(Sim::isStaleSimulatorLine("ASRL/dev/pts/999996::INSTR  # the lab's terminal"));
+}
+
+TEST(SimVisaConfig, AFileThatCannotBeReadIsNotWritten) {
+    QTemporaryDir dir;
+    Sim::SimInstrument sim;
+    Sim::SimPty pty(sim);
+    ASSERT_TRUE(pty.open());
+    const TestFifo fifo(dir.filePath(QStringLiteral("fifo.conf")));
+    ASSERT_TRUE(fifo.made);
+    const QString folder = dir.filePath(QStringLiteral("folder.conf"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const QString& config : {fifo.path, folder}) {
+        SCOPED_TRACE(config.toStdString());
+        EXPECT_FALSE(Sim::listInVisaConfig(config, pty.slavePath()));
+        EXPECT_FALSE(Sim::unlistFromVisaConfig(config, pty.slavePath()));
+        EXPECT_FALSE(QFileInfo(config).isFile());
+    }
+    EXPECT_FALSE(fifo.opened);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size(), 2);
+}
+
+} // namespace
