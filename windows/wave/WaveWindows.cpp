@@ -5,6 +5,7 @@
 #include "link/LinkState.h"
 #include "transfer/Transfer.h"
 #include "windows/common/RefreshFlags.h"
+#include "windows/wave/ChannelBoxes.h"
 #include "windows/wave/frmWave.h"
 
 #include <QCheckBox>
@@ -31,19 +32,13 @@ QWidget* open(int index, bool fresh, const std::function<void(QWidget*)>& applyT
     WaveForms[static_cast<std::size_t>(index)] = w;
     w->setTag(index);
     const WaveDoc& doc = SheetState::WaveDoc[static_cast<std::size_t>(index)];
-    if (fresh) {
-        w->setProgressColours(true);
-        w->placeChannelBoxes(LinkState::LAShown);
-        // A new window offers Math only while the instrument shows it.
-        if (CtrlState::CtrlSettings.MathDisplay == Lang::DisplayText[88]) {
-            w->ChkCH[2]->setEnabled(true);
-        } else {
-            w->ChkCH[2]->setEnabled(false);
-            w->ChkCH[2]->setChecked(false);
-        }
-    } else {
-        w->setProgressColours(doc.ColorDisplay);
-        w->placeChannelBoxes(doc.SavedLAShown);
+    w->setProgressColours(fresh || doc.ColorDisplay);
+    const ChannelBoxes::OpenLayout layout = ChannelBoxes::LayoutOnOpen(
+        fresh, LinkState::LAShown, doc.SavedLAShown, CtrlState::CtrlSettings.MathDisplay == Lang::DisplayText[88]);
+    w->placeChannelBoxes(layout.laRow);
+    if (layout.touchMath) {
+        w->ChkCH[2]->setEnabled(layout.mathEnabled);
+        if (!layout.mathEnabled) w->ChkCH[2]->setChecked(false);
     }
     if (applyTexts) applyTexts(w);
     DocWindows::addChild(w);
@@ -87,15 +82,9 @@ DocWindowKind Kind(std::function<void(QWidget*)> applyTexts) {
     DocWindowKind k;
     k.open = [applyTexts](int index, bool fresh) { return open(index, fresh, applyTexts); };
     k.find = [](int index) -> QWidget* { return find(index); };
-    k.retag = [](int, int to) {
-        // The removal closed both windows; when one is still open for slot to, it shows the moved
-        // record from its next first tick.
-        if (frmWave* w = find(to)) {
-            w->setTag(to);
-            DocWindows::setCaption(w, SheetState::WaveDoc[static_cast<std::size_t>(to)].Name);
-            w->Form_Load();
-        }
-    };
+    // The removal has closed the window of slot to before it moves a record there, and opens that
+    // slot's window afresh; a waveform window never moves between slots.
+    k.retag = [](int, int) {};
     k.close = [](int index) { return close(index); };
     k.retranslate = [applyTexts](int index) {
         if (frmWave* w = find(index); w && applyTexts) applyTexts(w);
