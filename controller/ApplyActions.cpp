@@ -8,8 +8,8 @@
 #include "core/MouseControl.h"
 #include "core/Numbers.h"
 #include "link/Keywords.h"
-#include "link/ReplyParse.h"
 #include "link/LinkState.h"
+#include "link/ReplyParse.h"
 #include "link/SettingConversions.h"
 #include "link/ValueFormat.h"
 

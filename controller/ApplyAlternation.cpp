@@ -18,11 +18,7 @@ const QString alt = QStringLiteral(":TRIGGER:ALTERNATION:");
 
 // The field of a setting that only some types have, for the channel's type; none otherwise.
 QString* byType(const AltTypeInfo& t, QString* edge, QString* pulse, QString* video, QString* slope) {
-    return t.type == 93   ? edge
-           : t.type == 94 ? pulse
-           : t.type == 95 ? video
-           : t.type == 96 ? slope
-                          : nullptr;
+    return t.type == 93 ? edge : t.type == 94 ? pulse : t.type == 95 ? video : t.type == 96 ? slope : nullptr;
 }
 
 // The time items: the source selection comes before the entry is checked.
@@ -39,7 +35,8 @@ Branch timeItem(ApplyRun& r, const CtrlEditor& e, int n, int label) {
         {36, 8, alt + QStringLiteral("PULSE:TIME"), &s.AltPulseWidth[i]},
         {38, 10, alt + QStringLiteral("SLOPE:TIME"), &s.AltSlopeTime[i]},
         {23, 21, alt + t.keyword + QStringLiteral(":HOLDOFF"),
-         byType(t, &s.AltEdgeHoldoff[i], &s.AltPulseHoldoff[i], &s.AltVideoHoldoff[i], &s.AltSlopeHoldoff[i])},
+         byType(t, &s.AltEdgeHoldoff[i], &s.AltPulseHoldoff[i], &s.AltVideoHoldoff[i],
+                &s.AltSlopeHoldoff[i])},
     };
     for (const TimeItem& item : times) {
         if (label != item.label) continue;
@@ -139,8 +136,9 @@ Items alternationItems() {
         for (int label : {40, 29, 35, 36, 37, 38, 31, 32, 33, 34, 10, 68, 69, 70, 71, 23}) {
             const bool time = label == 36 || label == 38 || label == 23;
             if (time)
-                items.push_back(
-                    {ch + W(label), [n, label](ApplyRun& r, const CtrlEditor& e) { return timeItem(r, e, n, label); }});
+                items.push_back({ch + W(label), [n, label](ApplyRun& r, const CtrlEditor& e) {
+                                     return timeItem(r, e, n, label);
+                                 }});
             else
                 items.push_back({ch + W(label), listItem([n, label](ApplyRun& r, const QString& c) {
                                      return label == 40 ? type(r, c, n) : setting(r, c, n, label);

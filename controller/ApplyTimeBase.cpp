@@ -102,8 +102,10 @@ Items timeBaseItems() {
     Items items;
     for (int n = 1; n <= 2; ++n) {
         const QString ch = tb + W(n == 1 ? 6 : 7);
-        items.push_back({ch + W(21), listItem([n](ApplyRun& r, const QString& c) { return altTimeScale(r, c, n); })});
-        items.push_back({ch + W(22), [n](ApplyRun& r, const CtrlEditor& e) { return altTimeOffset(r, e, n); }});
+        items.push_back(
+            {ch + W(21), listItem([n](ApplyRun& r, const QString& c) { return altTimeScale(r, c, n); })});
+        items.push_back(
+            {ch + W(22), [n](ApplyRun& r, const CtrlEditor& e) { return altTimeOffset(r, e, n); }});
     }
     items.push_back({tb + W(21), listItem(&timeScale)});
     items.push_back({tb + W(22), &timeOffset});

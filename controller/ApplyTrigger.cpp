@@ -73,12 +73,12 @@ Branch timeEntry(ApplyRun& r, const CtrlEditor& e, const QString& head, QString&
 
 Branch holdoff(ApplyRun& r, const CtrlEditor& e) {
     const Method m;
-    const int cell = m.edge                 ? 9
-                     : m.pulse || m.video   ? 10
-                     : m.slope              ? 12
-                     : m.pattern            ? 23
-                     : m.duration           ? 25
-                                            : -1;
+    const int cell = m.edge               ? 9
+                     : m.pulse || m.video ? 10
+                     : m.slope            ? 12
+                     : m.pattern          ? 23
+                     : m.duration         ? 25
+                                          : -1;
     return timeEntry(r, e, QStringLiteral(":TRIGGER:HOLDOFF"), CtrlSettings.TrigHoldoff, cell, 23, 100);
 }
 
@@ -106,7 +106,10 @@ Branch method(ApplyRun& r, const QString& c) {
 Branch source(ApplyRun& r, const QString& c) {
     auto& s = CtrlSettings;
     const Method m;
-    QString* field = m.edge ? &s.EdgeSource : m.video ? &s.VideoSource : m.pulse ? &s.PulseSource : &s.SlopeSource;
+    QString* field = m.edge    ? &s.EdgeSource
+                     : m.video ? &s.VideoSource
+                     : m.pulse ? &s.PulseSource
+                               : &s.SlopeSource;
     r.put(*field, c);
     r.node(6, 3, W(28), c);
     if (m.edge || m.video) r.rebuild(6, 3);
@@ -245,14 +248,14 @@ Items triggerItems() {
         {t + W(32), plain(&s.VideoSync, 5, 32, ":TRIGGER:VIDEO:MODE ", &VideoSyncToCmd, true)},
         {t + W(33), plain(&s.VideoLine, 6, 33, ":TRIGGER:VIDEO:LINE ", nullptr, false)},
         {t + W(37), plain(&s.SlopeMode, 4, 37, ":TRIGGER:SLOPE:MODE ", &SlopeModeToCmd, false)},
-        {t + W(66), plain(&s.DurationQualifier, 22, 66, ":TRIGGER:DURATION:QUALIFIER ", &DurationWhenToCmd, false)},
+        {t + W(66),
+         plain(&s.DurationQualifier, 22, 66, ":TRIGGER:DURATION:QUALIFIER ", &DurationWhenToCmd, false)},
         {t + W(34), listItem(&videoStandard)},
         {t + W(69), listItem([](ApplyRun& r, const QString& c) { return slopeLevel(r, c, true); })},
         {t + W(70), listItem([](ApplyRun& r, const QString& c) { return slopeLevel(r, c, false); })},
     };
     const QString prefix = t + W(41);
-    items.push_back({prefix,
-                     listItem([n0 = prefix.size()](ApplyRun& r, const QString& c) {
+    items.push_back({prefix, listItem([n0 = prefix.size()](ApplyRun& r, const QString& c) {
                          return patternCode(r, c, channelNumber(CtrlItemKey.mid(n0)));
                      }),
                      &isPatternChannel});

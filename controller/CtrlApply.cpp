@@ -21,10 +21,11 @@ namespace {
 Branch dispatch(ApplyRun& r, const CtrlEditor& e) {
     const QString& key = CtrlItemKey;
     for (Apply::Items (*table)() : {&Apply::frameItems, &Apply::timeBaseItems, &Apply::triggerItems,
-                                     &Apply::alternationItems, &Apply::acquireDisplayItems})
+                                    &Apply::alternationItems, &Apply::acquireDisplayItems})
         for (const Apply::Item& item : table()) {
-            const bool match = item.acceptsRest ? key.startsWith(item.key) && item.acceptsRest(key.mid(item.key.size()))
-                                                : key == item.key;
+            const bool match = item.acceptsRest
+                                   ? key.startsWith(item.key) && item.acceptsRest(key.mid(item.key.size()))
+                                   : key == item.key;
             if (match) return item.apply(r, e);
         }
     return Branch::Done;

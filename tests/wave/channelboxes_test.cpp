@@ -47,7 +47,9 @@ TEST(ChannelBoxes, SyncFollowsTheDisplayWords) {
     } cases[] = {
         {"all on: every box enabled, ticks kept", {true, true, true, true}, "ecs,-,-,-", "ecs,e,e,e"},
         {"a channel turned off loses its box", {true, false, true, true}, "ecs,ecs,e,e", "ecs,-,e,e"},
-        {"nothing ticked left: the first enabled is ticked", {false, true, false, false}, "ecs,e,-,-",
+        {"nothing ticked left: the first enabled is ticked",
+         {false, true, false, false},
+         "ecs,e,-,-",
          "-,ecs,-,-"},
         {"every channel off: no box", {false, false, false, false}, "ecs,ecs,ecs,ecs", "-,-,-,-"},
         {"a shown CH1 gets its tick back", {true, true, false, false}, "es,ec,-,-", "ecs,ec,-,-"},
@@ -83,7 +85,8 @@ TEST(ChannelBoxes, ANewWindowFollowsTheInstrumentAReopenedOneItsRecord) {
         {false, false, true, true, true, false, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "fresh " << c.fresh << " la " << c.laShown << " saved " << c.saved);
+        SCOPED_TRACE(testing::Message()
+                     << "fresh " << c.fresh << " la " << c.laShown << " saved " << c.saved);
         const auto l = ChannelBoxes::LayoutOnOpen(c.fresh, c.laShown, c.saved, c.mathOn);
         EXPECT_EQ(l.laRow, c.laRow);
         EXPECT_EQ(l.touchMath, c.touchMath);

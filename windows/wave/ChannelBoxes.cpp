@@ -34,7 +34,8 @@ Boxes Sync(Boxes boxes, const std::array<bool, 4>& displayOn, bool downloadRunni
             }
     }
     for (const std::size_t i : {std::size_t{1}, std::size_t{0}})
-        if (boxes[i].shown && boxes[i].enabled && !boxes[i].checked) SetChecked(boxes[i], true, downloadRunning);
+        if (boxes[i].shown && boxes[i].enabled && !boxes[i].checked)
+            SetChecked(boxes[i], true, downloadRunning);
     return boxes;
 }
 
