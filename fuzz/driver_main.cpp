@@ -1,6 +1,6 @@
 // Stand-in for libFuzzer where clang is not used: each argument is a file to replay, and
 // "-runs=N" also feeds N inputs made by mutating those files (or random bytes when none is given).
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QFile>
 #include <cstdint>
 #include <cstdlib>
@@ -12,7 +12,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    // Some targets draw texts into pictures, which needs a GUI application; no screen is used.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     long runs = 0;
     std::vector<std::vector<std::uint8_t>> seeds;
     for (int i = 1; i < argc; ++i) {

@@ -1,16 +1,121 @@
-// The recording file reader on any bytes: it must give a failure or content whose frames lie inside
-// its samples, and never read past what it was given.
-#include "windows/replay/RecordFile.h"
+// The recording file from a header and a raw body that the target compresses itself, so the fuzzer
+// works on frames rather than on streams that rarely inflate. The file is read from disk as the
+// window reads it and must agree with the body parsed directly; whatever it accepts is played
+// frame by frame through a looping replay, its first and last frames are drawn, and the record is
+// saved in a data sheet no larger than its samples explain that reads back to the same samples.
+#include "FuzzSupport.h"
 
+#include "sheet/DataSheetFile.h"
+#include "windows/replay/RecordFile.h"
+#include "windows/replay/ReplayDrawing.h"
+#include "windows/replay/ReplayTransport.h"
+
+#include <QImage>
 #include <cstdint>
-#include <cstdlib>
+#include <memory>
+#include <tuple>
+#include <utility>
+
+namespace {
+
+using Fuzz::check;
+
+// At most 64 frames a run, so runs stay short; the frame checks do not depend on the count.
+constexpr std::size_t MaxBody = 64 * RecordDoc::FrameSamples + 100;
+
+auto contentFields(const RecordFile::Content& c) {
+    return std::tie(c.Samples, c.Channel, c.VoltDiv, c.Offset, c.TimeDiv, c.Delay, c.FirstFrame, c.FrameCount);
+}
+
+void drawFrame(const RecordDoc& r) {
+    static QImage picture(400, 300, QImage::Format_RGB32);
+    ReplayDrawing::DrawRecordFrame(picture, r);
+    check(picture.size() == QSize(400, 300), "the frame picture keeps its size");
+}
+
+// Every frame of a looping replay in turn, from the start after loading back to frame 1.
+void playAll(RecordDoc& r) {
+    Replay::Controls controls;
+    Replay::Transport t(r, controls);
+    int drawn = 0;
+    bool firstDrawn = false, lastDrawn = false;
+    t.draw = [&] {
+        check(r.CurrentFrame >= 1 && r.CurrentFrame <= r.FrameCount, "the frame drawn is one of the recording");
+        // Drawing is the slow part: the first and the last frame once each.
+        if (r.CurrentFrame == 1 && !std::exchange(firstDrawn, true)) drawFrame(r);
+        if (r.CurrentFrame == r.FrameCount && !std::exchange(lastDrawn, true)) drawFrame(r);
+        ++drawn;
+    };
+    t.toggleLoop();
+    check(r.LoopReplay, "the replay loops");
+    t.fileLoaded();
+    check(r.ReplayStatus == Replay::Playing && r.CurrentFrame == 1, "a loaded file plays from frame 1");
+    for (int k = 2; k <= r.FrameCount + 1; ++k) {
+        t.tick();
+        const int expected = k > r.FrameCount ? 1 : k;
+        check(r.CurrentFrame == expected, "each tick shows the next frame, and the loop starts over");
+        check(controls.sliderValue == r.CurrentFrame || r.FrameCount == 1, "the slider follows the frame");
+    }
+    check(r.ReplayStatus == Replay::Playing, "a looping replay keeps playing");
+    check(drawn >= r.FrameCount, "every frame was drawn");
+    t.lastFrame();
+    check(r.CurrentFrame == r.FrameCount, "the last frame button goes to the last frame");
+    t.pause();
+}
+
+void saveInSheet(const DataSheet& sheet) {
+    const RecordDoc& r = sheet.RecordDoc[0];
+    Fuzz::BoundedBuffer out(64 * 1024 + 8 * qint64(r.Samples.size()), "the sheet is no larger than the samples explain");
+    check(SheetFile::writeDataSheet(out, sheet, true), "the sheet is written");
+    auto again = std::make_unique<DataSheet>();
+    check(SheetFile::readDataSheet(out.bytes(), *again) == SheetFile::ReadResult::Ok, "the saved sheet reads back");
+    const RecordDoc& back = again->RecordDoc[0];
+    check(again->RecordCount == 1 && back.FrameCount == r.FrameCount && back.Channel == r.Channel,
+          "the record comes back");
+    const std::size_t frames = std::size_t(r.FrameCount) * RecordDoc::FrameSamples;
+    check(back.Samples.size() > frames && std::equal(r.Samples.begin(), r.Samples.begin() + std::ptrdiff_t(frames),
+                                                     back.Samples.begin()),
+          "the frames come back");
+    check(SheetFile::dataSheetBytes(*again, true) == out.bytes(), "the sheet read back saves to the same bytes");
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const auto r = RecordFile::decodeRecordFile(QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)));
-    if (r.failure != RecordFile::Failure::None) return 0;
-    const auto& c = r.content;
-    if (c.FrameCount < 1 || std::size_t(c.FrameCount) * RecordDoc::FrameSamples + 1 > c.Samples.size()) std::abort();
+    if (size < std::size_t(RecordFile::HeaderSize) || size > RecordFile::HeaderSize + MaxBody) return 0;
+    Fuzz::ensureApp();
+    const QByteArrayView bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    auto header = *RecordFile::decodeHeader(bytes);
+    header.Magic = RecordFile::Magic; // a wrong magic is refused at once; the rest is what is tried
+    const QByteArrayView body = bytes.sliced(RecordFile::HeaderSize);
+    const QString path = Fuzz::scratchPath(QStringLiteral("fuzz.rcd"));
+    check(Fuzz::writeFile(path, RecordFile::makeRecordFile(header, body)), "the file is written");
+
+    auto loaded = RecordFile::loadRecordFile(path);
+    const auto parsed = RecordFile::parseRecordData(header, body);
+    // An empty body does not inflate to anything; every other outcome is the body's.
+    if (body.isEmpty()) {
+        check(loaded.failure == RecordFile::Failure::Inflate, "an empty body is refused");
+        return 0;
+    }
+    check(loaded.failure == parsed.failure, "the file and the body agree on the outcome");
+    if (loaded.failure != RecordFile::Failure::None) return 0;
+    check(contentFields(loaded.content) == contentFields(parsed.content), "the file and the body agree on the content");
+
+    const auto& c = loaded.content;
+    check(c.FrameCount >= 1 && std::size_t(c.FrameCount) * RecordDoc::FrameSamples + 1 <= c.Samples.size(),
+          "the frames lie inside the samples");
     for (std::int16_t s : c.Samples)
-        if (s < 0 || s > 199) std::abort();
+        check(s >= 0 && s <= 199, "every sample is a screen row");
+
+    auto sheet = std::make_unique<DataSheet>();
+    sheet->RecordCount = 1;
+    RecordDoc& r = sheet->RecordDoc[0];
+    r.Name = QStringLiteral("Record1");
+    r.ReplayInterval = 0.05;
+    RecordFile::apply(std::move(loaded.content), path, r);
+    check(r.FileLoaded && r.FilePath == path, "the record holds the file");
+    playAll(r);
+    saveInSheet(*sheet);
     return 0;
 }

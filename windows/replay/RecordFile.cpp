@@ -8,6 +8,7 @@
 #include <QFile>
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <zlib.h>
 
 namespace RecordFile {
@@ -132,15 +133,16 @@ LoadResult decodeRecordFile(QByteArrayView file, int zeroRow) {
         r.failure = Failure::Inflate;
         return r;
     }
-    // One call into a buffer of the limit: a body that needs more does not inflate.
-    std::vector<Bytef> body(static_cast<std::size_t>(MaxBytes));
-    uLongf length = uLongf(body.size());
-    const int z = uncompress(body.data(), &length, reinterpret_cast<const Bytef*>(packed.data()), uLong(packed.size()));
+    // One call into a buffer of the limit: a body that needs more does not inflate. Only what
+    // inflates is read, so the buffer is not cleared first.
+    const auto body = std::make_unique_for_overwrite<Bytef[]>(static_cast<std::size_t>(MaxBytes));
+    uLongf length = uLongf(MaxBytes);
+    const int z = uncompress(body.get(), &length, reinterpret_cast<const Bytef*>(packed.data()), uLong(packed.size()));
     if (z != Z_OK || length == 0) {
         r.failure = Failure::Inflate;
         return r;
     }
-    return parseRecordData(*header, QByteArrayView(reinterpret_cast<const char*>(body.data()), qsizetype(length)),
+    return parseRecordData(*header, QByteArrayView(reinterpret_cast<const char*>(body.get()), qsizetype(length)),
                            zeroRow);
 }
 
