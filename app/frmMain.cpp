@@ -20,6 +20,8 @@
 #include "controller/CtrlEditing.h"
 #include "panel/frmV_Key.h"
 #include "panel/frmV_Panel.h"
+#include "panel/PanelState.h"
+#include "windows/wave/WaveWindows.h"
 #include "controller/CtrlSettings.h"
 #include "controller/CtrlTree.h"
 #include "controller/frmCtrlList.h"
@@ -148,6 +150,7 @@ frmMain::~frmMain() {
     if (AppState::fMainForm == this) {
         AppState::fMainForm = nullptr;
         LinkState::ShowConnectionLights = nullptr;
+        LinkState::SetLAVisible = nullptr;
         LinkState::MSCommObj = nullptr;
         SheetState::RecentSheets().changed = nullptr;
         SheetState::ShowSheetOpen = nullptr;
@@ -440,6 +443,13 @@ void frmMain::MDIForm_Load() {
 
     LinkState::ShowConnectionLights = [this](bool connected) { showConnectionLight(connected); };
     LinkState::SetMathDisplay = [](const QString& word) { CtrlState::CtrlSettings.MathDisplay = word; };
+    LinkState::SetLAVisible = [](bool shown) {
+        if (LinkState::LAShown == shown) return;
+        LinkState::LAShown = shown;
+        CtrlState::BuildCtrlTree();
+        PanelState::ShowLAKeys(shown);
+        WaveWindows::PlaceLABoxes(shown);
+    };
     // The Controller sits below the transfer window and reaches it through these.
     CtrlState::runTransferJob = [](int type, const QString& caption) {
         return TransferState::RunTransferJob(type, caption);

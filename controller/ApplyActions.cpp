@@ -211,11 +211,7 @@ void CmdAdjustOK(const AdjustEditor& a) {
     const QString off = r.query(head + QStringLiteral("OFFSET?"));
     if (numberOk(off)) r.put(offset, FormatVolt(off));
     r.node(g, 4, W(9), offset);
-    if (r.lost()) {
-        r.rollback();
-        r.reportLost();
-        return;
-    }
+    if (r.lost()) r.reportLost();
     CtrlFileModified = true;
 }
 

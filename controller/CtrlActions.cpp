@@ -52,12 +52,12 @@ QString DownloadCaption() {
     return byLanguage("数据下载中...", "Data Downloading...");
 }
 
-void UploadToDSO() {
-    if (runTransferJob) runTransferJob(JobSettingsUpload, UploadCaption());
+bool UploadToDSO() {
+    return runTransferJob && runTransferJob(JobSettingsUpload, UploadCaption());
 }
 
-void DownloadfromDSO() {
-    if (runTransferJob) runTransferJob(JobSettingsDownload, DownloadCaption());
+bool DownloadfromDSO() {
+    return runTransferJob && runTransferJob(JobSettingsDownload, DownloadCaption());
 }
 
 void cmdUpload_Click() {
@@ -68,7 +68,8 @@ void cmdUpload_Click() {
 
 void cmdDownload_Click() {
     if (refuseTransfer()) return;
-    DownloadfromDSO();
+    // A download that failed said so and changes nothing more: the control file is not marked.
+    if (!DownloadfromDSO()) return;
     setUntrackedOff();
     CtrlFileModified = true;
 }

@@ -15,9 +15,9 @@ QString UploadCaption();
 QString DownloadCaption();
 
 // Run job 22 / 23 through runTransferJob and return when it has ended. Neither tests Connected or
-// the busy flag; the button handlers do. Without a hook they do nothing.
-void UploadToDSO();
-void DownloadfromDSO();
+// the busy flag; the button handlers do. Without a hook they do nothing. True when the job succeeded.
+bool UploadToDSO();
+bool DownloadfromDSO();
 
 // Upload and Download as the buttons and the pop-up run them: message 7 when not connected,
 // nothing while a transfer job runs, the three untracked slots set to the OFF word; Download

@@ -1,6 +1,6 @@
 // The item editor's OK: the identification probe, then the item that CtrlItemKey names, applied
-// through one run that keeps what it replaced, so a link lost on the way takes it all back. What
-// each group's items do lives in the Apply*.cpp files beside this one.
+// through one run that stores only answers that came. What each group's items do lives in the
+// Apply*.cpp files beside this one.
 #include "controller/CtrlApply.h"
 
 #include "controller/ApplyItems.h"
@@ -10,6 +10,8 @@
 #include "core/Texts.h"
 #include "link/LinkState.h"
 #include "link/ReplyParse.h"
+
+#include <algorithm>
 
 namespace CtrlState {
 
@@ -53,23 +55,12 @@ QString ApplyRun::query(const QString& command) {
 }
 
 void ApplyRun::put(QString& field, const QString& value) {
-    bool seen = false;
-    for (const FieldWrite& w : fields)
-        seen = seen || w.field == &field;
-    if (!seen) fields.push_back({&field, field, value});
-    for (FieldWrite& w : fields)
-        if (w.field == &field) w.now = value;
+    if (std::find(fields.begin(), fields.end(), &field) == fields.end()) fields.push_back(&field);
     field = value;
 }
 
 void ApplyRun::node(int row, int cell, const QString& label, const QString& value) {
-    const QString text = ItemText(label, value);
-    NodeWrite w{row, cell, CtrlNodeText(row, cell, CellOwner::ByLabel), text};
-    // A shared cell resolves by label; read the old text of the item this text goes to.
-    if (const CtrlNodeRef ref = ResolveCtrlNode(row, cell, CellOwner::ByLabel, &text); CtrlNodeValid(ref))
-        w.old = CurrentCtrlTree()[static_cast<std::size_t>(ref.index)].text;
-    nodes.push_back(w);
-    SetCtrlNodeText(row, cell, text);
+    SetCtrlNodeText(row, cell, ItemText(label, value));
 }
 
 void ApplyRun::rebuild(int row, int cell) {
@@ -77,28 +68,10 @@ void ApplyRun::rebuild(int row, int cell) {
     BuildCtrlTree();
     RestoreCtrlTreeExpandState();
     SelectCtrlNode(row, cell, CellOwner::First);
-    rebuilt = true;
 }
 
 bool ApplyRun::lost() const {
     return !LinkState::Connected || silent;
-}
-
-void ApplyRun::rollback() {
-    // Only what this run wrote and nobody changed since goes back.
-    for (auto it = fields.rbegin(); it != fields.rend(); ++it)
-        if (*it->field == it->now) *it->field = it->old;
-    if (rebuilt) {
-        SaveCtrlTreeExpandState();
-        BuildCtrlTree();
-        RestoreCtrlTreeExpandState();
-        return;
-    }
-    for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
-        const CtrlNodeRef ref = ResolveCtrlNode(it->row, it->cell, CellOwner::ByLabel, &it->now);
-        if (CtrlNodeValid(ref) && CurrentCtrlTree()[static_cast<std::size_t>(ref.index)].text == it->now)
-            SetCtrlNodeText(it->row, it->cell, it->old);
-    }
 }
 
 void ApplyRun::reportLost() {
@@ -118,11 +91,9 @@ EditorOutcome CmdOK(CtrlEditor& e) {
     r.silent = false;
     const Branch b = dispatch(r, e);
     if (b == Branch::Reject) return EditorOutcome::StayOpen;
-    if (r.lost()) {
-        r.rollback();
-        r.reportLost();
-        return EditorOutcome::Close;
-    }
+    // A read-back that did not come stored nothing; what was chosen and sent stays stored and
+    // shown, so the record says what the instrument was last told, and the file is marked.
+    if (r.lost()) r.reportLost();
     if (b == Branch::Done) CtrlFileModified = true;
     return EditorOutcome::Close;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // How one item's OK talks to the instrument and stores what it learns: every command and query
-// without control characters, every setting and item text written through a journal, so a link
-// lost on the way can take back exactly what this OK wrote (and nothing that changed meanwhile).
+// without control characters; what is chosen is stored and shown before it is sent and stays, and
+// only an answer that came is stored, so the record says what the instrument was last told.
 #include <QString>
 #include <vector>
 
@@ -15,7 +15,7 @@ public:
     void send(const QString& command);
     // The answer cut at its line feed; an empty answer marks the run as having lost the instrument.
     QString query(const QString& command);
-    // Writes a setting; the first write of a field keeps its old text.
+    // Writes a setting.
     void put(QString& field, const QString& value);
     // Rewrites a tree item with the item text rule (a shared cell goes by the label).
     void node(int row, int cell, const QString& label, const QString& value);
@@ -23,8 +23,6 @@ public:
     void rebuild(int row, int cell);
     // The link went away or the instrument fell silent during the run.
     bool lost() const;
-    // Takes back every write of the run whose field or item still holds what the run wrote.
-    void rollback();
     // Says that the instrument did not answer (the link layer reports its own failures).
     void reportLost();
     bool changedAnything() const { return !fields.empty(); }
@@ -32,17 +30,7 @@ public:
     bool silent = false;
 
 private:
-    struct FieldWrite {
-        QString* field;
-        QString old, now;
-    };
-    struct NodeWrite {
-        int row, cell;
-        QString old, now;
-    };
-    std::vector<FieldWrite> fields;
-    std::vector<NodeWrite> nodes;
-    bool rebuilt = false;
+    std::vector<QString*> fields;
 };
 
 // Re-reads an alternation channel's trigger (channel 1, else 2) through a run; false when the

@@ -138,6 +138,8 @@ void exportCsv(const MemWaveDoc& doc) {
         if (lines >= 2)
             for (std::size_t f = 0; f <= line.size();) {
                 const std::size_t comma = std::min(line.find(',', f), line.size());
+                if (!finiteField(line.substr(f, comma - f)))
+                    std::fprintf(stderr, "CSV line %lld: %.*s\n", static_cast<long long>(lines), int(line.size()), line.data());
                 check(finiteField(line.substr(f, comma - f)), "every CSV field is a finite number");
                 f = comma + 1;
             }
@@ -190,7 +192,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(!d.CH2Present || (!d.CH2Data.empty() && d.CH2Data.back() == 0), "CH2 keeps its closing element");
     if (d.LAPresent)
         for (auto row : d.Para.LAChannelPos)
-            check(row >= 42 && row <= 222, "digital rows lie on the screen");
+            check(row <= 222 && (222 - row) % 12 == 0, "digital rows are the slots' rows");
 
     recompute(doc, MemWavePipeline::All);
     for (const auto* screen : {&doc.CH1Screen, &doc.CH2Screen})

@@ -46,7 +46,7 @@ void playAll(RecordDoc& r) {
         if (r.CurrentFrame == r.FrameCount && !std::exchange(lastDrawn, true)) drawFrame(r);
         ++drawn;
     };
-    t.toggleLoop();
+    t.ToggleLoopReplay();
     check(r.LoopReplay, "the replay loops");
     t.fileLoaded();
     check(r.ReplayStatus == Replay::Playing && r.CurrentFrame == 1, "a loaded file plays from frame 1");
@@ -58,9 +58,9 @@ void playAll(RecordDoc& r) {
     }
     check(r.ReplayStatus == Replay::Playing, "a looping replay keeps playing");
     check(drawn >= r.FrameCount, "every frame was drawn");
-    t.lastFrame();
+    t.ReplayLastFrame();
     check(r.CurrentFrame == r.FrameCount, "the last frame button goes to the last frame");
-    t.pause();
+    t.RecordReplayPause();
 }
 
 void saveInSheet(const DataSheet& sheet) {
@@ -70,11 +70,12 @@ void saveInSheet(const DataSheet& sheet) {
     auto again = std::make_unique<DataSheet>();
     check(SheetFile::readDataSheet(out.bytes(), *again) == SheetFile::ReadResult::Ok, "the saved sheet reads back");
     const RecordDoc& back = again->RecordDoc[0];
-    check(again->RecordCount == 1 && back.FrameCount == r.FrameCount && back.Channel == r.Channel,
+    // A count beyond the frames the samples hold is saved as the frames they hold.
+    check(again->RecordCount == 1 && back.FrameCount <= r.FrameCount && back.Channel == r.Channel,
           "the record comes back");
-    const std::size_t frames = std::size_t(r.FrameCount) * RecordDoc::FrameSamples;
-    check(back.Samples.size() > frames && std::equal(r.Samples.begin(), r.Samples.begin() + std::ptrdiff_t(frames),
-                                                     back.Samples.begin()),
+    const std::size_t frames = std::size_t(std::max<int>(back.FrameCount, 0)) * RecordDoc::FrameSamples;
+    check(back.Samples.size() >= frames && r.Samples.size() >= frames &&
+              std::equal(r.Samples.begin(), r.Samples.begin() + std::ptrdiff_t(frames), back.Samples.begin()),
           "the frames come back");
     check(SheetFile::dataSheetBytes(*again, true) == out.bytes(), "the sheet read back saves to the same bytes");
 }
@@ -92,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(Fuzz::writeFile(path, RecordFile::makeRecordFile(header, body)), "the file is written");
 
     auto loaded = RecordFile::loadRecordFile(path);
-    const auto parsed = RecordFile::parseRecordData(header, body);
+    const auto parsed = RecordFile::ParseRecordData(header, body);
     // An empty body does not inflate to anything; every other outcome is the body's.
     if (body.isEmpty()) {
         check(loaded.failure == RecordFile::Failure::Inflate, "an empty body is refused");
@@ -102,9 +103,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (loaded.failure != RecordFile::Failure::None) return 0;
     check(contentFields(loaded.content) == contentFields(parsed.content), "the file and the body agree on the content");
 
+    // The frame count is the header's: the body may hold fewer frames, or the count be below 1.
     const auto& c = loaded.content;
-    check(c.FrameCount >= 1 && std::size_t(c.FrameCount) * RecordDoc::FrameSamples + 1 <= c.Samples.size(),
-          "the frames lie inside the samples");
+    check(!c.Samples.empty() && c.Samples.back() == 0, "the samples keep their closing element");
     for (std::int16_t s : c.Samples)
         check(s >= 0 && s <= 199, "every sample is a screen row");
 
@@ -115,7 +116,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     r.ReplayInterval = 0.05;
     RecordFile::apply(std::move(loaded.content), path, r);
     check(r.FileLoaded && r.FilePath == path, "the record holds the file");
-    playAll(r);
+    if (r.FrameCount >= 1) {
+        playAll(r);
+    } else {
+        Replay::Controls controls;
+        Replay::Transport t(r, controls);
+        t.fileLoaded();
+        for (int button : {5, 5, 4, 6, 3, 0, 5, 2, 6}) {
+            t.clicked(button);
+            check(r.CurrentFrame >= 1, "the frame stays at 1 or above");
+        }
+    }
     saveInSheet(*sheet);
     return 0;
 }

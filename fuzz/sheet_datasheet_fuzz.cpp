@@ -55,7 +55,7 @@ void openReplay(RecordDoc& r) {
         t.clicked(button), frameInRange();
     t.tick();
     frameInRange();
-    t.stop();
+    t.ReplayStop();
 }
 
 void openWave(const WaveDoc& w) {

@@ -163,6 +163,7 @@ void ConnectDSO() {
     if (result) {
         showLights(true);
         Connected = true;
+        if (SetLAVisible) SetLAVisible(true);
         const QString math = Keywords::OnOffToText(CutAtLF(QueryCommand(QStringLiteral(":MATH:DISPLAY?"))));
         if (SetMathDisplay) SetMathDisplay(math);
     } else {

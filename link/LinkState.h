@@ -70,6 +70,10 @@ inline SerialControl* MSCommObj = nullptr;
 inline std::function<void(bool connected)> ShowConnectionLights;
 // Receives the MATH display word at the end of ConnectDSO (CtrlSettings.MathDisplay).
 inline std::function<void(const QString& word)> SetMathDisplay;
+// SetLAVisible: shows or hides the logic-analyser parts of the program (LAShown, the Controller
+// tree, the LA keys of the virtual keyboard and panel, the waveform windows). A connection made
+// calls it with true.
+inline std::function<void(bool shown)> SetLAVisible;
 // Lets the user pick one of several resources; true with the choice in VisaResourceName. Unset:
 // the DlgResource dialog runs modally.
 inline std::function<bool(const QStringList& names)> ChooseResource;

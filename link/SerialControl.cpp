@@ -82,12 +82,19 @@ bool SerialControl::setOutput(const QByteArray& bytes) {
         error = QStringLiteral("Operation valid only when the port is open");
         return false;
     }
+    serial.clearError();
     if (serial.write(bytes) != bytes.size()) {
         error = serial.errorString();
         return false;
     }
-    // Hand the bytes to the driver now; the send pause that follows is a plain sleep.
+    // Hand the bytes to the driver now; the send pause that follows is a plain sleep. A line that
+    // hung up refuses them here (the port may have been closed by the error meanwhile).
     serial.flush();
+    if (lost || !serial.isOpen() || serial.error() == QSerialPort::WriteError ||
+        serial.error() == QSerialPort::ResourceError) {
+        if (serial.error() != QSerialPort::NoError || error.isEmpty()) error = serial.errorString();
+        return false;
+    }
     return true;
 }
 
@@ -114,7 +121,8 @@ void SerialControl::errorOccurred(QSerialPort::SerialPortError e) {
             serial.close();
             lost = true;
         }
-        code = e == QSerialPort::ResourceError ? comEvEOF : comEventRxOver;
+        // Either way the line ended: no buffer overflowed.
+        code = comEvEOF;
         break;
     case QSerialPort::WriteError:
         code = comEventTxFull;

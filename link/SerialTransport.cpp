@@ -140,10 +140,6 @@ void RS232Send(const QString& command) {
 }
 
 namespace {
-// Pumps events until done() holds or `ticks` ticks of TimeoutTicks pass without a received byte
-// (every chunk resets the count), however long the answer as a whole takes. A real-time backstop,
-// the ticks' own time and a second more, counted from the last byte received, ends the wait should
-// the ticks ever stop advancing.
 bool lineLost() {
     return MSCommObj && MSCommObj->lineLost();
 }
@@ -157,38 +153,72 @@ void reportLostLine() {
     if (Connected) SetDisconnected();
 }
 
-void waitWhileSilentFor(int ticks, const std::function<bool()>& done) {
+// Pumps events until complete() holds or the answer has timed out, and says whether it timed out:
+// - `ticks` ticks of TimeoutTicks passed without a received byte (every chunk resets the count),
+//   and as long in real time, so a ticker that fires early never cuts the silence short;
+// - or the wait as a whole took longer than the bytes expected() would take at the slowest line
+//   (300 baud) plus one such silence, so a device that trickles its bytes cannot hold it for ever;
+// - or, should the ticks stop advancing, their own time and a second more passed since the last
+//   byte.
+bool waitWhileSilentFor(int ticks, const std::function<bool()>& complete,
+                        const std::function<std::int64_t()>& expected) {
     TimeoutTicks = 0;
     TimeoutTicker* own = ensureTicker();
-    const int backstopMs = ticks * 100 + 1000;
-    QElapsedTimer sinceByte;
+    const qint64 silenceMs = static_cast<qint64>(ticks) * TimeoutTicker::tickMs();
+    const qint64 backstopMs = silenceMs + 1000;
+    QElapsedTimer whole, sinceByte;
+    whole.start();
     sinceByte.start();
     std::uint64_t seen = chunksReceived;
+    bool timedOut = false;
     for (;;) {
-        const qint64 left = backstopMs - sinceByte.elapsed();
-        if (left <= 0) break;
-        const bool woke =
-            PumpUntil([&] { return done() || lineLost() || chunksReceived != seen; }, static_cast<int>(left));
-        if (done() || lineLost() || !woke) break;
-        seen = chunksReceived;
-        sinceByte.restart();
+        if (complete() || lineLost()) break;
+        if (chunksReceived != seen) {
+            seen = chunksReceived;
+            sinceByte.restart();
+        }
+        const qint64 quiet = sinceByte.elapsed();
+        const qint64 left =
+            Visa::readLimitMs(static_cast<std::uint64_t>(std::max<std::int64_t>(0, expected())),
+                              static_cast<int>(silenceMs)) -
+            whole.elapsed();
+        const bool ticked = TimeoutTicks >= ticks;
+        if ((ticked && quiet >= silenceMs) || quiet >= backstopMs || left < 0) {
+            timedOut = true;
+            break;
+        }
+        qint64 bound = std::min(backstopMs - quiet, left + 1);
+        // The ticks ran ahead of the time: wait out the rest of the silence.
+        if (ticked) bound = std::min(bound, silenceMs - quiet);
+        PumpUntil(
+            [&] {
+                return complete() || lineLost() || chunksReceived != seen ||
+                       (!ticked && TimeoutTicks >= ticks);
+            },
+            static_cast<int>(std::max<qint64>(1, bound)));
     }
     if (own) own->stop();
+    return timedOut;
+}
+
+// The bytes of the reply being received so far and the one awaited next; a block's announced whole.
+std::int64_t expectedBytes(bool block) {
+    const std::int64_t sofar = RxStarted ? static_cast<std::int64_t>(RxTotal) + 1 : 1;
+    if (!block) return sofar;
+    const double announced = RxStarted && headerHave == 4 ? RxBlockLength + 4 : 4;
+    return std::max<std::int64_t>(sofar, static_cast<std::int64_t>(std::min(announced, double(INT32_MAX))));
 }
 } // namespace
 
 QString RS232WaitReply() {
     if (!IoAllowed()) return {};
-    int local = 0;
-    waitWhileSilentFor(40, [&] {
-        local = TimeoutTicks;
-        return !ReplyPending || local >= 40;
-    });
+    const bool timedOut = waitWhileSilentFor(
+        40, [] { return !ReplyPending; }, [] { return expectedBytes(false); });
     if (ReplyPending && lineLost()) {
         reportLostLine();
         return {};
     }
-    return local >= 40 || ReplyPending ? QString() : RxText;
+    return timedOut || ReplyPending ? QString() : RxText;
 }
 
 void RS232ReceiveLine(std::span<const std::uint8_t> chunk) {
@@ -238,15 +268,18 @@ bool RS232ReadBlock(int tickLimit, const std::function<void()>& eachPump) {
     const CommandScope scope;
     ReplyPending = true;
     BinaryRx = true;
-    waitWhileSilentFor(tickLimit, [&] {
-        if (eachPump) eachPump();
-        return !ReplyPending || TimeoutTicks >= tickLimit;
-    });
+    const bool timedOut = waitWhileSilentFor(
+        tickLimit,
+        [&] {
+            if (eachPump) eachPump();
+            return !ReplyPending;
+        },
+        [] { return expectedBytes(true); });
     if (ReplyPending && lineLost()) {
         reportLostLine();
         return false;
     }
-    return TimeoutTicks < tickLimit && !ReplyPending && !RxOverflow;
+    return !timedOut && !ReplyPending && !RxOverflow;
 }
 
 } // namespace LinkState

@@ -144,11 +144,10 @@ std::optional<double> HexToDouble(const QString& text) {
 }
 
 double PsToSeconds(std::int32_t low, std::int32_t high) {
-    double lowPart = low;
-    if (low < 0)
-        lowPart =
-            HexToDouble(QStringLiteral("%1").arg(std::uint32_t(low), 8, 16, QLatin1Char('0'))).value_or(0);
-    return lowPart / 1e12 + high * 0.004294967296;
+    // The whole count first, then one division: adding the two words' seconds would cancel on a
+    // negative count (-1 high word, a large low word) and lose its last picoseconds.
+    const auto ps = std::int64_t(std::uint64_t(std::uint32_t(high)) << 32 | std::uint32_t(low));
+    return double(ps) / 1e12;
 }
 
 std::optional<float> StepVoltDiv(float value, std::int16_t n) {

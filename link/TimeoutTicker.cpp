@@ -7,10 +7,12 @@
 namespace {
 int activeTickers = 0;
 int fallbackMs = 100;
+int lastStartedMs = 100;
 } // namespace
 
 TimeoutTicker::TimeoutTicker(QObject* parent) : QObject(parent) {
-    timer.setTimerType(Qt::CoarseTimer);
+    // A coarse timer may fire up to 5% early, which would cut the silence limits short.
+    timer.setTimerType(Qt::PreciseTimer);
     connect(&timer, &QTimer::timeout, this, &TimeoutTicker::tick);
 }
 
@@ -21,6 +23,7 @@ TimeoutTicker::~TimeoutTicker() {
 void TimeoutTicker::start(int intervalMs) {
     if (!timer.isActive()) ++activeTickers;
     timer.start(intervalMs);
+    lastStartedMs = timer.interval();
 }
 
 void TimeoutTicker::stop() {
@@ -40,4 +43,7 @@ void TimeoutTicker::setFallbackInterval(int ms) {
 }
 int TimeoutTicker::fallbackInterval() {
     return fallbackMs;
+}
+int TimeoutTicker::tickMs() {
+    return lastStartedMs > 0 ? lastStartedMs : 100;
 }

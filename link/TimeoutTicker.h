@@ -20,6 +20,8 @@ public:
     // Interval of the tickers the link starts itself when none runs (tests shorten it).
     static void setFallbackInterval(int ms);
     static int fallbackInterval();
+    // The interval of the ticker started last: what one tick stands for in real time.
+    static int tickMs();
 
 private:
     QTimer timer;

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -95,6 +96,15 @@ bool matchesExpression(const QString& expr, const QString& name) {
     const QRegularExpression re(QRegularExpression::anchoredPattern(rx),
                                 QRegularExpression::CaseInsensitiveOption);
     return re.isValid() && re.match(name).hasMatch();
+}
+
+int sessionTimeoutMs(ViSession vi) {
+    const Session* s = instrument(vi);
+    return s ? s->timeoutMs : DefaultTimeoutMs;
+}
+
+std::int64_t readLimitMs(std::uint64_t count, int timeoutMs) {
+    return static_cast<std::int64_t>((count * 100 + 2) / 3) + std::max(0, timeoutMs);
 }
 
 ViStatus viOpenDefaultRM(ViSession* rm) {

@@ -65,6 +65,13 @@ Environment environment();
 // The configuration file in use.
 QString configFilePath();
 
+// The time-out of an instrument session in milliseconds (VI_ATTR_TMO_VALUE), the default for an
+// unknown handle.
+int sessionTimeoutMs(ViSession vi);
+// The longest a read of count bytes may take however its bytes trickle in: what they take at the
+// slowest line the program supports (300 baud, ten bits a byte) plus one time-out.
+std::int64_t readLimitMs(std::uint64_t count, int timeoutMs);
+
 // A VISA search pattern ("?" any one character, "*" the preceding one repeated, "|", "()", "[]")
 // matched against a whole name, regardless of case.
 bool matchesExpression(const QString& expr, const QString& name);

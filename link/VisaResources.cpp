@@ -27,8 +27,8 @@ namespace {
 using SteadyClock = std::chrono::steady_clock;
 
 int remainingMs(SteadyClock::time_point deadline) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now()).count();
+    // Rounded up, so a wait never ends before its deadline.
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - SteadyClock::now()).count();
     return left > 0 ? static_cast<int>(std::min<long long>(left, INT32_MAX)) : 0;
 }
 
@@ -47,6 +47,15 @@ int waitFor(int fd, short events, SteadyClock::time_point deadline) {
 
 SteadyClock::time_point deadlineAfter(int timeoutMs) {
     return SteadyClock::now() + std::chrono::milliseconds(std::max(0, timeoutMs));
+}
+
+SteadyClock::time_point readLimit(ViUInt32 count, int timeoutMs) {
+    return SteadyClock::now() + std::chrono::milliseconds(readLimitMs(count, timeoutMs));
+}
+
+// The next silence bound of a read, never past its limit.
+SteadyClock::time_point silenceBound(int timeoutMs, SteadyClock::time_point limit) {
+    return std::min(deadlineAfter(timeoutMs), limit);
 }
 
 ViStatus writeAll(int fd, const std::uint8_t* buf, ViUInt32 count, ViUInt32* written, int timeoutMs) {
@@ -105,7 +114,8 @@ public:
         if (received) *received = 0;
         if (count == 0) return VI_SUCCESS_MAX_CNT;
         applyTimeout(timeoutMs);
-        const auto deadline = deadlineAfter(timeoutMs);
+        const auto limit = readLimit(count, timeoutMs);
+        const auto deadline = silenceBound(timeoutMs, limit);
         for (;;) {
             if (!driverTimeout) {
                 const int r = waitFor(fd, POLLIN, deadline);
@@ -114,8 +124,14 @@ public:
             }
             const ssize_t n = ::read(fd, buf, count);
             if (n > 0) {
-                const ViUInt32 got = driverTimeout ? static_cast<ViUInt32>(n) : gather(buf, count, n, std::chrono::milliseconds(std::max(0, timeoutMs)));
+                if (driverTimeout) {
+                    if (received) *received = static_cast<ViUInt32>(n);
+                    return static_cast<ViUInt32>(n) == count ? VI_SUCCESS_MAX_CNT : VI_SUCCESS;
+                }
+                bool overran = false;
+                const ViUInt32 got = gather(buf, count, n, timeoutMs, limit, overran);
                 if (received) *received = got;
+                if (overran) return VI_ERROR_TMO;
                 return got == count ? VI_SUCCESS_MAX_CNT : VI_SUCCESS;
             }
             if (n < 0 && errno == EINTR) continue;
@@ -129,18 +145,21 @@ public:
     // A stand-in file has no transfers: what it delivers at a time is a piece of the answer. The
     // message goes on until it ends in a line feed with nothing behind it, the count is full, or
     // nothing comes for the read's time-out.
-    ViUInt32 gather(std::uint8_t* buf, ViUInt32 count, ssize_t first, std::chrono::milliseconds timeout) {
+    // A message still going on at the read's limit is a time-out (overran).
+    ViUInt32 gather(std::uint8_t* buf, ViUInt32 count, ssize_t first, int timeoutMs,
+                    SteadyClock::time_point limit, bool& overran) {
         ViUInt32 total = static_cast<ViUInt32>(first);
-        auto deadline = SteadyClock::now() + timeout;
+        auto deadline = silenceBound(timeoutMs, limit);
         while (total < count) {
             const bool ended = buf[total - 1] == '\n';
             const int r = waitFor(fd, POLLIN, ended ? SteadyClock::now() + std::chrono::milliseconds(2)
                                                      : deadline);
+            if (r == 0 && !ended && SteadyClock::now() >= limit) overran = true;
             if (r <= 0) break;
             const ssize_t n = ::read(fd, buf + total, count - total);
             if (n > 0) {
                 total += static_cast<ViUInt32>(n);
-                deadline = SteadyClock::now() + timeout; // silence is bounded, not the whole answer
+                deadline = silenceBound(timeoutMs, limit); // silence is bounded, and the whole answer
             } else if (!(n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)))
                 break;
         }
@@ -235,7 +254,8 @@ public:
     ViStatus read(std::uint8_t* buf, ViUInt32 count, ViUInt32* received, int timeoutMs) override {
         if (received) *received = 0;
         if (count == 0) return VI_SUCCESS_MAX_CNT;
-        auto deadline = deadlineAfter(timeoutMs);
+        const auto limit = readLimit(count, timeoutMs);
+        auto deadline = silenceBound(timeoutMs, limit);
         for (;;) {
             const auto lf = pending.indexOf('\n');
             if (lf >= 0 && static_cast<ViUInt32>(lf) < count)
@@ -256,8 +276,9 @@ public:
             const ssize_t n = ::read(fd, chunk, sizeof chunk);
             if (n > 0) {
                 pending.append(reinterpret_cast<const char*>(chunk), n);
-                // The time-out bounds silence: a long answer at a low baud rate keeps coming.
-                deadline = deadlineAfter(timeoutMs);
+                // The time-out bounds silence: a long answer at a low baud rate keeps coming, but
+                // not longer than its bytes take at the slowest rate.
+                deadline = silenceBound(timeoutMs, limit);
                 continue;
             }
             if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <vector>
 
@@ -170,17 +171,90 @@ ViStatus VisaReadExact(ViSession session, std::span<std::uint8_t> buffer, std::i
         return VI_ERROR_SYSTEM; // never read past the caller's buffer
     ViUInt32 total = 0;
     ViUInt32 got = 0;
+    // Line feeds inside the data end single reads; the whole still takes no longer than its bytes at
+    // the slowest line and one time-out, however they trickle in.
+    const int timeout = sessionTimeoutMs(session);
+    const auto limit = std::chrono::steady_clock::now() +
+                       std::chrono::milliseconds(readLimitMs(static_cast<std::uint64_t>(n), timeout));
     return blocking([&] {
         ViStatus st = viRead(session, buffer.data(), static_cast<ViUInt32>(n), &got);
         total = std::min<ViUInt32>(got, static_cast<ViUInt32>(n));
         while (st == VI_SUCCESS && total < static_cast<ViUInt32>(n)) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  limit - std::chrono::steady_clock::now())
+                                  .count();
+            if (left <= 0) {
+                st = VI_ERROR_TMO;
+                break;
+            }
+            viSetAttribute(session, VI_ATTR_TMO_VALUE,
+                           static_cast<ViAttrState>(std::min<std::int64_t>(timeout, left)));
             got = 0;
             st = viRead(session, buffer.data() + total, static_cast<ViUInt32>(n) - total, &got);
             total += std::min<ViUInt32>(got, static_cast<ViUInt32>(n) - total);
         }
+        viSetAttribute(session, VI_ATTR_TMO_VALUE, static_cast<ViAttrState>(timeout));
         return st;
     });
 }
+
+namespace {
+// The data length a "#8" header at the start of buf announces, or -1 when buf holds no such header.
+std::int64_t announcedLength(std::span<const std::uint8_t> buf, std::uint32_t got) {
+    if (got < 10 || buf.size() < 10 || buf[0] != '#' || buf[1] != '8') return -1;
+    std::int64_t n = 0;
+    for (std::size_t i = 2; i < 10; ++i) {
+        if (buf[i] < '0' || buf[i] > '9') return -1;
+        n = n * 10 + (buf[i] - '0');
+    }
+    return n;
+}
+
+// A block is read whole, as its own header says: whatever of it the fixed request left unread
+// (at a low baud rate it is still on its way) would otherwise be taken as the next answer. The rest
+// goes into buf behind what came as far as it fits; what is beyond is read and dropped.
+ViStatus readBlockRest(std::span<std::uint8_t> buf, std::uint32_t got, ViStatus first) {
+    // A USB read is one message: one that ended before its count has nothing more to come.
+    if (IsVisaError(first) || (VisaKind == 1 && first != VI_SUCCESS_MAX_CNT)) return first;
+    const std::int64_t length = announcedLength(buf, got);
+    if (length < 0) return first;
+    if (length > ScreenPixels) {
+        // More than the largest block the instrument sends: no answer of it; what it still holds
+        // is cleared rather than read for as long as it cares to send.
+        blocking([] { return viClear(VisaSession); });
+        return first;
+    }
+    std::int64_t left = 10 + length + 1 - static_cast<std::int64_t>(got);
+    std::vector<std::uint8_t> spill;
+    std::int64_t at = got;
+    while (left > 0) {
+        std::span<std::uint8_t> into;
+        if (at < static_cast<std::int64_t>(buf.size())) {
+            into = buf.subspan(static_cast<std::size_t>(at),
+                               static_cast<std::size_t>(
+                                   std::min<std::int64_t>(left, static_cast<std::int64_t>(buf.size()) - at)));
+        } else {
+            spill.resize(static_cast<std::size_t>(std::min<std::int64_t>(left, 4096)));
+            into = spill;
+        }
+        ViUInt32 piece = 0;
+        ViStatus st;
+        if (VisaKind == 1) {
+            // One message: its end ends the block, however long the header said it was.
+            st = blocking(
+                [&] { return viRead(VisaSession, into.data(), static_cast<ViUInt32>(into.size()), &piece); });
+            if (st == VI_SUCCESS) return st;
+        } else {
+            st = VisaReadExact(VisaSession, into, static_cast<std::int32_t>(into.size()));
+            piece = static_cast<ViUInt32>(into.size());
+        }
+        if (IsVisaError(st)) return st;
+        left -= piece;
+        at += piece;
+    }
+    return VI_SUCCESS;
+}
+} // namespace
 
 bool VisaReadWaveBlock(std::int32_t& count, std::int32_t n) {
     if (!IoAllowed()) return false;
@@ -196,6 +270,8 @@ bool VisaReadWaveBlock(std::int32_t& count, std::int32_t n) {
         st = VisaReadExact(VisaSession, buf, n);
         received = n - 1; // the closing line feed is not counted
     }
+    st = readBlockRest(std::span(buf).first(static_cast<std::size_t>(n)),
+                       static_cast<std::uint32_t>(VisaKind == 1 ? received : n), st);
     if (IsVisaError(st)) {
         readError(QString());
         return false;
@@ -221,13 +297,15 @@ bool ReadParaBlock() {
     std::array<std::uint8_t, 257> buf{};
     ViStatus st;
     int offset = 10;
+    ViUInt32 got = ParaRequest;
     if (VisaKind == 1) {
-        ViUInt32 got = 0;
         st = blocking([&] { return viRead(VisaSession, buf.data(), ParaRequest, &got); });
         offset = got > 113 ? 10 : 0;
     } else {
         st = VisaReadExact(VisaSession, buf, ParaRequest);
     }
+    // The whole block is 127 bytes: its last data bytes and the line feed follow the request.
+    st = readBlockRest(buf, got, st);
     if (IsVisaError(st)) {
         readError(QString());
         return false;

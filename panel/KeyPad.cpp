@@ -1,31 +1,61 @@
 #include "panel/KeyPad.h"
 
-#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
+#include <vector>
 
 namespace {
 
-// Which frame holds the keys of a group of the key table.
-QString frameOf(const QString& group) {
-    if (group == QLatin1String("ON/OFF")) return QStringLiteral("ONOFF");
-    if (group == QLatin1String("RUN/STOP") || group == QLatin1String("AUTO")) return QStringLiteral("RUN");
-    if (group == QLatin1String("FUNCTION")) return QStringLiteral("Frame4");
-    return group; // MENU, Vertical, Horizontal, Trigger; "F" keys have no frame
-}
-
-struct FrameDesign {
+// The design of the key groups: each group's rows, top to bottom. A row is its keys side by side;
+// a row naming a text in brackets is a sub-label ("Scale", "Position", "Level") of the keys below
+// it. The frames are small enough to stand at the panel's places of both sizes without touching.
+struct GroupDesign {
     const char* name;
     const char* title;
-    int columns;
+    std::vector<std::vector<const char*>> rows;
 };
-constexpr FrameDesign frames[] = {
-    {"ONOFF", "ON/OFF", 1}, {"Frame4", "", 2},       {"RUN", "RUN", 1}, {"MENU", "MENU", 3},
-    {"Vertical", "Vertical", 3}, {"Horizontal", "Horizontal", 2}, {"Trigger", "Trigger", 2},
-};
+const std::vector<GroupDesign>& designs() {
+    static const std::vector<GroupDesign> d = {
+        {"ONOFF", "ON/OFF", {{"VK_Menu_Off"}}},
+        {"Frame4", "", {{"VK_F_F"}, {"VK_F_INC", "VK_F_DEC"}}},
+        {"RUN", "RUN", {{"VK_Run", "VK_Auto"}}},
+        {"MENU", "MENU", {{"VK_Measure", "VK_Acquire", "VK_Storage"}, {"VK_Cursor", "VK_Display", "VK_Utility"}}},
+        {"Vertical",
+         "Vertical",
+         {{"VK_CH1", "VK_CH2", "VK_Math"},
+          {"VK_Ref", "VK_La", "VK_CH_Off"},
+          {"[Scale]"},
+          {"VK_V_Inc", "VK_V_Dec", "VK_P_V"},
+          {"[Position]"},
+          {"VK_V_Pos_Inc", "VK_V_Pos_Dec", "VK_P_V_P"}}},
+        {"Horizontal",
+         "Horizontal",
+         {{"VK_TimeMenu"},
+          {"[Scale]"},
+          {"VK_H_Inc", "VK_H_Dec", "VK_P_H"},
+          {"[Position]"},
+          {"VK_H_Pos_Inc", "VK_H_Pos_Dec", "VK_P_H_P"}}},
+        {"Trigger",
+         "Trigger",
+         {{"VK_Trig_Menu", "VK_Trig_50"}, {"VK_Trig_Force"}, {"[Level]"}, {"VK_Trig_Lvl_Inc", "VK_Trig_Lvl_Dec", "VK_P_L"}}},
+    };
+    return d;
+}
+
+// Key faces: the menu and channel keys, the narrower step keys, the FUNCTION keys, the menu column.
+QSize keySize(const VirtualKeys::Key& k) {
+    const QString group = QString::fromLatin1(k.group);
+    if (group == QLatin1String("FUNCTION")) return {20, 16};
+    if (group == QLatin1String("F")) return {40, 20};
+    if (group == QLatin1String("ON/OFF")) return {36, 20};
+    return k.ares ? QSize(44, 20) : QSize(30, 20);
+}
 
 } // namespace
 
@@ -54,52 +84,26 @@ KeyPad::KeyPad(QWidget* parent, std::function<void(const QString&)> send) : QObj
         tickNow();
     });
 
-    std::map<QString, QGridLayout*> grids;
-    std::map<QString, int> counts;
-    for (const FrameDesign& f : frames) {
-        auto* box = new QGroupBox(QString::fromLatin1(f.title), parent);
-        box->setObjectName(QString::fromLatin1(f.name));
-        auto* grid = new QGridLayout(box);
-        grid->setContentsMargins(4, 2, 4, 4);
-        grid->setSpacing(2);
-        groups[box->objectName()] = box;
-        grids[box->objectName()] = grid;
-    }
     for (const VirtualKeys::Key& k : VirtualKeys::Table()) {
         const QString name = QString::fromLatin1(k.name);
-        const QString frame = frameOf(QString::fromLatin1(k.group));
         QAbstractButton* b;
         if (k.ares) {
-            auto* pb = new QPushButton(QString::fromLatin1(k.label), parent);
-            b = pb;
+            b = new QPushButton(QString::fromLatin1(k.label), parent);
         } else {
             auto* tb = new QToolButton(parent);
             tb->setText(QString::fromLatin1(k.label));
             b = tb;
         }
         b->setObjectName(name);
-        // The three FUNCTION keys share a small frame between the menu keys and the ON/OFF key.
-        const bool function = frame == QLatin1String("Frame4");
-        b->setFixedSize(function ? 24 : 44, function ? 18 : 20);
+        b->setFixedSize(keySize(k));
         b->setFocusPolicy(Qt::NoFocus);
+        // A face wider than its key gets a smaller size of the font.
         QFont font = b->font();
         font.setPixelSize(10);
+        while (font.pixelSize() > 7 && QFontMetrics(font).horizontalAdvance(b->text()) > b->width() - 6)
+            font.setPixelSize(font.pixelSize() - 1);
         b->setFont(font);
         keys[name] = b;
-        if (auto it = grids.find(frame); it != grids.end()) {
-            const int n = counts[frame]++;
-            const int cols = [&] {
-                for (const FrameDesign& f : frames)
-                    if (frame == QLatin1String(f.name)) return f.columns;
-                return 1;
-            }();
-            if (function && n == 0)
-                it->second->addWidget(b, 0, 0, 1, 2, Qt::AlignHCenter); // F above + and -
-            else if (function)
-                it->second->addWidget(b, 1, n - 1);
-            else
-                it->second->addWidget(b, n / cols, n % cols);
-        }
         if (k.event == VirtualKeys::Event::Click) {
             const QString line = VirtualKeys::commandOf(k);
             connect(b, &QAbstractButton::clicked, this, [send, line] { send(line); });
@@ -109,8 +113,41 @@ KeyPad::KeyPad(QWidget* parent, std::function<void(const QString&)> send) : QObj
             connect(b, &QAbstractButton::released, this, [this] { repeat.release(); });
         }
     }
-    for (auto& [name, box] : groups)
+    // A hidden LA key keeps its place, so OFF stays under MATH.
+    if (QAbstractButton* la = key(QStringLiteral("VK_La"))) {
+        QSizePolicy keep = la->sizePolicy();
+        keep.setRetainSizeWhenHidden(true);
+        la->setSizePolicy(keep);
+    }
+    for (const GroupDesign& g : designs()) {
+        auto* box = new QGroupBox(QString::fromLatin1(g.title), parent);
+        box->setObjectName(QString::fromLatin1(g.name));
+        auto* column = new QVBoxLayout(box);
+        column->setContentsMargins(2, 1, 2, 2);
+        column->setSpacing(2);
+        for (const auto& row : g.rows) {
+            const QString first = QString::fromLatin1(row.front());
+            if (first.startsWith(QLatin1Char('['))) {
+                auto* label = new QLabel(first.mid(1, first.size() - 2), box);
+                label->setObjectName(QString::fromLatin1(g.name) + QLatin1Char('_') + label->text());
+                QFont font = label->font();
+                font.setPixelSize(10);
+                label->setFont(font);
+                label->setAlignment(Qt::AlignHCenter);
+                column->addWidget(label);
+                continue;
+            }
+            auto* line = new QHBoxLayout;
+            line->setSpacing(2);
+            line->addStretch();
+            for (const char* k : row)
+                if (QAbstractButton* b = key(QString::fromLatin1(k))) line->addWidget(b);
+            line->addStretch();
+            column->addLayout(line);
+        }
         box->adjustSize();
+        groups[box->objectName()] = box;
+    }
 }
 
 void KeyPad::tickNow() {

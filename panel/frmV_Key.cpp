@@ -34,6 +34,7 @@ frmV_Key::frmV_Key(QWidget* parent) : QDialog(parent) {
     keys->ButtonPressTimer.stop();
     keys->setLAVisible(LinkState::LAShown);
     PanelState::VKeyShown = true;
+    PanelState::VKeyKeys = keys;
 }
 
 frmV_Key::~frmV_Key() {
@@ -52,6 +53,7 @@ void frmV_Key::Form_Unload() {
     unloaded = true;
     keys->stop();
     PanelState::VKeyShown = false;
+    if (PanelState::VKeyKeys == keys) PanelState::VKeyKeys = nullptr;
 }
 
 void frmV_Key::done(int r) {

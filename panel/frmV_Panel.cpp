@@ -115,24 +115,20 @@ frmV_Panel::frmV_Panel(QWidget* parent)
     connect(cmdPreview, &QToolButton::clicked, this, &frmV_Panel::cmdPreview_Click);
 
     readScreen = [](std::vector<std::uint8_t>& buffer) { return LinkState::GetScreenImage(buffer); };
+    colorDisplay = [] { return LinkState::IsColorDisplay(); };
 
     // Form_Load.
     PanelZoom = 0;
-    // The screen's kind does not change while the panel is open: asked once, not every frame.
-    colourScreen = LinkState::IsColorDisplay();
     PanelState::PanelOpen = true;
     PanelState::PanelRunning = true;
     keys->setLAVisible(LinkState::LAShown);
     PanelState::VPanelShown = true;
+    PanelState::VPanelKeys = keys;
     layoutForZoom();
     showButtons();
 
     frameTimer.setSingleShot(true);
     connect(&frameTimer, &QTimer::timeout, this, &frmV_Panel::nextFrame);
-    linkWatch.setInterval(500);
-    connect(&linkWatch, &QTimer::timeout, this, [this] {
-        if (!LinkState::Connected) close();
-    });
     tDrawBmp.setSingleShot(true);
     tDrawBmp.setInterval(10);
     connect(&tDrawBmp, &QTimer::timeout, this, &frmV_Panel::nextFrame);
@@ -165,10 +161,8 @@ void frmV_Panel::nextFrame() {
     if (!PanelState::PanelOpen || unloaded) return;
     // Run clicked while a read waits: the frame under way schedules the next one when it ends.
     if (reading) return;
-    if (!PanelState::PanelRunning) {
-        linkWatch.start();
-        return;
-    }
+    // A stopped panel waits for Run and asks nothing, not even whether the link is still there.
+    if (!PanelState::PanelRunning) return;
     if (!LinkState::Connected) {
         close();
         return;
@@ -198,6 +192,12 @@ bool frmV_Panel::DrawBulkWave() {
     if (!self || unloaded || !PanelState::PanelRunning || !PanelState::PanelOpen) return false;
     // A failed or partial read draws nothing: the last good picture stays.
     if (!ok) return false;
+    // The screen's kind is asked with every frame: the instrument answering may have changed.
+    reading = true;
+    const bool colour = colorDisplay ? colorDisplay() : false;
+    if (self) reading = false;
+    if (!self || unloaded || !PanelState::PanelRunning || !PanelState::PanelOpen) return false;
+    colourScreen = colour;
     ScreenBuf.swap(scratch);
     if (!PanelScreen::Convert(ScreenBuf, ScreenColors, colourScreen)) {
         cmdStop_Click();
@@ -216,7 +216,6 @@ bool frmV_Panel::DrawBulkWave() {
 
 void frmV_Panel::cmdRun_Click() {
     PanelState::PanelRunning = true;
-    linkWatch.stop();
     showButtons();
     frameTimer.start(0);
 }
@@ -224,7 +223,6 @@ void frmV_Panel::cmdRun_Click() {
 void frmV_Panel::cmdStop_Click() {
     PanelState::PanelRunning = false;
     frameTimer.stop();
-    linkWatch.start();
     showButtons();
 }
 
@@ -260,11 +258,11 @@ void frmV_Panel::Form_Unload() {
     PanelState::PanelRunning = false;
     PanelState::PanelOpen = false;
     frameTimer.stop();
-    linkWatch.stop();
     tDrawBmp.stop();
     PictureOutput::ReleasePrintComponent(this);
     keys->stop();
     PanelState::VPanelShown = false;
+    if (PanelState::VPanelKeys == keys) PanelState::VPanelKeys = nullptr;
 }
 
 void frmV_Panel::closeEvent(QCloseEvent* e) {

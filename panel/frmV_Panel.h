@@ -2,7 +2,7 @@
 // The virtual panel: the instrument's screen, refreshed frame after frame, beside its keys; Run and
 // Stop, normal or double size, bitmap export, preview and print. The refresh is a chain of timer
 // events, one frame each, so the program's other events run between frames and a stopped panel
-// waits without a timer of its own.
+// waits without a timer of its own (and without looking at the link until Run).
 #include <QDialog>
 #include <QImage>
 #include <QTimer>
@@ -56,6 +56,9 @@ public:
 
     // How a frame reads the screen; the link's GetScreenImage unless a test sets another.
     std::function<bool(std::vector<std::uint8_t>& buffer)> readScreen;
+    // Whether the instrument's screen is a colour one, asked with every frame; the link's
+    // IsColorDisplay unless a test sets another.
+    std::function<bool()> colorDisplay;
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
@@ -76,5 +79,4 @@ private:
     bool unloaded = false;
     bool reading = false; // a screen read is under way
     QTimer frameTimer;   // the next frame, at once after the events that are waiting
-    QTimer linkWatch;    // while stopped: the panel closes when the link is gone
 };

@@ -37,6 +37,8 @@ public:
     void fail() { lost = true; }
     // An answer or block of the wrong form: the result is not good, the traffic goes on.
     void markBad() { bad = true; }
+    // An answer did not come (or the link dropped), as against one that came in the wrong form.
+    bool missing() const { return failed(); }
     // Everything came as asked.
     bool ok() const { return !failed() && !bad; }
 

@@ -554,13 +554,14 @@ bool DownloadSettings(TransferProgress& progress, JobIO& io) {
     q(QStringLiteral(":DISPLAY:PERSIST?"), s.Persist, plain(OnOffToText));
     q(QStringLiteral(":DISPLAY:GRID?"), s.Grid, plain(GridToText));
 
+    // Give the instrument back its active channel; with no answer there is nothing to give back.
+    // A line that fails on it fails the job, so it comes before the record is taken.
+    if (!savedActive.isEmpty()) io.send(QStringLiteral(":CHANNEL:ACTIVE ") + savedActive);
     const bool ok = io.ok();
     if (ok)
         for (int pos = 0; pos < CtrlState::SlotCount; ++pos)
             if (taken[std::size_t(pos)]) CtrlState::SlotText(CtrlState::CtrlSettings, pos) = CtrlState::SlotText(s, pos);
     CtrlState::BuildCtrlTree();
-    // Give the instrument back its active channel; with no answer there is nothing to give back.
-    if (!savedActive.isEmpty()) io.send(QStringLiteral(":CHANNEL:ACTIVE ") + savedActive);
     return ok;
 }
 

@@ -11,6 +11,7 @@ std::int32_t TransferDocIndex = 0;
 bool TransferDone = false;
 bool TransferBusy = false;
 bool TransferSucceeded = false;
+bool TransferResultsTaken = false;
 
 std::int16_t ProgressStep = 0;
 double ProgressTarget = 0;

@@ -33,6 +33,9 @@ extern bool TransferDone;
 extern bool TransferBusy;
 // Whether the last job got everything it asked for; a caller shows no data of a failed job.
 extern bool TransferSucceeded;
+// Whether the last job left results for its caller even though it failed (a measurement download
+// with values it could not read, marked as unreadable under the new label).
+extern bool TransferResultsTaken;
 
 // Progress values.
 extern std::int16_t ProgressStep;

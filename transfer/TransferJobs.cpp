@@ -3,6 +3,7 @@
 #include "controller/CtrlSettings.h"
 #include "core/Clock.h"
 #include "core/Numbers.h"
+#include "core/Prompts.h"
 #include "core/Texts.h"
 #include "core/Wait.h"
 #include "link/Keywords.h"
@@ -101,6 +102,9 @@ bool DownloadMeasure(const QString& channel, TransferProgress& progress, JobIO& 
     label += QLatin1Char(' ') + rateText(rate);
     label += QStringLiteral("  [Date:") + shortDate() + QLatin1Char(']');
     io.send(QStringLiteral(":MEASURE:SOURCE ") + keyword);
+    // The label's answers came: the values come under this new label, each one read or marked as
+    // unreadable, so no old value is left under it.
+    const bool labelRead = !io.failed();
 
     std::array<QString, MeasureCount> values;
     for (std::size_t r = 0; r < std::size(MeasureRows); ++r) {
@@ -108,10 +112,15 @@ bool DownloadMeasure(const QString& channel, TransferProgress& progress, JobIO& 
         const QString answer = io.query(QString::fromLatin1(row.query) + QLatin1Char(' ') + keyword);
         progress.step(5.6);
         QString value;
-        if (!answer.contains(QLatin1Char('*'))) {
-            // A measurement is a bare number, or one marked as below or above the range.
-            const bool marked = answer.startsWith(QLatin1Char('<')) || answer.startsWith(QLatin1Char('>'));
-            if (!io.failed() && !InstrumentNumber(marked ? answer.mid(1) : answer)) io.markBad();
+        // A measurement is a bare number, or one marked as below or above the range.
+        const bool marked = answer.startsWith(QLatin1Char('<')) || answer.startsWith(QLatin1Char('>'));
+        const bool readable = !io.failed() && InstrumentNumber(marked ? answer.mid(1) : answer);
+        if (!answer.contains(QLatin1Char('*')) && !readable) {
+            // Missing or no number: shown as the instrument shows a value it has not got, which
+            // fails its verdict.
+            if (!io.failed()) io.markBad();
+            value = QStringLiteral("*****");
+        } else if (!answer.contains(QLatin1Char('*'))) {
             switch (row.format) {
             case Fmt::Volt:
                 value = FormatVolt(answer);
@@ -132,11 +141,13 @@ bool DownloadMeasure(const QString& channel, TransferProgress& progress, JobIO& 
         values[row.index] = value;
         if (r + 1 < std::size(MeasureRows)) Pause(100);
     }
-    if (!io.ok()) return false;
-    for (int i = 0; i < MeasureCount; ++i)
-        MeasureResults[i].Value = values[i];
-    TransferLabel = label;
-    return true;
+    if (labelRead) {
+        for (int i = 0; i < MeasureCount; ++i)
+            MeasureResults[i].Value = values[i];
+        TransferLabel = label;
+        TransferResultsTaken = true;
+    }
+    return io.ok();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -559,28 +570,39 @@ void TakeWaveDownload(::WaveDoc& to, ::WaveDoc&& from) {
 // ---------------------------------------------------------------------------------------------
 // Dispatcher
 
+namespace {
+// A failed job says so once: a link failure was said by the transport (which disconnected); an
+// answer that did not come, or came unreadable, is said here.
+bool reported(bool ok, const JobIO& io) {
+    if (!ok && LinkState::Connected)
+        MsgBox(io.missing() ? Lang::MessageText[22] : Lang::MessageText[23], Prompt::Ok, Prompt::Exclamation);
+    return ok;
+}
+} // namespace
+
 bool RunJob(int type, TransferProgress& progress) {
+    TransferResultsTaken = false;
     JobIO io;
     switch (type) {
     case TransferMeasureCH1:
-        return DownloadMeasure(QStringLiteral("CH1"), progress, io);
+        return reported(DownloadMeasure(QStringLiteral("CH1"), progress, io), io);
     case TransferMeasureCH2:
-        return DownloadMeasure(QStringLiteral("CH2"), progress, io);
+        return reported(DownloadMeasure(QStringLiteral("CH2"), progress, io), io);
     case TransferDataCH1:
-        return DownloadWaveData(QStringLiteral("CH1"), progress, io);
+        return reported(DownloadWaveData(QStringLiteral("CH1"), progress, io), io);
     case TransferDataCH2:
-        return DownloadWaveData(QStringLiteral("CH2"), progress, io);
+        return reported(DownloadWaveData(QStringLiteral("CH2"), progress, io), io);
     case TransferDataLA:
-        return DownloadWaveData(QStringLiteral("LA"), progress, io);
+        return reported(DownloadWaveData(QStringLiteral("LA"), progress, io), io);
     case TransferWaveWindow: {
         const bool ok = DownloadWaveWindow(progress, io);
         if (waveProgressVisible) waveProgressVisible(TransferDocIndex, false);
-        return ok;
+        return reported(ok, io);
     }
     case TransferSettingsUpload:
-        return UploadSettings(progress, io);
+        return reported(UploadSettings(progress, io), io);
     case TransferSettingsDownload:
-        return DownloadSettings(progress, io);
+        return reported(DownloadSettings(progress, io), io);
     default:
         return false;
     }

@@ -43,6 +43,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QToolBar>
 #include <QToolButton>
 #include <QWindow>
@@ -393,6 +395,45 @@ private Q_SLOTS:
         CtrlState::openVirtualPanel(false);
         QCOMPARE(shown, (QStringList{QStringLiteral("frmV_Panel 虚拟面板"), QStringLiteral("frmV_Key 虚拟键盘")}));
         QVERIFY(!PanelState::PanelOpen && !PanelState::VKeyShown);
+        // With TM_SCREENSHOT_DIR set, both windows are saved there in both languages to be looked at.
+        if (const QString out = qEnvironmentVariable("TM_SCREENSHOT_DIR"); !out.isEmpty()) {
+            for (const int language : {Lang::English, Lang::Chinese}) {
+                Lang::UILanguage = language;
+                m->runDialog = [&](QDialog& d) {
+                    d.show();
+                    d.grab().save(out + QStringLiteral("/%1_%2.png")
+                                            .arg(d.objectName(), language == Lang::English ? "en" : "zh"));
+                };
+                CtrlState::openVirtualPanel(true);
+                CtrlState::openVirtualPanel(false);
+            }
+        }
+    }
+
+    // SetLAVisible reaches the Controller tree and the LA key of an open keyboard or panel.
+    void showingTheLogicAnalyserReachesTheTreeAndTheKeys() {
+        auto m = startMain();
+        QTreeWidget* tree = CtrlState::CtrlTreeView();
+        QVERIFY(tree && LinkState::LAShown);
+        auto items = [&] {
+            int n = 0;
+            for (QTreeWidgetItemIterator it(tree); *it; ++it) ++n;
+            return n;
+        };
+        const int withLA = items();
+        for (const bool usb : {true, false}) {
+            m->runDialog = [&](QDialog& d) {
+                auto* la = d.findChild<QAbstractButton*>(QStringLiteral("VK_La"));
+                QVERIFY(la && la->isEnabled());
+                LinkState::SetLAVisible(false);
+                QVERIFY(!la->isEnabled() && la->isHidden());
+                QVERIFY(items() < withLA);
+                LinkState::SetLAVisible(true);
+                QVERIFY(la->isEnabled() && !la->isHidden());
+                QCOMPARE(items(), withLA);
+            };
+            CtrlState::openVirtualPanel(usb);
+        }
     }
 
     void saveAllSavesTheControlFileFirstAndTheRecentMenuFollows() {

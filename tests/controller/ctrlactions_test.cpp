@@ -20,6 +20,7 @@ protected:
     };
     std::vector<Job> jobs;
     bool busy = false;
+    bool jobSucceeds = true;
 
     void SetUp() override {
         setPrompts(&prompts);
@@ -30,7 +31,7 @@ protected:
         LinkState::Connected = true;
         runTransferJob = [this](int type, const QString& caption) {
             jobs.push_back({type, caption, CtrlSettings});
-            return true;
+            return jobSucceeds;
         };
         transferBusy = [this] { return busy; };
     }
@@ -99,6 +100,16 @@ TEST_F(CtrlActionsTest, DownloadMarksTheSettingsChanged) {
     cmdDownload_Click();
     ASSERT_EQ(jobs.size(), 2u);
     EXPECT_TRUE(jobs[1].caption.isEmpty());
+
+    // A download that failed (the job said so) marks nothing and leaves the record as the job left it.
+    useLanguage(1);
+    CtrlFileModified = false;
+    CtrlSettings.CH1Invert = word(88);
+    jobSucceeds = false;
+    cmdDownload_Click();
+    ASSERT_EQ(jobs.size(), 3u);
+    EXPECT_FALSE(CtrlFileModified);
+    EXPECT_EQ(CtrlSettings.CH1Invert, word(88));
 }
 
 TEST_F(CtrlActionsTest, ActivationNeedsAConnection) {

@@ -600,6 +600,91 @@ TEST(Actions, SetTrigTo50ReadsBackMarksAndRefreshes) {
     EXPECT_FALSE(CtrlState::CtrlFileModified);
 }
 
+// Set Trig to 50% under each single-source method: the source, its scale (and offset), the level or
+// levels are read back and shown in divisions of the source's scale.
+TEST(Actions, SetTrigTo50UnderEachMethod) {
+    EditBench b(LinkKind::Serial);
+    ASSERT_TRUE(b.ok());
+    const QString T = QStringLiteral(":TRIGGER:");
+    struct Case {
+        int method;
+        const char* source;                                // the instrument's source of the method
+        QStringList reads;                                 // after ":TRIG%50"
+        std::vector<std::pair<int, const QString*>> items; // cell of row 6, the field it shows
+        const QString* sourceField;
+    } cases[] = {
+        {93,
+         "CHANNEL2",
+         {T + "EDGE:SOURCE?", ":CHANNEL2:SCALE?", ":CHANNEL2:OFFSET?", T + "EDGE:LEVEL?"},
+         {{7, &s.EdgeLevel}},
+         &s.EdgeSource},
+        {94, "EXT", {T + "PULSE:SOURCE?", T + "PULSE:LEVEL?"}, {{8, &s.PulseLevel}}, &s.PulseSource},
+        {95,
+         "CHANNEL1",
+         {T + "VIDEO:SOURCE?", ":CHANNEL1:SCALE?", ":CHANNEL1:OFFSET?", T + "VIDEO:LEVEL?"},
+         {{8, &s.VideoLevel}},
+         &s.VideoSource},
+        {96,
+         "CHANNEL2",
+         {T + "SLOPE:SOURCE?", ":CHANNEL2:SCALE?", ":CHANNEL2:OFFSET?", T + "SLOPE:LEVELA?",
+          T + "SLOPE:LEVELB?"},
+         {{9, &s.SlopeLevelA}, {10, &s.SlopeLevelB}},
+         &s.SlopeSource},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.method);
+        CtrlState::ApplyCtrlDefaults(s);
+        s.TrigMethod = word(c.method);
+        const QString kind = T.mid(1) + word(c.method);
+        b.sim.model->set(kind + QStringLiteral(":SOURCE"), QString::fromLatin1(c.source));
+        b.start();
+        b.activate(1, 4);
+        EXPECT_EQ(b.lines(), QStringList{":TRIG%50"} + c.reads);
+        EXPECT_EQ(CtrlState::CtrlNodeText(6, 3),
+                  QStringLiteral("Source [") + *c.sourceField + QLatin1Char(']'));
+        for (const auto& [cell, field] : c.items) {
+            EXPECT_TRUE(field->endsWith(QStringLiteral("div"))) << field->toStdString();
+            EXPECT_TRUE(
+                CtrlState::CtrlNodeText(6, cell).endsWith(QLatin1Char('[') + *field + QLatin1Char(']')))
+                << CtrlState::CtrlNodeText(6, cell).toStdString();
+        }
+        EXPECT_TRUE(b.sim.prompts.shown.empty());
+    }
+}
+
+// A method change to ALTERNATIVE and an alternation type change that the instrument answers: the
+// instrument, the record, the tree and the modified flag all say the new word.
+TEST(Actions, MethodToAlternativeAndAnAlternationType) {
+    EditBench b(LinkKind::Serial);
+    ASSERT_TRUE(b.ok());
+    b.start();
+    b.answerWith(word(97));
+    b.activate(6, 2);
+    b.sim.pause();
+    EXPECT_EQ(b.sim.model->answer("TRIGGER:MODE"), QStringLiteral("ALTERNATION"));
+    b.sim.resume();
+    EXPECT_EQ(s.TrigMethod, word(97));
+    EXPECT_EQ(CtrlState::CtrlNodeText(6, 2), QStringLiteral("Method [ALTERNATIVE]"));
+    EXPECT_TRUE(CtrlState::CtrlNodeAlive(19, 5)); // the alternation channels' items are in the tree
+    EXPECT_TRUE(CtrlState::CtrlFileModified);
+
+    b.start();
+    b.answerWith(word(95));
+    b.activate(19, 5);
+    // The channel is re-read for the new type first, the type command comes last.
+    const QStringList lines = b.lines();
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines.last(), ":TRIGGER:ALTERNATION:TYPE VIDEO");
+    EXPECT_TRUE(lines.contains(":TRIGGER:ALTERNATION:VIDEO:STANDARD?"));
+    b.sim.pause();
+    EXPECT_EQ(b.sim.model->answer("TRIGGER:ALTERNATION:TYPE#1"), QStringLiteral("VIDEO"));
+    b.sim.resume();
+    EXPECT_EQ(s.AltType[1], word(95));
+    EXPECT_TRUE(CtrlState::CtrlNodeText(19, 5).endsWith(QLatin1Char('[') + word(95) + QLatin1Char(']')));
+    EXPECT_TRUE(CtrlState::CtrlFileModified);
+    EXPECT_TRUE(b.sim.prompts.shown.empty());
+}
+
 TEST(Actions, LaResetPositionsAndSizes) {
     EditBench b(LinkKind::Serial);
     ASSERT_TRUE(b.ok());
@@ -781,38 +866,78 @@ TEST(Refusals, AlternationTypeGoesToItsOwnChannel) {
               (QStringList{":TRIGGER:ALTERNATION:SOURCE CHANNEL1", ":TRIGGER:ALTERNATION:TYPE VIDEO"}));
     EXPECT_EQ(b.sim.model->answer("TRIGGER:ALTERNATION:TYPE#1"), QStringLiteral("VIDEO"));
     EXPECT_EQ(b.sim.model->answer("TRIGGER:ALTERNATION:TYPE#2"), QStringLiteral("PULSE"));
-    // An empty answer counts as an instrument that fell silent: the record keeps what it held.
-    EXPECT_EQ(s.AltType[1], word(93));
-    EXPECT_FALSE(CtrlState::CtrlFileModified);
+    // The instrument took the type though its re-read got no scale: the record says so too.
+    EXPECT_EQ(s.AltType[1], word(95));
+    EXPECT_TRUE(CtrlState::CtrlFileModified);
 }
 
 // --- the lost link ---
 
 class LostLink : public ::testing::TestWithParam<LinkKind> {};
 
-TEST_P(LostLink, NothingStoredNothingMarkedAndSaid) {
+// The item's command goes out and its read-back is not answered: the instrument took the setting,
+// so the record and the tree keep the chosen text, the control file is marked, nothing made of the
+// empty read-back is stored, and the failure is said once.
+TEST_P(LostLink, AnUnansweredReadBackKeepsWhatWasSent) {
     EditBench b(GetParam());
     ASSERT_TRUE(b.ok());
+    // Over VISA the unanswered read ends with the session's time-out; keep it short here.
+    if (GetParam() == LinkKind::Visa)
+        Visa::viSetAttribute(LinkState::VisaSession, Visa::VI_ATTR_TMO_VALUE, 300);
+    struct Case {
+        const char* name;
+        int row, cell;
+        QString choice;
+        const char* readBack; // the query that goes unanswered
+        QString* field;
+        QString stored;
+        QString* untouched; // a field the read-back would have set
+    } cases[] = {
+        {"CH1 Display OFF", 2, 2, word(89), ":CHANNEL1:DISPLAY", &s.CH1Display, word(89), nullptr},
+        {"CH1 Probe 100X", 2, 7, QStringLiteral("100X"), ":CHANNEL1:SCALE", &s.CH1Probe,
+         QStringLiteral("100X"), &s.CH1Scale},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CtrlState::ApplyCtrlDefaults(s);
+        b.start();
+        b.sim.pause();
+        b.sim.sim.registerHandler(c.readBack, [model = b.sim.model](Sim::SimInstrument& sim,
+                                                                    const Sim::Command& cmd, Sim::Answer&) {
+            Sim::TransferReply reply;
+            if (!cmd.query) return model->handle(cmd.line, reply); // the setting reaches the instrument
+            sim.misbehave.silent = true;
+            return true;
+        });
+        b.sim.resume();
+        LinkState::Connected = true;
+        b.sim.prompts.shown.clear();
+        const QString untouched = c.untouched ? *c.untouched : QString();
+        b.answerWith(c.choice);
+        b.activate(c.row, c.cell);
+        EXPECT_EQ(b.outcome, CtrlState::EditorOutcome::Close);
+        EXPECT_EQ(*c.field, c.stored);
+        EXPECT_TRUE(
+            CtrlState::CtrlNodeText(c.row, c.cell).endsWith(QLatin1Char('[') + c.stored + QLatin1Char(']')))
+            << CtrlState::CtrlNodeText(c.row, c.cell).toStdString();
+        if (c.untouched) EXPECT_EQ(*c.untouched, untouched);
+        EXPECT_TRUE(CtrlState::CtrlFileModified);
+        EXPECT_EQ(b.sim.prompts.shown.size(), 1u);
+        b.sim.pause();
+        b.sim.sim.misbehave.silent = false;
+        b.sim.resume();
+    }
+    b.sim.pause();
+    EXPECT_EQ(b.sim.model->answer("CHANNEL1:DISPLAY"), QStringLiteral("OFF"));
+    b.sim.resume();
+
+    // No answer to the probe at all: the editor closes and nothing changes.
+    CtrlState::ApplyCtrlDefaults(s);
     b.start();
     const CtrlState::CtrlSettingsRecord before = s;
-    const QString probeItem = CtrlState::CtrlNodeText(2, 7), scaleItem = CtrlState::CtrlNodeText(2, 3);
-
-    // The instrument answers the probe query and then falls silent.
-    b.sim.sim.registerHandler("*IDN", [](Sim::SimInstrument& sim, const Sim::Command&, Sim::Answer& a) {
-        a = Sim::Answer::text(sim.identification);
-        sim.misbehave.silent = true;
-        return true;
-    });
-    b.answerWith(QStringLiteral("100X"));
-    b.activate(2, 7);
-    EXPECT_EQ(b.outcome, CtrlState::EditorOutcome::Close);
-    EXPECT_EQ(s, before);
-    EXPECT_EQ(CtrlState::CtrlNodeText(2, 7), probeItem);
-    EXPECT_EQ(CtrlState::CtrlNodeText(2, 3), scaleItem);
-    EXPECT_FALSE(CtrlState::CtrlFileModified);
-    EXPECT_FALSE(b.sim.prompts.shown.empty());
-
-    // No answer to the probe at all: the editor closes and nothing changes either.
+    b.sim.pause();
+    b.sim.sim.misbehave.silent = true;
+    b.sim.resume();
     b.sim.prompts.shown.clear();
     LinkState::Connected = true; // as after connecting again
     b.answerWith(word(89));
@@ -826,22 +951,22 @@ TEST_P(LostLink, NothingStoredNothingMarkedAndSaid) {
 INSTANTIATE_TEST_SUITE_P(BothLinks, LostLink, ::testing::Values(LinkKind::Serial, LinkKind::Visa),
                          [](const auto& info) { return std::string(linkName(info.param)); });
 
-TEST(LostLink, AMethodChangeIsTakenBackWithItsRebuild) {
+TEST(LostLink, AMethodChangeStaysWithItsRebuild) {
     EditBench b(LinkKind::Serial);
     ASSERT_TRUE(b.ok());
     b.start();
-    const CtrlState::CtrlSettingsRecord before = s;
-    b.sim.sim.registerHandler(":TRIGGER:MODE",
+    b.sim.sim.registerHandler(":TRIGGER:VIDEO:SOURCE",
                               [](Sim::SimInstrument& sim, const Sim::Command&, Sim::Answer&) {
                                   sim.misbehave.silent = true;
                                   return true;
                               });
     b.answerWith(word(95));
     b.activate(6, 2);
-    EXPECT_EQ(s, before);
-    EXPECT_EQ(CtrlState::CtrlNodeText(6, 2), QStringLiteral("Method [EDGE]"));
-    EXPECT_TRUE(CtrlState::CtrlNodeAlive(6, 6)); // EDGE's Coupling again
-    EXPECT_FALSE(CtrlState::CtrlFileModified);
+    EXPECT_EQ(b.sim.model->answer("TRIGGER:MODE"), QStringLiteral("VIDEO"));
+    EXPECT_EQ(s.TrigMethod, word(95));
+    EXPECT_EQ(CtrlState::CtrlNodeText(6, 2), QStringLiteral("Method [VIDEO]"));
+    EXPECT_TRUE(CtrlState::CtrlFileModified);
+    EXPECT_EQ(b.sim.prompts.shown.size(), 1u);
 }
 
 } // namespace

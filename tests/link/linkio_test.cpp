@@ -143,14 +143,44 @@ TEST_F(SerialLink, AnswerInPiecesIsGatheredAndALateAnswerIsDroppedAtTheNextSend)
 // Only silence bounds a wait: an answer whose pieces come 1.4 s apart (14 ticks) is still taken
 // when the whole of it takes longer than the 40 ticks of a time-out.
 TEST_F(SerialLink, SlowAnswerIsBoundedOnlyBySilence) {
-    TimeoutTicker::setFallbackInterval(100); // real ticks: the time-out is 4 s of silence
+    TimeoutTicker::setFallbackInterval(25); // 40 ticks of silence: 1 s
     LinkState::Connected = true;
     LinkState::RS232Open();
-    sim.misbehave.pieceSize = 10; // the identification and its line feed: 5 pieces over 5.6 s
-    sim.misbehave.pieceDelayMs = 1400;
+    // The identification and its line feed: 5 pieces over 1.5 s, longer than the silence, but
+    // faster than the slowest line (300 baud) carries them.
+    sim.misbehave.pieceSize = 10;
+    sim.misbehave.pieceDelayMs = 300;
     const QString idn = LinkState::QueryCommand(QStringLiteral("*IDN?"));
     EXPECT_EQ(idn.trimmed(), sim.identification); // the whole answer, no bytes of the block before it
     EXPECT_TRUE(LinkState::Connected);
+}
+
+// A device that trickles one byte just under each time-out does not hold the wait for the whole
+// answer: it ends, as a time-out, once it took longer than the bytes at 300 baud and one time-out.
+TEST_F(SerialLink, TricklingAnswerEndsAsATimeOut) {
+    LinkState::Connected = true;
+    LinkState::RS232Open();
+    sim.misbehave.pieceSize = 1;
+    sim.misbehave.pieceDelayMs = 180; // just under the 200 ms of silence
+    EXPECT_EQ(LinkState::QueryCommand(QStringLiteral("*IDN?")), "");
+    EXPECT_LT(LinkState::RxTotal, 10);
+    EXPECT_TRUE(LinkState::Connected);
+    EXPECT_TRUE(prompts.shown.empty());
+}
+
+// The silence limit is real time as well as ticks: a ticker that runs ahead (a coarse timer fires
+// early) does not end the wait before 40 ticks' worth of time.
+TEST_F(SerialLink, TicksThatRunAheadDoNotShortenTheSilence) {
+    LinkState::Connected = true;
+    LinkState::RS232Open();
+    sim.misbehave.silent = true;
+    QTimer early; // a second tick source, four times as fast as the wait's own 5 ms ticker
+    QObject::connect(&early, &QTimer::timeout, [] { TimeoutTicker::tick(); });
+    early.start(1);
+    QElapsedTimer t;
+    t.start();
+    EXPECT_EQ(LinkState::QueryCommand(QStringLiteral("*IDN?")), "");
+    EXPECT_GE(t.elapsed(), 40 * 5);
 }
 
 TEST_F(SerialLink, ConnectRejectsForeignOrSilentInstrumentsAndUnlocksThem) {
@@ -395,14 +425,61 @@ TEST_F(VisaLink, ParameterBlockIsCopiedBehindItsHeader) {
     if (!NativeLibs::resolve(NativeLibs::Library::Parmshim, "ParaConv"))
         GTEST_SKIP() << "Parmshim is not built beside the tests";
     ASSERT_TRUE(ok);
-    // 123 bytes are read: the header, 113 data bytes; the last three come from the zeroed buffer.
+    // The whole block is read as its header says: all 116 data bytes and the line feed.
     EXPECT_EQ(LinkState::ParaBlockData[0], 200);
     EXPECT_EQ(LinkState::ParaBlockData[112], 200 - 112);
-    EXPECT_EQ(LinkState::ParaBlockData[113], 0);
-    EXPECT_EQ(LinkState::ParaBlockData[115], 0);
-    // The unread rest of the block goes with the next command.
+    EXPECT_EQ(LinkState::ParaBlockData[113], 200 - 113);
+    EXPECT_EQ(LinkState::ParaBlockData[115], 200 - 115);
     whileSimPaused([&] { sim.mathDisplay = QStringLiteral("ON"); });
     EXPECT_EQ(LinkState::QueryCommand(QStringLiteral(":MATH:DISPLAY?")), "ON\n");
+}
+
+// On a slow line the end of a block is still on its way when its fixed count has been read; the
+// next command's flush must not run before it came, or it is taken as the next answer.
+TEST_F(VisaLink, SlowLineBlocksAreReadWhole) {
+    NativeLibs::setLibraryFolder(QStringLiteral(TM_BIN));
+    if (!NativeLibs::resolve(NativeLibs::Library::Parmshim, "ParaConv"))
+        GTEST_SKIP() << "Parmshim is not built beside the tests";
+    openVisaConnected();
+    QByteArray para(116, '\0');
+    for (int i = 0; i < 116; ++i)
+        para[i] = static_cast<char>(i + 1);
+    whileSimPaused([&] {
+        sim.registerHandler(QStringLiteral(":SYSTEM:DATA"),
+                            [&](Sim::SimInstrument&, const Sim::Command&, Sim::Answer& a) {
+                                a = Sim::Answer::block(para);
+                                return true;
+                            });
+        sim.mathDisplay = QStringLiteral("ON");
+        sim.misbehave.paceBaud = 300;
+        sim.misbehave.paceSpeedUp = 10; // 127 bytes in 0.4 s
+    });
+    struct Case {
+        const char* query;
+        std::function<bool()> read;
+    } cases[] = {
+        {":SYSTEM:DATA?", [] { return LinkState::ReadParaBlock(); }},
+        {":WAVEFORM:DATA? CH1",
+         [] {
+             std::int32_t count = 0;
+             return LinkState::VisaReadWaveBlock(count, 31) && count == 20;
+         }},
+    };
+    whileSimPaused([&] {
+        sim.registerHandler(QStringLiteral(":WAVEFORM:DATA"),
+                            [](Sim::SimInstrument&, const Sim::Command&, Sim::Answer& a) {
+                                a = Sim::Answer::block(QByteArray(40, 'w')); // the request takes 31
+                                return true;
+                            });
+    });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.query);
+        LinkState::SendCommand(QString::fromLatin1(c.query));
+        ASSERT_TRUE(c.read());
+        EXPECT_EQ(LinkState::QueryCommand(QStringLiteral(":MATH:DISPLAY?")), "ON\n");
+    }
+    EXPECT_EQ(LinkState::ParaBlockData[115], 116);
+    EXPECT_TRUE(prompts.shown.empty());
 }
 
 TEST_F(SerialLink, BulkReadTakesOneLengthPrefixedBlock) {
@@ -489,6 +566,37 @@ TEST_F(SerialLink, HangUpMidAnswerEndsTheWaitWithTheLinksFailure) {
     EXPECT_FALSE(LinkState::Connected);
     LinkState::SendCommand(QStringLiteral(":KEY:RUN"));
     EXPECT_EQ(prompts.shown.size(), 1u);
+}
+
+// The far end hangs up between an answer and the next command, with no event handled in between:
+// the command's write fails, which is a link failure (the link's message, disconnected), and the
+// status the control raises says the line ended, not that a buffer overflowed.
+TEST_F(SerialLink, HangUpBeforeASendFailsTheSend) {
+    LinkState::ConnectDSO();
+    ASSERT_TRUE(LinkState::Connected);
+    std::vector<int> events;
+    QObject::connect(comm.get(), &SerialControl::OnComm, [&](int code) { events.push_back(code); });
+    pty.hangUp();
+    LinkState::SendCommand(QStringLiteral(":CHANNEL:ACTIVE CHANNEL1"));
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].title, msg(31));
+    EXPECT_FALSE(LinkState::Connected);
+    PumpUntilSimIdle();
+    for (const int code : events)
+        EXPECT_NE(code, SerialControl::comEventRxOver);
+}
+
+// A line killed while nothing is sent: the control closes the port and says the line ended, never
+// that a receive buffer overflowed.
+TEST_F(SerialLink, AKilledLineIsAnEndNotAnOverflow) {
+    LinkState::Connected = true;
+    LinkState::RS232Open();
+    std::vector<int> events;
+    QObject::connect(comm.get(), &SerialControl::OnComm, [&](int code) { events.push_back(code); });
+    pty.hangUp();
+    EXPECT_TRUE(PumpUntil([&] { return comm->lineLost(); }, 2000));
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back(), SerialControl::comEvEOF);
 }
 
 } // namespace

@@ -128,6 +128,14 @@ TEST(Picoseconds, HexAndSplitCounts) {
     };
     for (const auto& c : counts)
         EXPECT_NEAR(PsToSeconds(c.low, c.high), c.seconds, 1e-18) << c.low << " " << c.high;
+    // Negative delays come out as the nearest double of count / 10^12, without the cancellation of
+    // the two words' parts: truncated back to picoseconds they give the count again.
+    for (const std::int64_t ps : {-2500000LL, -1LL, -999999999999LL, -4294967297LL, -123456789012345LL}) {
+        const double s = PsToSeconds(std::int32_t(std::uint32_t(std::uint64_t(ps))), std::int32_t(ps >> 32));
+        EXPECT_EQ(s, double(ps) / 1e12) << ps;
+        EXPECT_EQ(std::int64_t(s * 1e12), ps) << ps;
+    }
+    EXPECT_EQ(PsToSeconds(-2500000, -1), -2.5e-06);
 }
 
 TEST(StepVoltDiv, CoarseLadder) {

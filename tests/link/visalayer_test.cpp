@@ -249,6 +249,36 @@ TEST_F(VisaLayer, AnAnswerThatKeepsComingOutlastsTheTimeOut) {
     viClose(viUsb);
 }
 
+// A device that sends one byte just under each time-out: the read ends as a time-out once it took
+// longer than its bytes at 300 baud (12 bytes: 400 ms) plus one time-out, on both kinds of resource.
+// (A byte every 100 ms under a 500 ms time-out: before, the read took all of them, 1.2 s.)
+TEST_F(VisaLayer, ATricklingDeviceCannotHoldAReadForEver) {
+    Pty serial, usb;
+    addUsbtmc(0, "5345", "1234", "SN3", usb.slave);
+    const ViSession viSerial = open("ASRL" + serial.slave + "::INSTR");
+    const ViSession viUsb = open("usb0::0x5345::0x1234::SN3::instr");
+    for (const auto& [vi, dev] : {std::pair{viSerial, &serial}, std::pair{viUsb, &usb}}) {
+        SCOPED_TRACE(vi == viSerial ? "serial" : "usbtmc");
+        ASSERT_EQ(viSetAttribute(vi, VI_ATTR_TMO_VALUE, 500), VI_SUCCESS);
+        write(vi, ":DATA?\n");
+        dev->take();
+        const int master = dev->master;
+        std::thread trickle([master] {
+            for (int i = 0; i < 12; ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                [[maybe_unused]] const auto n = ::write(master, "x", 1);
+            }
+        });
+        ViStatus st;
+        const QByteArray got = readOnce(vi, 12, st);
+        trickle.join();
+        EXPECT_EQ(st, VI_ERROR_TMO);
+        EXPECT_LT(got.size(), 12);
+    }
+    viClose(viSerial);
+    viClose(viUsb);
+}
+
 TEST_F(VisaLayer, UnknownNamesAndHandlesAreRefused) {
     ViSession vi = 0;
     EXPECT_EQ(viOpen(rm, "USB0::0x1::0x2::NONE::INSTR", 0, 0, &vi), VI_ERROR_RSRC_NFOUND);

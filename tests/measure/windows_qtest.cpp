@@ -313,6 +313,39 @@ private Q_SLOTS:
         QVERIFY(m->cmdRefresh->isEnabled() && d->cmdRefresh->isEnabled());
     }
 
+    // One of the 18 answers unreadable: the refresh shows the values it read under the new label,
+    // the unreadable one as the instrument shows a value it has not got, and says that a value
+    // could not be read; no old value stays under the new label.
+    void unreadableMeasurementShowsAsUnreadable() {
+        TransferSim env{LinkKind::Serial};
+        QVERIFY(env.ok());
+        ready(env);
+        frmMeasure* m = openWindow<frmMeasure>(0);
+        waitShown(m);
+        MeasureDoc& doc = SheetState::MeasureDoc[0];
+        for (auto& item : doc.Items)
+            item.Value = QStringLiteral("old");
+        doc.Label = QStringLiteral("old label");
+        env.sim.registerHandler(":MEASURE:VRMS",
+                                [](Sim::SimInstrument&, const Sim::Command& c, Sim::Answer& a) {
+                                    if (!c.query) return false;
+                                    a = Sim::Answer::text(QStringLiteral("abc"));
+                                    return true;
+                                });
+        ScriptedPrompts prompts;
+        setPrompts(&prompts);
+        m->cmdRefresh_Click();
+        setPrompts(nullptr);
+        QCOMPARE(prompts.shown.size(), std::size_t(1));
+        QCOMPARE(prompts.shown[0].text, Lang::MessageText[23]);
+        QVERIFY(doc.DataLoaded);
+        QVERIFY(doc.Label.startsWith(QStringLiteral("CH1 ")));
+        QCOMPARE(doc.Items[6].Value, QStringLiteral("*****")); // VRMS
+        for (const auto& item : doc.Items)
+            QVERIFY(item.Value != QStringLiteral("old"));
+        QVERIFY(m->cmdRefresh->isEnabled());
+    }
+
     // While a job runs no window of either kind closes, neither the loading one nor another.
     void closeRefusedWhileALoadRuns() {
         TransferSim env{LinkKind::Visa};

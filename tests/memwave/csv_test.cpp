@@ -168,6 +168,64 @@ TEST(CsvExport, AdjacentTimesOfALongMemoryDiffer) {
     EXPECT_TRUE(rest.empty());
 }
 
+// The decimals of the time column: "0.00E-00" wherever two decimals keep every two adjacent rows
+// apart, else the fewest that do (one count for the whole column).
+TEST(CsvExport, TimesKeepTwoDecimalsWhereTheySufficeAndGetOnlyTheDigitsNeededElsewhere) {
+    auto decimalsOf = [](const QString& line) {
+        QString mantissa = line.section(',', 0, 0).section('E', 0, 0);
+        if (mantissa.startsWith('-')) mantissa.remove(0, 1);
+        return int(mantissa.size()) - 2;
+    };
+    auto times = [](const QStringList& lines) {
+        QStringList t;
+        for (qsizetype i = 2; i < lines.size(); ++i) t << lines[i].section(',', 0, 0);
+        return t;
+    };
+    auto adjacentMeet = [](const QStringList& t) {
+        for (qsizetype i = 1; i < t.size(); ++i)
+            if (t[i] == t[i - 1]) return true;
+        return false;
+    };
+    struct Case {
+        std::int32_t points;
+        float rate;
+        std::int64_t acqDelayPs;
+        int decimals;
+        const char* row0;
+    };
+    const Case cases[] = {
+        {600, 50000000, 0, 2, "-6.00E-06"},          // 300 periods each way: two decimals separate
+        {1998, 1000, 0, 2, "-9.99E-01"},             // up to 999 periods: still two
+        {2400, 1000, 0, 3, "-1.200E00"},             // 1200 periods: 1.20 and 1.19 would meet
+        {4000, 100000, 400000000000LL, 4, "3.8000E-01"}, // far from zero
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.points);
+        Spec s;
+        s.points = c.points;
+        s.rate = c.rate;
+        s.acqDelayPs = c.acqDelayPs;
+        s.ch2Byte = 0;
+        const QStringList lines = exportLines(fromSpec(s));
+        ASSERT_EQ(lines.size(), c.points + 2);
+        EXPECT_EQ(lines[2].section(',', 0, 0), QString::fromLatin1(c.row0));
+        const QStringList t = times(lines);
+        for (const QString& line : lines.mid(2)) ASSERT_EQ(decimalsOf(line), c.decimals) << line.toStdString();
+        EXPECT_FALSE(adjacentMeet(t));
+        if (c.decimals > 2) {
+            // One decimal fewer lets two adjacent rows meet.
+            QStringList fewer;
+            for (qsizetype k = 0; k < t.size(); ++k) {
+                std::string out;
+                const double v = t[k].toDouble();
+                MemWaveCsv::AppendScientific(out, v, c.decimals - 1, !(v < 1));
+                fewer << QString::fromStdString(out);
+            }
+            EXPECT_TRUE(adjacentMeet(fewer));
+        }
+    }
+}
+
 TEST(CsvExport, AFailingWriteEndsTheExport) {
     Spec s;
     s.points = 5000;
@@ -193,6 +251,23 @@ TEST(CsvExport, NoChannelOrAnUnusableConstantGivesNoPlan) {
     d = fromSpec(s);
     d.Snapshot.CH2VoltDiv = 0;
     EXPECT_TRUE(MemWaveCsv::MakePlan(d).plan);
+}
+
+TEST(CsvExport, RatesNextToZeroStillGiveFiniteTimes) {
+    // Their periods and times lie beyond single precision, where the column is otherwise held.
+    for (const bool alternation : {false, true}) {
+        Spec s;
+        s.alternation = alternation;
+        s.points = 10;
+        s.ch2Points = 4;
+        s.ch2 = {125};
+        MemWaveDoc d = fromSpec(s);
+        (alternation ? d.CH2SampleRate : d.SampleRate) = 1e-39f;
+        const QStringList lines = exportLines(d);
+        ASSERT_EQ(lines.size(), 12) << alternation;
+        for (const QString& line : lines.mid(2))
+            EXPECT_FALSE(line.contains(QLatin1String("inf"))) << qPrintable(line);
+    }
 }
 
 } // namespace

@@ -44,6 +44,28 @@ int count(const QImage& img, QRgb c, QRect area = {}) {
     return n;
 }
 
+// Texts as the painter itself draws them in the picture font, top-left corners given.
+struct Painted {
+    QPoint at;
+    QString text;
+    bool bold;
+    QColor colour;
+};
+QImage paintedTexts(QSize size, QColor background, const std::vector<Painted>& texts) {
+    QImage img(size, QImage::Format_RGB32);
+    img.fill(background);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::TextAntialiasing, false);
+    for (const Painted& t : texts) {
+        QFont f = D::pictureFont();
+        f.setBold(t.bold);
+        p.setFont(f);
+        p.setPen(t.colour);
+        p.drawText(t.at + QPoint(0, QFontMetrics(f).ascent()), t.text);
+    }
+    return img;
+}
+
 TEST(ViewerDrawing, GridTicksAndColoursFollowTheOptions) {
     struct Probe {
         const char* what;
@@ -160,6 +182,32 @@ TEST(ViewerDrawing, LevelArrowsAndTriggerMarkers) {
     EXPECT_EQ(count(img, yellow, QRect(0, 25, 24, 420)), 0);
 }
 
+// The trigger marker at its bounds: the right-edge arrow from t = 296, the left-edge arrow up to
+// t = 3, the pentagon between (t = 150 - delay at 25 s a division).
+TEST(ViewerDrawing, TriggerMarkerBounds) {
+    Spec s;
+    s.ch2Byte = 0;
+    MemWaveDoc d = zoomed(s);
+    d.TimeDiv = 25;
+    struct Case {
+        double t;
+        QPoint orangeAt, notOrangeAt;
+    };
+    const Case cases[] = {
+        {296.0, {308, 35}, {325, 35}},  // the arrow beyond the right edge
+        {295.9, {325, 35}, {308, 35}},  // the pentagon, its right side at 295.9 + 29
+        {3.0, {26, 35}, {24, 35}},      // the arrow's tip inside the left edge
+        {3.1, {24, 35}, {26, 35}},      // the pentagon, its left side at 3.1 + 21
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.t);
+        d.Delay = 150 - c.t;
+        const QImage img = drawn(d, 1);
+        EXPECT_EQ(img.pixel(c.orangeAt), orange);
+        EXPECT_NE(img.pixel(c.notOrangeAt), orange);
+    }
+}
+
 TEST(ViewerDrawing, ARecordWithoutHeaderDrawsTheXYViewOnlyWhenAskedTo) {
     MemWaveDoc d;
     d.ColorDisplay = true;
@@ -199,6 +247,24 @@ TEST(ViewerDrawing, DigitalChannelsAndTheSelectedOne) {
     d.Para.LACurrentChannel = 200; // a damaged selection selects none
     img = drawn(d, z);
     EXPECT_EQ(img.pixel(150, 222), green);
+
+    // D10 to D15 are written in three pieces: "D" at 5, the first digit at 12, the second at 17.
+    for (const int n : {10, 13, 15}) {
+        SCOPED_TRACE(n);
+        d.Para.LAChannelMask = std::int16_t(1 << n);
+        d.Para.LACurrentChannel = 0;
+        d.Para.LAChannelPos[size_t(n)] = 162;
+        img = drawn(d, z);
+        const int y = 162 - 25 + 25 - 12;
+        const QImage label = paintedTexts(img.size(), QColor(0, 0, 0),
+                                          {{{5, y}, "D", false, QColor(0, 255, 0)},
+                                           {{12, y}, "1", false, QColor(0, 255, 0)},
+                                           {{17, y}, QString::number(n - 10), false, QColor(0, 255, 0)}});
+        const QRect area(0, y - 2, 25, 18);
+        for (int yy = area.top(); yy <= area.bottom(); ++yy)
+            for (int xx = area.left(); xx <= area.right(); ++xx)
+                ASSERT_EQ(img.pixel(xx, yy) == green, label.pixel(xx, yy) == green) << xx << "," << yy;
+    }
 }
 
 TEST(ViewerDrawing, CursorReadoutsOfTheWorkedExample) {
@@ -227,13 +293,14 @@ TEST(ViewerDrawing, CursorReadoutsOfTheWorkedExample) {
     c.X2 = c.X1;
     EXPECT_EQ(D::cursorReadouts(d, c, 1)[0].text, "1/|X1-X2|=???.? Hz");
     EXPECT_EQ(D::cursorReadouts(d, c, 1)[1].text, "|X1-X2|   =0.000s");
-    // In black and white the read-outs are black on the white picture.
+    // In black and white the read-outs are light grey, as the waveform window draws them.
     d.ColorDisplay = false;
-    for (const auto& line : D::cursorReadouts(d, c, 1)) EXPECT_EQ(line.colour, QColor(0, 0, 0));
+    for (const auto& line : D::cursorReadouts(d, c, 1)) EXPECT_EQ(line.colour, QColor(192, 192, 192));
     c.Y1 = c.Y2 = 150; // keep the cursor lines away from the read-outs
     img.fill(Qt::white);
     D::DrawCursors(img, d, c, 1);
-    EXPECT_GT(count(img, black, QRect(185, 30, 100, 50)), 30);
+    EXPECT_GT(count(img, grey, QRect(185, 30, 100, 50)), 30);
+    EXPECT_EQ(count(img, black, QRect(185, 30, 100, 50)), 0);
     // A logic-analyser-only record shows the time lines alone; a record with nothing none.
     d.CH1Present = false;
     d.LAPresent = true;
@@ -257,28 +324,24 @@ TEST(ViewerDrawing, SplitReadoutsStandInTheirHalves) {
     EXPECT_EQ(lines[3].y, 200 + 70);
     d.CH2TimeDiv = 0;
     EXPECT_EQ(D::cursorReadouts(d, c, 2)[1].y, 200 + 30);
-}
 
-// Texts as the painter itself draws them in the picture font, top-left corners given.
-struct Painted {
-    QPoint at;
-    QString text;
-    bool bold;
-    QColor colour;
-};
-QImage paintedTexts(QSize size, QColor background, const std::vector<Painted>& texts) {
-    QImage img(size, QImage::Format_RGB32);
-    img.fill(background);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::TextAntialiasing, false);
-    for (const Painted& t : texts) {
-        QFont f = D::pictureFont();
-        f.setBold(t.bold);
-        p.setFont(f);
-        p.setPen(t.colour);
-        p.drawText(t.at + QPoint(0, QFontMetrics(f).ascent()), t.text);
-    }
-    return img;
+    // The lower pair measures its own cursors with CH2's scales, at twice the full layout's volts.
+    d.CH1TimeDiv = 0;
+    d.CH2TimeDiv = 0.001;
+    d.CH2VoltDiv = 0.5;
+    c.Y1 = 55;
+    c.Y2 = 100;
+    c.Y3 = 150;
+    c.Y4 = 200;
+    const auto lower = D::cursorReadouts(d, c, 1);
+    ASSERT_EQ(lower.size(), 4u);
+    EXPECT_EQ(lower[0].text, "1/|X1-X2|=127.55Hz"); // X3 74, X4 270: 196 x 0.001 x 12 / 300
+    EXPECT_EQ(lower[0].y, 130);
+    EXPECT_EQ(lower[1].text, "|X1-X2|   =7.84ms");
+    EXPECT_EQ(lower[2].text, "|Y1-Y2|  =3.6V"); // 45 x 1 x 8 / 200 x 2
+    EXPECT_EQ(lower[2].y, 30);
+    EXPECT_EQ(lower[3].text, "|Y1-Y2|  =2.0V"); // 50 x 0.5 x 8 / 200 x 2
+    EXPECT_EQ(lower[3].y, 100 + 25 + 45);
 }
 
 TEST(ViewerDrawing, TextsSetThePixelsThePainterWould) {

@@ -3,6 +3,7 @@
 #include "WfmTestDoc.h"
 
 #include "core/NativeLibs.h"
+#include "windows/memwave/MemWaveDraw.h"
 #include "windows/memwave/MemWavePipeline.h"
 #include "windows/memwave/WfmFile.h"
 
@@ -236,6 +237,47 @@ TEST(ZoomPipeline, TheLogicAnalyserSpansOnlyTheWordsItHolds) {
     d.Delay = 0.002;
     ASSERT_TRUE(P::ComputeLAWindow(d));
     EXPECT_EQ(d.LALastIndex, 349999);
+}
+
+// A memory longer than 524288 points places the logic analyser's window as over 524288 samples,
+// whose middle lies past the middle of the words held; columns past the last word held draw no level.
+TEST(ZoomPipeline, ALongMemoryPlacesTheLogicAnalyserOver524288Samples) {
+    Spec s;
+    s.points = 600000;
+    s.ch1Byte = s.ch2Byte = 0;
+    s.laByte = 1;
+    s.laMask = 0x0001;
+    s.la = {0x0001};      // D0 high in every word held
+    s.rate = 1e8f;        // 9999 ps a sample
+    s.acqTimeDivPs = 1e6; // the file's rate
+    s.timeDivPs = 9999;   // one sample a division: the window is the middle word +-6
+    MemWaveDoc d = fromSpec(s);
+    ASSERT_TRUE(P::RecomputeDisplay(d, P::All));
+    EXPECT_EQ(d.LAFirstIndex, 262138);
+    EXPECT_EQ(d.Para.LAPointLast, 299);
+
+    // Moved so that the window reaches 4 words past the 300000 held: those columns stay empty.
+    s.delayPs = std::int64_t(299998 - 262144) * 9999;
+    d = fromSpec(s);
+    d.ColorDisplay = true;
+    ASSERT_TRUE(P::RecomputeDisplay(d, P::All));
+    EXPECT_EQ(d.LAFirstIndex, 299992);
+    EXPECT_EQ(d.LALastIndex, 299999);
+    const int cut = d.Para.LAPointLast;
+    EXPECT_GT(cut, 150);
+    EXPECT_LT(cut, 200);
+    const QImage img = [&] {
+        QImage i = MemWaveDraw::newPicture(1);
+        MemWaveDraw::DrawScrGrid(i, d, 1);
+        MemWaveDraw::DrawOSC(i, d, 1);
+        return i;
+    }();
+    const int yHigh = 222 - 25 + 25 - 9; // D0's high level
+    EXPECT_EQ(img.pixel(25 + cut - 5, yHigh), MemWaveDraw::ColorLA.rgb());
+    for (int x = 25 + cut + 2; x < 25 + 300; ++x) {
+        ASSERT_NE(img.pixel(x, yHigh), MemWaveDraw::ColorLA.rgb()) << x;
+        ASSERT_NE(img.pixel(x, yHigh + 9), MemWaveDraw::ColorLA.rgb()) << x;
+    }
 }
 
 TEST(ZoomPipeline, AnAcquisitionOf200NsADivisionUsesTheFastLogicAnalyserRate) {

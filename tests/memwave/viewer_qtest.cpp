@@ -6,9 +6,11 @@
 #include "core/Prompts.h"
 #include "core/Texts.h"
 #include "sheet/DataSheetFile.h"
+#include "sheet/Documents.h"
 #include "sheet/SheetState.h"
 #include "windows/common/PictureOutput.h"
 #include "windows/common/ZoomScroll.h"
+#include "windows/memwave/MemWaveWindows.h"
 #include "windows/memwave/frmOpenWaveform.h"
 #include "windows/memwave/frmPrgressSave.h"
 
@@ -17,6 +19,7 @@
 #include <QGroupBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPrinter>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -161,7 +164,7 @@ private Q_SLOTS:
         QVERIFY(SheetState::DataSheetModified);
         QCOMPARE(record().CH1VoltDiv, 0.5f);
         QCOMPARE(w->txtCH1Div->text(), QStringLiteral("500mV"));
-        QCOMPARE(record().CH1Offset, 0.5f); // still one division, after every step
+        QCOMPARE(record().CH1Offset, 0.01f); // one division of the first step only; the repeats keep it
         QCOMPARE(record().Snapshot.CH1VoltDiv, 0.005f);
 
         w->SpinPress(frmOpenWaveform::SpinTimeDiv, -1);
@@ -262,6 +265,41 @@ private Q_SLOTS:
         again.OptionColor_0->setChecked(true); // the boxes still work after their quiet first setting
         QVERIFY(record().ColorDisplay);
         QCOMPARE(again.picture().pixel(5, 5), qRgb(0, 0, 0));
+    }
+
+    // A removal moves the later record down: its window goes with it (same window, same place),
+    // loads itself again and shows the moved record from its next tick.
+    void aRemovalMovesTheLaterWindowDown() {
+        SheetState::Sheet = DataSheet();
+        DocWindows::registerKind(DocKind::MemWave, MemWaveWindows::Kind());
+        SheetState::MemWaveCount = 2;
+        for (int i = 0; i < 2; ++i) {
+            SheetState::MemWaveDoc[size_t(i)].Name = QStringLiteral("Memory Wave%1").arg(i);
+            SheetState::MemWaveDoc[size_t(i)].ColorDisplay = SheetState::MemWaveDoc[size_t(i)].GridOn = true;
+        }
+        const DocWindowKind& k = DocWindows::kind(DocKind::MemWave);
+        QPointer<frmOpenWaveform> first = MemWaveWindows::open(0, false), second = MemWaveWindows::open(1, false);
+        QVERIFY(first && second);
+        first->Timer1_Timer();
+        second->Timer1_Timer();
+        open(*second, file("moved.wfm", WfmTest::Spec{}));
+        second->ChkCursorX->setChecked(true);
+        second->move(140, 90);
+        const QPoint place = second->pos();
+        QVERIFY(RemoveDocument(DocKind::MemWave, 0));
+        QCOMPARE(SheetState::MemWaveCount, std::int16_t(1));
+        QCOMPARE(MemWaveWindows::find(0), second.data());
+        QVERIFY(!MemWaveWindows::find(1));
+        QCOMPARE(second->index(), 0);
+        QCOMPARE(second->pos(), place);
+        QVERIFY(second->windowTitle().startsWith(QStringLiteral("Memory Wave1  (")));
+        QVERIFY(second->FirstRenderPending);
+        second->Timer1_Timer();
+        QVERIFY(SheetState::MemWaveDoc[0].WindowShown && SheetState::MemWaveDoc[0].DataLoaded);
+        QVERIFY(second->ChkCursorX->isChecked());
+        QVERIFY(k.close(0));
+        DocWindows::registerKind(DocKind::MemWave, {});
+        QTRY_VERIFY(first.isNull() && second.isNull());
     }
 
     void csvExportWritesTheFileOrReportsAndLeavesNothing() {

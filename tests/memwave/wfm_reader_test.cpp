@@ -2,6 +2,8 @@
 // analyser, and hostile files that must change nothing.
 #include "WfmTestDoc.h"
 
+#include "windows/memwave/MemWaveDraw.h"
+#include "windows/memwave/MemWavePipeline.h"
 #include "windows/memwave/WfmFile.h"
 #include "common/Fifo.h"
 
@@ -202,16 +204,6 @@ TEST(WfmReader, HostileFilesAreRefusedWithTheirMessage) {
          Wfm::Error::ChannelData},
         {"negative points", [](Spec& s) { s.points = -5; }, Wfm::Error::Format},
         {"negative CH2 points", [](Spec& s) { s.alternation = true; s.ch2Points = -1; }, Wfm::Error::Format},
-        {"zero volts per division", [](Spec& s) { s.ch1VoltUv = 0; }, Wfm::Error::Format},
-        {"negative acquisition scale", [](Spec& s) { s.ch2AcqVoltUv = -1000; }, Wfm::Error::Format},
-        {"zero sample rate", [](Spec& s) { s.rate = 0; }, Wfm::Error::Format},
-        {"negative CH2 rate", [](Spec& s) { s.alternation = true; s.ch2Rate = -1; }, Wfm::Error::Format},
-        {"not a number rate", [](Spec& s) { s.rate = std::numeric_limits<float>::quiet_NaN(); }, Wfm::Error::Format},
-        {"zero time per division", [](Spec& s) { s.timeDivPs = 0; }, Wfm::Error::Format},
-        {"negative CH2 time per division", [](Spec& s) { s.alternation = true; s.ch2TimeDivPs = -7; },
-         Wfm::Error::Format},
-        {"slot out of range", [](Spec& s) { s.laByte = 1; s.laSlots[7] = 16; }, Wfm::Error::Format},
-        {"channel byte out of range", [](Spec& s) { s.laByte = 1; s.laChannel = 200; }, Wfm::Error::Format},
     };
     const MemWaveDoc before = loaded(Spec{}, QStringLiteral("/tmp/good.wfm"));
     for (const Case& c : cases) {
@@ -230,6 +222,54 @@ TEST(WfmReader, HostileFilesAreRefusedWithTheirMessage) {
     }
     EXPECT_EQ(Wfm::messageIndex(Wfm::Error::Format), 27);
     EXPECT_EQ(Wfm::messageIndex(Wfm::Error::ChannelData), 26);
+}
+
+// Scales, rates, slots and the channel byte are not checked: such files open, and the zoom, the
+// picture and the read-outs stay within their arrays and divide by nothing.
+TEST(WfmReader, OddScalesSlotsAndChannelBytesOpenAndDraw) {
+    struct Case {
+        const char* name;
+        std::function<void(Spec&)> spoil;
+    };
+    const Case cases[] = {
+        {"zero volts per division", [](Spec& s) { s.ch1VoltUv = 0; s.ch1Pos = 40; }},
+        {"negative acquisition scale", [](Spec& s) { s.ch2AcqVoltUv = -1000; }},
+        {"zero sample rate", [](Spec& s) { s.rate = 0; }},
+        {"negative CH2 rate", [](Spec& s) { s.alternation = true; s.ch2Rate = -1; }},
+        {"not a number rate", [](Spec& s) { s.rate = std::numeric_limits<float>::quiet_NaN(); }},
+        {"zero time per division", [](Spec& s) { s.timeDivPs = 0; s.delayPs = 5000; }},
+        {"negative CH2 time per division", [](Spec& s) { s.alternation = true; s.ch2TimeDivPs = -7; }},
+        {"slots out of range", [](Spec& s) { s.laByte = 1; s.laMask = 0xFFFF; s.laSlots[7] = 16; s.laSlots[9] = 255; }},
+        {"channel byte out of range", [](Spec& s) { s.laByte = 1; s.laChannel = 200; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Spec s;
+        c.spoil(s);
+        const auto r = readSpec(s);
+        ASSERT_EQ(r.error, Wfm::Error::None);
+        MemWaveDoc d;
+        Wfm::applyWfm(d, Wfm::Contents(r.contents), QStringLiteral("/tmp/odd.wfm"));
+        EXPECT_TRUE(d.DataLoaded);
+        EXPECT_EQ(d.FilePath, QStringLiteral("/tmp/odd.wfm"));
+        d.ColorDisplay = true;
+        EXPECT_TRUE(MemWavePipeline::RecomputeDisplay(d, MemWavePipeline::All));
+        MemWaveDraw::Cursors cursors;
+        cursors.XShown = cursors.YShown = true;
+        QImage picture = MemWaveDraw::newPicture(1);
+        MemWaveDraw::RedrawMemoryWave(picture, d, cursors, 1);
+        EXPECT_FALSE(picture.isNull());
+    }
+    // The values reach the record as they stand.
+    Spec s;
+    s.laByte = 1;
+    s.laChannel = 200;
+    s.laSlots[7] = 16;
+    s.ch1VoltUv = 0;
+    const MemWaveDoc d = loaded(s);
+    EXPECT_EQ(d.Para.LACurrentChannel, 200);
+    EXPECT_EQ(d.Para.LAChannelPos[7], 222 - 12 * 16);
+    EXPECT_EQ(d.CH1VoltDiv, 0.0f);
 }
 
 TEST(WfmReader, FilesOnDiskAreCheckedBeforeTheyAreRead) {

@@ -4,15 +4,18 @@
 #include "../transfer/TransferSim.h"
 
 #include "core/NativeLibs.h"
+#include "core/Twips.h"
 #include "core/Texts.h"
 #include "panel/KeyPad.h"
 #include "panel/PanelState.h"
+#include "panel/VirtualKeys.h"
 #include "panel/frmV_Key.h"
 #include "panel/frmV_Panel.h"
 #include "tools/sim/SimPanel.h"
 #include "windows/common/PictureOutput.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QFile>
 #include <QImageReader>
 #include <QPointer>
@@ -108,7 +111,11 @@ private Q_SLOTS:
                                     ":KEY:V_POS_INC 0", ":KEY:V_POS_INC 0", ":KEY:V_POS_INC 0",
                                     ":KEY:V_POS_INC 2"}));
         // The colour test was made once, not per frame.
-        QCOMPARE(log.count(QStringLiteral("*IDN?")), 1);
+        // The colour test is made with every frame, right after its screen read.
+        const qsizetype idn = log.count(QStringLiteral("*IDN?"));
+        QVERIFY2(idn >= panel.framesDrawn && idn <= panel.screenReads, qPrintable(QString::number(idn)));
+        for (qsizetype i = 0; i < log.size(); ++i)
+            if (log[i] == QLatin1String("*IDN?")) QCOMPARE(log[i - 1], QStringLiteral(":LCD:DATA?"));
         // Nothing interleaves a screen query: every ":LCD:DATA?" is followed by a key line or another.
         QVERIFY(log.count(QStringLiteral(":LCD:DATA?")) >= 4);
     }
@@ -140,12 +147,15 @@ private Q_SLOTS:
             delete panel;
         }
         {
-            // Stopped, it closes too when the link goes.
+            // Stopped, it makes no check of the link: it stays open until Run, then closes.
             LinkState::Connected = true;
             frmV_Panel panel;
             panel.show();
             panel.cmdStop_Click();
             LinkState::Connected = false;
+            QTest::qWait(800);
+            QVERIFY(PanelState::PanelOpen && panel.isVisible());
+            panel.cmdRun_Click();
             QTRY_VERIFY_WITH_TIMEOUT(!PanelState::PanelOpen, 5000);
         }
     }
@@ -269,6 +279,100 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(sent.size(), 3, 1000); // and the repeat goes on by itself
         pad.repeat.release();
         QVERIFY(!pad.ButtonPressTimer.isActive());
+    }
+
+    // The key frames of both windows stand apart at both sizes of the panel: no frame, menu key, picture
+    // or tool strip runs into another, each key lies inside its frame, and the Scale, Position and
+    // Level labels stand above their keys. At double size the frames stand at the design's places.
+    void theKeyFramesStandApartWithTheirLabels() {
+        LinkState::LAShown = true;
+        auto check = [](QWidget& window, const QStringList& extra) {
+            QStringList names{QStringLiteral("ONOFF"), QStringLiteral("Frame4"), QStringLiteral("RUN"),
+                              QStringLiteral("MENU"), QStringLiteral("Vertical"), QStringLiteral("Horizontal"),
+                              QStringLiteral("Trigger")};
+            for (int i = 1; i <= 5; ++i) names << QStringLiteral("VK_F%1").arg(i);
+            names << extra;
+            std::vector<std::pair<QString, QRect>> rects;
+            for (const QString& n : names) {
+                auto* w = window.findChild<QWidget*>(n);
+                QVERIFY2(w, qPrintable(n));
+                rects.emplace_back(n, QRect(w->mapTo(&window, QPoint(0, 0)), w->size()));
+            }
+            for (std::size_t i = 0; i < rects.size(); ++i)
+                for (std::size_t j = i + 1; j < rects.size(); ++j)
+                    QVERIFY2(!rects[i].second.intersects(rects[j].second),
+                             qPrintable(window.objectName() + QLatin1Char(' ') + rects[i].first + QStringLiteral(" meets ") +
+                                        rects[j].first + QStringLiteral(" %1,%2 %3x%4 / %5,%6 %7x%8")
+                                            .arg(rects[i].second.x()).arg(rects[i].second.y())
+                                            .arg(rects[i].second.width()).arg(rects[i].second.height())
+                                            .arg(rects[j].second.x()).arg(rects[j].second.y())
+                                            .arg(rects[j].second.width()).arg(rects[j].second.height())));
+            for (const VirtualKeys::Key& k : VirtualKeys::Table()) {
+                auto* b = window.findChild<QWidget*>(QString::fromLatin1(k.name));
+                QWidget* frame = b->parentWidget();
+                if (QString::fromLatin1(k.group) == QLatin1String("F")) continue;
+                QVERIFY2(frame->rect().contains(QRect(b->pos(), b->size())), k.name);
+            }
+            // The sub-labels stand between the rows they name.
+            for (const auto& [frame, label, above, below] :
+                 {std::tuple{"Vertical", "Scale", "VK_Ref", "VK_V_Inc"}, std::tuple{"Vertical", "Position", "VK_P_V", "VK_V_Pos_Inc"},
+                  std::tuple{"Horizontal", "Scale", "VK_TimeMenu", "VK_H_Inc"},
+                  std::tuple{"Horizontal", "Position", "VK_P_H", "VK_H_Pos_Inc"},
+                  std::tuple{"Trigger", "Level", "VK_Trig_Force", "VK_Trig_Lvl_Inc"}}) {
+                auto* l = window.findChild<QLabel*>(QString::fromLatin1(frame) + QLatin1Char('_') + QLatin1String(label));
+                QVERIFY2(l && l->text() == QLatin1String(label), label);
+                QCOMPARE(l->parentWidget()->objectName(), QString::fromLatin1(frame));
+                const int top = l->y(), bottom = l->y() + l->height();
+                QVERIFY2(window.findChild<QWidget*>(QString::fromLatin1(above))->geometry().bottom() < top, label);
+                QVERIFY2(window.findChild<QWidget*>(QString::fromLatin1(below))->y() >= bottom, label);
+            }
+        };
+        {
+            frmV_Key keyboard;
+            keyboard.show();
+            check(keyboard, {});
+        }
+        frmV_Panel panel;
+        panel.tDrawBmp.stop();
+        panel.show();
+        check(panel, {QStringLiteral("PanelWavePic"), QStringLiteral("Frame1")});
+        panel.readScreen = [](std::vector<std::uint8_t>&) { return true; };
+        panel.cmdZoom_Click();
+        QVERIFY(panel.DrawBulkWave());
+        check(panel, {QStringLiteral("PanelWavePic"), QStringLiteral("Frame1")});
+        // The double size's places (twips): the frames' left and top, the menu keys' left and tops.
+        const std::pair<const char*, QPoint> places[] = {
+            {"Frame4", {10080, 240}},   {"MENU", {10920, 120}},    {"RUN", {8040, 120}},
+            {"Vertical", {11160, 2040}}, {"Horizontal", {10920, 5040}}, {"Trigger", {12480, 5040}},
+            {"ONOFF", {10080, 960}},     {"VK_F1", {10200, 2280}},  {"VK_F5", {10200, 6960}},
+        };
+        for (const auto& [name, at] : places)
+            QCOMPARE(panel.findChild<QWidget*>(QString::fromLatin1(name))->pos(),
+                     QPoint(TwipsToPixels(at.x()), TwipsToPixels(at.y())));
+        QCOMPARE(panel.PanelWavePic->size(), QSize(TwipsToPixels(9660), TwipsToPixels(7100)));
+        QCOMPARE(panel.size(), QSize(TwipsToPixels(14175), TwipsToPixels(8745)));
+        panel.close();
+    }
+
+    // The screen's kind is asked with every frame drawn; a Stop handled while it is asked draws nothing.
+    void theColourTestIsMadeWithEveryFrame() {
+        frmV_Panel panel;
+        panel.tDrawBmp.stop();
+        panel.readScreen = [](std::vector<std::uint8_t>&) { return true; };
+        int asked = 0;
+        std::function<void()> during;
+        panel.colorDisplay = [&] {
+            ++asked;
+            if (during) during();
+            return true;
+        };
+        for (int i = 0; i < 3; ++i) QVERIFY(panel.DrawBulkWave());
+        QCOMPARE(asked, 3);
+        during = [&] { panel.cmdStop_Click(); };
+        QVERIFY(!panel.DrawBulkWave());
+        QCOMPARE(asked, 4);
+        QCOMPARE(panel.framesDrawn, 3);
+        panel.close();
     }
 
     void theKeyboardHasTheSameKeys() {

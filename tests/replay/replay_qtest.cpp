@@ -121,12 +121,12 @@ private Q_SLOTS:
         prompts.fileNames = {QString()};
         w->cmdRun_Click();
         QVERIFY(prompts.shown.empty());
-        QByteArray reversed = recording(4);
-        reversed[16] = 9; // first frame 9, last 4
-        prompts.fileNames = {write(QStringLiteral("reversed.rcd"), reversed)};
+        QByteArray off = recording(4);
+        off[20] = 0; // CH1, the recorded channel, marked off
+        prompts.fileNames = {write(QStringLiteral("off.rcd"), off)};
         w->cmdRun_Click();
         QCOMPARE(prompts.shown.size(), std::size_t(1));
-        QCOMPARE(prompts.shown[0].text, Lang::MessageText[27]);
+        QCOMPARE(prompts.shown[0].text, Lang::MessageText[26]);
         prompts.fileNames = {write(QStringLiteral("ch2.rcd"), recording(2, 1).left(60))};
         w->cmdRun_Click();
         QCOMPARE(prompts.shown.back().text, Lang::MessageText[25]);
@@ -224,6 +224,20 @@ private Q_SLOTS:
         w->FlatBttn5_Click();
         QTest::qWait(20);
         w->grab().save(out + QStringLiteral("/replay_mono.png"));
+        w->FlatBttn4_Click();
+        // The text row at the narrowest window and at the default size, in both languages.
+        for (const int language : {Lang::English, Lang::Chinese}) {
+            Lang::UILanguage = language;
+            w->retranslate();
+            const QString tag = language == Lang::English ? QStringLiteral("en") : QStringLiteral("zh");
+            for (const QSize size : {w->minimumSize(), QSize(620, 460)}) {
+                w->resize(size);
+                w->transport().clicked(1);
+                QTest::qWait(20);
+                w->grab().save(out + QStringLiteral("/replay_%1_%2.png").arg(tag).arg(size.width()));
+            }
+        }
+        Lang::UILanguage = Lang::English;
         delete w;
     }
 
@@ -255,7 +269,7 @@ private Q_SLOTS:
         QVERIFY(RemoveDocument(DocKind::Record, 0));
         QCOMPARE(SheetState::RecordCount, std::int16_t(1));
         QWidget* moved = ReplayWindows::find(0);
-        QVERIFY(moved);
+        QCOMPARE(moved, second.data()); // the same window, not one opened anew
         QCOMPARE(moved->windowTitle(), QStringLiteral("Record1  (/tmp/b.rcd)"));
         QVERIFY(!ReplayWindows::find(1));
         QVERIFY(k.close(0));

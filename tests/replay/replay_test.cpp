@@ -4,6 +4,7 @@
 #include "windows/replay/RecordFile.h"
 #include "windows/replay/ReplayDrawing.h"
 #include "windows/replay/ReplayTransport.h"
+#include "windows/common/WaveRaster.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -68,6 +69,17 @@ TEST(RecordFileReader, GoodFilesFillTheContent) {
     EXPECT_EQ(c.VoltDiv, QStringLiteral("500mV"));
     EXPECT_EQ(c.Offset, QStringLiteral("-1.00V"));
     EXPECT_EQ(c.TimeDiv, QStringLiteral("1.000us"));
+    EXPECT_EQ(c.Delay, QStringLiteral("0.0000s"));
+    // The delay has five significant digits, the time per division four.
+    for (const auto& [ps, delay] : {std::pair{1234567LL, "1.2346us"}, std::pair{-2500000LL, "-2.5000us"},
+                                    std::pair{98765432100LL, "98.765ms"}}) {
+        Header h = goodHeader();
+        h.DelayPs = ps;
+        h.TimeScalePs = ps > 0 ? ps : -ps;
+        const LoadResult d = decodeRecordFile(makeRecordFile(h, codes));
+        EXPECT_EQ(d.content.Delay, QString::fromLatin1(delay)) << ps;
+        EXPECT_EQ(d.content.TimeDiv.size(), QString::fromLatin1(delay).size() - (ps < 0 ? 2 : 1)) << ps;
+    }
 
     struct Case {
         const char* what;
@@ -109,7 +121,8 @@ TEST(RecordFileReader, HostileFilesGiveTheirMessage) {
     };
     const Case cases[] = {
         {"empty file", QByteArray(), Failure::BadMagic},
-        {"header cut short", good.left(30), Failure::BadMagic},
+        {"cut inside the magic", good.left(1), Failure::BadMagic},
+        {"header cut short", good.left(30), Failure::Inflate},
         {"wrong magic", withHeader([](Header& h) { h.Magic = 0xBABB; }), Failure::BadMagic},
         {"header alone", good.left(HeaderSize), Failure::Inflate},
         {"damaged stream", damaged, Failure::Inflate},
@@ -117,12 +130,8 @@ TEST(RecordFileReader, HostileFilesGiveTheirMessage) {
         {"body beyond the limit", tooLarge, Failure::Inflate},
         {"channel CH1 off", withHeader([](Header& h) { h.CH1On = 0; }), Failure::ChannelOff},
         {"mode 1 with CH2 off", withHeader([](Header& h) { h.ChannelMode = 1; h.CH2On = 0; }), Failure::ChannelOff},
-        {"unknown channel mode", withHeader([](Header& h) { h.ChannelMode = 7; }), Failure::BadFrames},
-        {"reversed frame range", withHeader([](Header& h) { h.FirstFrameNo = 5; h.LastFrameNo = 2; }),
-         Failure::BadFrames},
         {"frame count overflows", withHeader([](Header& h) { h.FirstFrameNo = -32768; h.LastFrameNo = 32767; }),
          Failure::BadFrames},
-        {"frames beyond the body", withHeader([](Header& h) { h.LastFrameNo = 4; }), Failure::BadFrames},
     };
     for (const Case& c : cases)
         EXPECT_EQ(decodeRecordFile(c.file).failure, c.expected) << c.what;
@@ -142,6 +151,61 @@ TEST(RecordFileReader, HostileFilesGiveTheirMessage) {
     EXPECT_EQ(pipe.failure, Failure::CannotRead);
     EXPECT_FALSE(pipe.systemError.isEmpty());
     EXPECT_FALSE(fifo.opened);
+}
+
+// Files whose body is shorter than their frames, whose channel mode names no channel or whose frame
+// range is reversed open; every frame is drawn from the samples the file holds and no further.
+TEST(RecordFileReader, ShortBodiesUnknownModesAndReversedRangesOpen) {
+    const QByteArray codes = frameCodes(3);
+    auto opened = [&](auto change, const QString& before = {}) {
+        Header h = goodHeader();
+        change(h);
+        return decodeRecordFile(makeRecordFile(h, codes), 25, before);
+    };
+    const LoadResult beyond = opened([](Header& h) { h.LastFrameNo = 9; });
+    ASSERT_EQ(beyond.failure, Failure::None);
+    EXPECT_EQ(beyond.content.FrameCount, 9);
+    const LoadResult reversed = opened([](Header& h) { h.FirstFrameNo = 5; h.LastFrameNo = 2; });
+    ASSERT_EQ(reversed.failure, Failure::None);
+    EXPECT_EQ(reversed.content.FrameCount, -2);
+
+    // An unknown mode keeps the channel and the scale texts the record had; a fresh record has none.
+    const LoadResult fresh = opened([](Header& h) { h.ChannelMode = 7; });
+    ASSERT_EQ(fresh.failure, Failure::None);
+    EXPECT_TRUE(fresh.content.Channel.isEmpty());
+    RecordDoc r;
+    r.Channel = QStringLiteral("CH2");
+    r.VoltDiv = QStringLiteral("kept");
+    LoadResult kept = opened([](Header& h) { h.ChannelMode = 7; h.CH1On = 0; }, r.Channel);
+    ASSERT_EQ(kept.failure, Failure::None);
+    EXPECT_EQ(kept.content.Channel, QStringLiteral("CH2"));
+    EXPECT_EQ(kept.content.VoltDiv, QStringLiteral("2.00V")); // CH2's own scale
+    EXPECT_EQ(opened([](Header& h) { h.ChannelMode = 7; h.CH2On = 0; }, r.Channel).failure, Failure::ChannelOff);
+    LoadResult none = opened([](Header& h) { h.ChannelMode = 7; });
+    apply(std::move(none.content), QStringLiteral("/tmp/n.rcd"), r = RecordDoc{});
+    EXPECT_TRUE(r.FileLoaded);
+
+    // The replay runs over frames the body lacks and draws only what it holds.
+    for (const std::int16_t last : {std::int16_t(9), std::int16_t(2)}) {
+        SCOPED_TRACE(last);
+        RecordDoc rec;
+        rec.ColorDisplay = true;
+        rec.LoopReplay = false;
+        rec.ReplayInterval = 0.05;
+        LoadResult l = opened([&](Header& h) { h.FirstFrameNo = 5; h.LastFrameNo = last; });
+        ASSERT_EQ(l.failure, Failure::None);
+        apply(std::move(l.content), QStringLiteral("/tmp/s.rcd"), rec);
+        Replay::Controls ctl;
+        Replay::Transport t(rec, ctl);
+        QImage picture(650, 450, QImage::Format_RGB32);
+        t.draw = [&] { ReplayDrawing::DrawRecordFrame(picture, rec); };
+        t.fileLoaded();
+        for (int i = 0; i < 12; ++i) t.clicked(5); // next frame, past the samples held
+        EXPECT_GE(rec.CurrentFrame, 1);
+        t.clicked(4);
+        ReplayDrawing::DrawRecordFrame(picture, rec);
+        EXPECT_FALSE(ctl.timerOn && !rec.LoopReplay && rec.CurrentFrame >= rec.FrameCount);
+    }
 }
 
 // A record with a file of `frames` frames, ready to replay.
@@ -240,7 +304,7 @@ TEST(ReplayTransport, LoopsStepsAndStops) {
     drag.t.sliderReleased();
     EXPECT_EQ(drag.r.ReplayStatus, Replay::Playing);
     EXPECT_EQ(drag.r.CurrentFrame, 4);
-    drag.t.pause();
+    drag.t.RecordReplayPause();
     drag.t.sliderPressed();
     drag.t.sliderReleased();
     EXPECT_EQ(drag.r.ReplayStatus, Replay::Paused);
@@ -248,7 +312,7 @@ TEST(ReplayTransport, LoopsStepsAndStops) {
 
 TEST(ReplayTransport, IntervalStepsInWholeMilliseconds) {
     Harness h(3, true);
-    h.t.pause();
+    h.t.RecordReplayPause();
     h.t.intervalPressed(true);
     EXPECT_EQ(h.r.ReplayInterval, 0.051);
     std::vector<double> after;
@@ -309,7 +373,7 @@ TEST(ReplayTransport, FirstRenderBringsSheetValuesIntoRange) {
     for (int i = 0; i <= 6; ++i)
         EXPECT_FALSE(fc.playEnabled[std::size_t(i)]) << i;
     EXPECT_TRUE(fc.playEnabled[7]);
-    ft.start(); // no file: nothing
+    ft.ReplayStart(); // no file: nothing
     EXPECT_FALSE(fresh.ReplayStarted);
 }
 
@@ -362,6 +426,84 @@ TEST(ReplayDrawing, ZeroScalesAndTinyPicturesDrawWithoutMarkers) {
     ReplayDrawing::DrawRecordFrame(img, r);
     EXPECT_EQ(at(img, 100, 25 + 76), 0xffffff00u);
     EXPECT_EQ(at(img, 250, 25 + 76), 0xff000000u);
+}
+
+// With the grid 300 wide (kx = 1) a frame's trace runs over its samples 213 to 811 and no further:
+// the first segment from 213 to 214 at the left edge, then one sample a half column.
+TEST(ReplayDrawing, AFramesTraceTakesItsSamples213To811) {
+    RecordDoc r = loadedRecord(2, true);
+    r.CurrentFrame = 2;
+    const std::size_t base = RecordDoc::FrameSamples;
+    for (std::size_t k = 0; k < RecordDoc::FrameSamples; ++k) r.Samples[base + k] = 100; // y = 125
+    r.Samples[base + 212] = 0;   // y = 25: must not be drawn
+    r.Samples[base + 213] = 150; // y = 175: the first segment's lower end
+    r.Samples[base + 812] = 0;   // must not be drawn
+    r.Samples[base + 811] = 60;  // y = 85: the last point, at the right edge
+    QImage img(350, 250, QImage::Format_RGB32);
+    ReplayDrawing::DrawRecordFrame(img, r);
+    const QRgb yellow = 0xffffff00u;
+    EXPECT_EQ(at(img, 25, 150), yellow);
+    EXPECT_EQ(at(img, 25, 125), yellow);
+    EXPECT_EQ(at(img, 324, 85), yellow);
+    for (int y = 25; y < 80; ++y)
+        for (int x = 25; x < 330; ++x) ASSERT_NE(at(img, x, y), yellow) << x << "," << y;
+}
+
+// The texts below the grid stand at their places across the row; at every width the window can
+// take (its narrowest picture is 410 pixels) none runs into the next, and each is drawn whole, in a
+// smaller size of the font where its place is narrow.
+TEST(ReplayDrawing, TheTextRowKeepsEachTextInItsPlaceAtEveryWidth) {
+    RecordDoc r = loadedRecord(1, true);
+    r.VoltDiv = QStringLiteral("500mV");
+    r.Offset = QStringLiteral("-100mV");
+    r.TimeDiv = QStringLiteral("500.0us");
+    r.Delay = QStringLiteral("-12.345ms");
+    const QString texts[] = {QStringLiteral("CH1"), QStringLiteral("Volt/Div: ") + r.VoltDiv,
+                             QStringLiteral("Offset: ") + r.Offset, QStringLiteral("TimeDiv: ") + r.TimeDiv,
+                             QStringLiteral("Delay: ") + r.Delay};
+    for (const int width : {410, 450, 500, 560, 610, 700, 900}) {
+        SCOPED_TRACE(width);
+        QImage img(width, 250, QImage::Format_RGB32);
+        ReplayDrawing::DrawRecordFrame(img, r);
+        const double W = width - 50;
+        const int starts[] = {25, WaveRaster::roundPixel(25 + W * 5 / 60), WaveRaster::roundPixel(25 + W * 18 / 60),
+                              WaveRaster::roundPixel(W / 2 + 25), WaveRaster::roundPixel(25 + W * 45 / 60), width + 4};
+        const int top = 200 + 31 - 3, bottom = std::min(200 + 31 + 14, img.height() - 1);
+        for (int i = 0; i < 5; ++i) {
+            // The last columns before the next text hold none of this one.
+            for (int x = starts[i + 1] - 4; x < std::min(starts[i + 1], width); ++x)
+                for (int y = top; y <= bottom; ++y) ASSERT_EQ(at(img, x, y), 0xff000000u) << i << " " << x << "," << y;
+            // There is a size of the font at which the text fits its place whole.
+            EXPECT_LE(WaveRaster::textWidth(texts[i], false, WaveRaster::MinFitPixels), starts[i + 1] - 4 - starts[i])
+                << texts[i].toStdString();
+            int ink = 0;
+            for (int x = starts[i]; x < std::min(starts[i + 1] - 4, width); ++x)
+                for (int y = top; y <= bottom; ++y) ink += at(img, x, y) != 0xff000000u;
+            EXPECT_GT(ink, 20) << i;
+        }
+    }
+}
+
+// A text that fits its place is drawn as it is; a wider one keeps within its place.
+TEST(ReplayDrawing, AFittedTextKeepsToItsPlace) {
+    const QString text = QStringLiteral("TimeDiv: 500.0us");
+    QImage plain(200, 30, QImage::Format_RGB32), fitted(200, 30, QImage::Format_RGB32);
+    plain.fill(0xff000000u);
+    fitted.fill(0xff000000u);
+    WaveRaster::Raster(plain).text(10, 5, text, 0xffffffffu, true);
+    WaveRaster::Raster(fitted).fittedText(10, 5, text, 0xffffffffu, true, WaveRaster::textWidth(text, true));
+    EXPECT_EQ(plain, fitted);
+    for (const int room : {80, 60, 30}) {
+        fitted.fill(0xff000000u);
+        WaveRaster::Raster(fitted).fittedText(10, 5, text, 0xffffffffu, true, room);
+        int inside = 0;
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 200; ++x) {
+                if (fitted.pixel(x, y) == 0xffffffffu) ++inside;
+                if (x >= 10 + room) ASSERT_NE(fitted.pixel(x, y), 0xffffffffu) << room << " " << x;
+            }
+        EXPECT_GT(inside, 30);
+    }
 }
 
 } // namespace

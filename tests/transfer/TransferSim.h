@@ -57,7 +57,13 @@ public:
                 pty->attachToEventLoop();
             serial = std::make_unique<SerialControl>();
             QObject::connect(serial.get(), &SerialControl::OnComm, [this](int code) {
-                if (code == SerialControl::comEvReceive) DeliverReceived(*serial);
+                if (code != SerialControl::comEvReceive) return;
+                const bool pending = LinkState::ReplyPending;
+                DeliverReceived(*serial);
+                if (pending && !LinkState::ReplyPending && ++repliesTaken == hangUpAfter && pty) {
+                    sim.hungUp = true;
+                    pty->hangUp();
+                }
             });
             LinkState::MSCommObj = serial.get();
             LinkState::ScopeIOType = 2;
@@ -135,6 +141,11 @@ public:
         ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
         return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
     }
+
+    // Serial link on this thread's loop: the line hangs up as soon as the program has taken reply
+    // number hangUpAfter (1 the first), before it sends anything more. repliesTaken counts them.
+    int hangUpAfter = -1;
+    int repliesTaken = 0;
 
     LinkKind kind;
     // The simulator's own CPU time on its thread so far; read while it is paused.

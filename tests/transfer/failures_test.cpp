@@ -1,6 +1,7 @@
 // What a job does when the instrument misbehaves: blocks of the wrong size, an instrument that falls
 // silent, a parameter block out of bounds, answers of the wrong form. Each job ends within the link's
-// time-outs, reports failure and leaves its caller's results as they were.
+// time-outs, reports failure, says so once and leaves its caller's results as they were; a
+// measurement download that got its label brings the values it read, the others marked unreadable.
 #include "TransferSim.h"
 
 #include "controller/CtrlSettings.h"
@@ -11,6 +12,7 @@
 #include "transfer/TransferJobs.h"
 #include "transfer/TransferProgress.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace TransferJobs;
@@ -34,6 +36,7 @@ struct Failures : ::testing::TestWithParam<LinkKind> {
         savedLanguage = Lang::UILanguage;
         Lang::LoadCtrlLabelTable(Lang::English);
         Lang::LoadSettingWordTable(Lang::English);
+        Lang::LoadMessageText(Lang::English);
         Lang::UILanguage = Lang::English;
         CtrlState::CtrlSettings = {};
         for (auto& d : SheetState::WaveDoc)
@@ -62,13 +65,28 @@ struct Failures : ::testing::TestWithParam<LinkKind> {
         SheetState::WaveDoc[0].TriggerMode = "keep";
         SheetState::WaveDoc[0].ShowCH1 = SheetState::WaveDoc[0].ShowLA = true;
         CtrlState::CtrlSettings.TimeScale = "keep";
+        env->prompts.shown.clear();
     }
-    void expectResultsKept() {
+    void expectResultsKept(int job = 0) {
         EXPECT_EQ(DataPointCount, 77);
         EXPECT_EQ(TimeStr[1], "keep");
         EXPECT_EQ(VoltStr[1], "keep");
-        EXPECT_EQ(TransferLabel, "keep");
-        EXPECT_EQ(MeasureResults[0].Value, "keep");
+        if (job == TransferMeasureCH1) {
+            // New label, and no value of before under it: what could not be read shows as such.
+            EXPECT_TRUE(TransferResultsTaken);
+            EXPECT_NE(TransferLabel, "keep");
+            EXPECT_NE(MeasureResults[0].Value, "keep");
+            EXPECT_TRUE(std::any_of(MeasureResults.begin(), MeasureResults.end(),
+                                    [](const MeasureItem& m) { return m.Value == "*****"; }));
+        } else {
+            EXPECT_FALSE(TransferResultsTaken);
+            EXPECT_EQ(TransferLabel, "keep");
+            EXPECT_EQ(MeasureResults[0].Value, "keep");
+        }
+        // Said once: by the link when it failed (and disconnected), else by the job.
+        ASSERT_EQ(env->prompts.shown.size(), 1u);
+        const QString text = env->prompts.shown[0].text;
+        EXPECT_TRUE(text == Lang::MessageText[22] || text == Lang::MessageText[23]) << text.toStdString();
         EXPECT_EQ(SheetState::WaveDoc[0].TriggerMode, "keep");
         EXPECT_TRUE(SheetState::WaveDoc[0].CH1Data.empty());
         EXPECT_EQ(CtrlState::CtrlSettings.TimeScale, "keep");
@@ -148,7 +166,7 @@ TEST_P(Failures, InstrumentFallsSilentMidJob) {
         env->clearLogs();
         keepResults();
         EXPECT_FALSE(run(c.job));
-        expectResultsKept();
+        expectResultsKept(c.job);
         env->pause();
         ASSERT_FALSE(env->sim.log.isEmpty());
         EXPECT_TRUE(env->sim.log.last().startsWith(c.silentAt)) << env->sim.log.last().toStdString();
@@ -223,7 +241,7 @@ TEST_P(Failures, AnswersOfTheWrongForm) {
         env->clearLogs();
         keepResults();
         EXPECT_FALSE(run(c.job));
-        expectResultsKept();
+        expectResultsKept(c.job);
         env->settle();
         env->model = Sim::installTransfer(env->sim);
     }

@@ -154,10 +154,10 @@ private Q_SLOTS:
         if (QTest::currentTestFailed()) return;
         const int y0 = window->ChkCH[0]->y();
         QVERIFY(!window->ChkCH[3]->isHidden());
-        WaveWindows::SetLAVisible(false);
+        WaveWindows::PlaceLABoxes(false);
         QVERIFY(window->ChkCH[3]->isHidden() && !window->ChkCH[3]->isEnabled());
         QCOMPARE(window->ChkCH[2]->y() - y0, TwipsToPixels(720));
-        WaveWindows::SetLAVisible(true);
+        WaveWindows::PlaceLABoxes(true);
         QVERIFY(!window->ChkCH[3]->isHidden());
         QCOMPARE(window->ChkCH[2]->y() - y0, TwipsToPixels(480));
     }

@@ -18,6 +18,7 @@
 #include <QGuiApplication>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -116,7 +117,10 @@ void viewerScenes() {
                     Wfm::applyWfm(d, std::move(r.contents), QStringLiteral("scene.wfm"));
                     d.ColorDisplay = colour;
                     d.GridOn = true;
-                    MemWavePipeline::RecomputeDisplay(d, MemWavePipeline::All);
+                    if (!MemWavePipeline::RecomputeDisplay(d, MemWavePipeline::All)) {
+                        std::fprintf(stderr, "viewer record %s: the native libraries did not load\n", name);
+                        std::exit(1);
+                    }
                     MemWaveDraw::Cursors c;
                     c.XShown = c.YShown = cursors;
                     c.X1 = 75 * zoom;

@@ -86,7 +86,7 @@ std::vector<Chunk> SimInstrument::handleLine(const QString& line) {
         bytes.truncate(misbehave.stopAfterBytes);
     if (misbehave.paceBaud > 0) {
         // A slow line: pieces of a few bytes, each due when the line has carried it.
-        constexpr qsizetype piece = 8;
+        const qsizetype piece = std::max(1, misbehave.pacePiece);
         const double msPerByte = 10000.0 / (double(misbehave.paceBaud) * std::max(1, misbehave.paceSpeedUp));
         qint64 sentMs = 0;
         for (qsizetype at = 0; at < bytes.size(); at += piece) {

@@ -87,6 +87,7 @@ public:
         int hangUpAfter = -1;          // >= 0: that many answers go out, then hangUp
         int paceBaud = 0;              // > 0: answers go out at this line rate, ten bits a byte
         int paceSpeedUp = 1;           // the pace runs this many times faster (tests scale ticks alike)
+        int pacePiece = 8;             // bytes per piece of a paced answer (1: byte by byte, as a line)
         QString foreignIdentification; // non-empty: the *IDN? answer
     } misbehave;
     // Set when a hang-up happened; the carrier (SimPty) closes its side.

@@ -25,21 +25,26 @@ struct Glyph {
 // One-bit glyphs rendered once per character and weight; the picture draws on the UI thread only.
 class GlyphCache {
 public:
-    const Glyph& get(char16_t c, bool bold) {
-        if (c < 128) { // the texts are mostly ASCII: a plain table
+    const Glyph& get(char16_t c, bool bold, int pixels = FontPixels) {
+        if (c < 128 && pixels == FontPixels) { // the texts are mostly ASCII: a plain table
             std::unique_ptr<Glyph>& slot = ascii_[bold ? 1 : 0][c];
-            if (!slot) slot = std::make_unique<Glyph>(render(c, bold));
+            if (!slot) slot = std::make_unique<Glyph>(render(c, bold, pixels));
             return *slot;
         }
-        const std::uint32_t key = std::uint32_t(c) | (bold ? 0x10000u : 0u);
+        const std::uint64_t key = std::uint64_t(c) | (bold ? 0x10000u : 0u) | (std::uint64_t(pixels) << 17);
         auto it = glyphs_.find(key);
         if (it != glyphs_.end()) return it->second;
-        return glyphs_.emplace(key, render(c, bold)).first->second;
+        return glyphs_.emplace(key, render(c, bold, pixels)).first->second;
+    }
+    int ascent(bool bold, int pixels) {
+        int& a = ascents_[bold ? 1 : 0][std::clamp(pixels, 0, FontPixels)];
+        if (a == 0) a = QFontMetrics(pictureFont(bold, pixels)).ascent() + 1;
+        return a - 1;
     }
 
 private:
-    static Glyph render(char16_t c, bool bold) {
-        const QFont font = pictureFont(bold);
+    static Glyph render(char16_t c, bool bold, int pixels) {
+        const QFont font = pictureFont(bold, pixels);
         const QFontMetrics fm(font);
         const QString s(QChar{c});
         Glyph g;
@@ -68,7 +73,8 @@ private:
     }
 
     std::unique_ptr<Glyph> ascii_[2][128];
-    std::unordered_map<std::uint32_t, Glyph> glyphs_;
+    std::unordered_map<std::uint64_t, Glyph> glyphs_;
+    int ascents_[2][FontPixels + 1] = {};
 };
 
 GlyphCache& glyphCache() {
@@ -172,9 +178,9 @@ bool clip(double& x1, double& y1, double& x2, double& y2, double xlo, double ylo
 
 } // namespace
 
-QFont pictureFont(bool bold) {
+QFont pictureFont(bool bold, int pixels) {
     QFont f(QStringLiteral("DejaVu Sans"));
-    f.setPixelSize(11);
+    f.setPixelSize(pixels);
     f.setBold(bold);
     f.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::PreferDefault));
     f.setHintingPreference(QFont::PreferFullHinting);
@@ -299,19 +305,41 @@ void Raster::widePoint(double x, double y, QRgb colour) {
 }
 
 void Raster::text(int x, int y, const QString& s, QRgb colour, bool bold) {
+    glyphs(x, y, s, colour, bold, FontPixels, w_);
+}
+
+void Raster::glyphs(int x, int y, const QString& s, QRgb colour, bool bold, int pixels, int right) {
     if (y > h_ || y < -64) return;
+    right = std::min(right, w_);
     for (QChar c : s) {
-        if (x >= w_) return;
-        const Glyph& g = glyphCache().get(c.unicode(), bold);
-        if (x + g.minX >= 0 && x + g.maxX < w_ && y + g.minY >= 0 && y + g.maxY < h_) {
+        if (x >= right) return;
+        const Glyph& g = glyphCache().get(c.unicode(), bold, pixels);
+        if (x + g.minX >= 0 && x + g.maxX < right && y + g.minY >= 0 && y + g.maxY < h_) {
             for (const auto& [dx, dy] : g.pixels)
                 reinterpret_cast<std::uint32_t*>(bits_ + std::ptrdiff_t(y + dy) * stride_)[x + dx] = colour;
         } else {
             for (const auto& [dx, dy] : g.pixels)
-                pixel(x + dx, y + dy, colour);
+                if (x + dx < right) pixel(x + dx, y + dy, colour);
         }
         x += g.advance;
     }
+}
+
+void Raster::fittedText(int x, int y, const QString& s, QRgb colour, bool bold, int width) {
+    // Trailing blanks need no room.
+    qsizetype shown = s.size();
+    while (shown > 0 && s[shown - 1] == QLatin1Char(' ')) --shown;
+    const QString ink = s.first(shown);
+    // Smaller sizes first; a bold text that is still too wide then drops its bold.
+    int pixels = FontPixels;
+    while (pixels > MinFitPixels && textWidth(ink, bold, pixels) > width) --pixels;
+    if (bold && textWidth(ink, true, pixels) > width) {
+        bold = false;
+        for (pixels = FontPixels; pixels > MinFitPixels && textWidth(ink, false, pixels) > width;) --pixels;
+    }
+    // The smaller text keeps the line's baseline.
+    const int drop = glyphCache().ascent(bold, FontPixels) - glyphCache().ascent(bold, pixels);
+    glyphs(x, y + drop, s, colour, bold, pixels, x + std::max(width, 0));
 }
 
 bool Raster::shapedText(int x, int baseline, const QString& s, QRgb colour, bool bold) {
@@ -323,9 +351,13 @@ bool Raster::shapedText(int x, int baseline, const QString& s, QRgb colour, bool
 }
 
 int textWidth(const QString& s, bool bold) {
+    return textWidth(s, bold, FontPixels);
+}
+
+int textWidth(const QString& s, bool bold, int pixels) {
     int w = 0;
     for (QChar c : s)
-        w += glyphCache().get(c.unicode(), bold).advance;
+        w += glyphCache().get(c.unicode(), bold, pixels).advance;
     return w;
 }
 

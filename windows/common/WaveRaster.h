@@ -73,12 +73,17 @@ public:
     // baseline's left end at (x, baseline). False, with nothing written, for a text whose pixels
     // are not all set or clear: the caller draws it with a painter.
     bool shapedText(int x, int baseline, const QString& s, QRgb colour, bool bold);
+    // The glyph text within a slot of width pixels from x: a text wider than its slot is drawn in
+    // a smaller size of the picture font (on the same baseline, down to MinFitPixels; a bold one
+    // then without bold), and what is still wider is cut at the slot's end.
+    void fittedText(int x, int y, const QString& s, QRgb colour, bool bold, int width);
     // Axis-parallel runs in whole pixels, both ends included, clipped to the picture.
     void hline(int x1, int x2, int y, QRgb colour);
     void vline(int x, int y1, int y2, QRgb colour);
 
 private:
     void columnRun(int x, int lo, int hi, QRgb colour); // lo..hi inside, lo <= hi
+    void glyphs(int x, int y, const QString& s, QRgb colour, bool bold, int pixels, int right);
 
     QImage& image_;
     uchar* bits_;
@@ -119,12 +124,17 @@ private:
     int runAt = 0, runLo = 0, runHi = -1;
 };
 
-// The width in pixels of a text in the picture font.
-int textWidth(const QString& s, bool bold);
+// The picture font's size, and the smallest size a fitted text is drawn in, in pixels.
+constexpr int FontPixels = 11;
+constexpr int MinFitPixels = 8;
 
-// The hinted picture font of the glyph texts, and the plain one of the shaped texts: DejaVu Sans
-// at 11 pixels without antialiasing.
-QFont pictureFont(bool bold);
+// The width in pixels of a text in the picture font (or in a size of it).
+int textWidth(const QString& s, bool bold);
+int textWidth(const QString& s, bool bold, int pixels);
+
+// The hinted picture font of the glyph texts (in a size), and the plain one of the shaped texts:
+// DejaVu Sans at 11 pixels without antialiasing.
+QFont pictureFont(bool bold, int pixels = FontPixels);
 const QFont& shapedFont(bool bold);
 int shapedAscent(bool bold);
 

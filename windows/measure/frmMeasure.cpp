@@ -201,8 +201,10 @@ void frmMeasure::LoadMeasure() {
     const bool ok = TransferState::RunTransferJob(job, TransferState::CaptionFor(job));
     if (!self) return;
     const int index = slotIndex();
-    // A failed job leaves the record, its display and the sheet's modified flag as they were.
-    if (ok && index >= 0) {
+    // A job that failed before its label was read leaves the record, its display and the sheet's
+    // modified flag as they were; one that failed later brings its values, the unreadable ones
+    // marked as such (the job has said that a value could not be read).
+    if ((ok || TransferState::TransferResultsTaken) && index >= 0) {
         MeasureDoc& doc = SheetState::MeasureDoc[std::size_t(index)];
         doc.DataLoaded = true;
         SheetState::DataSheetModified = true;

@@ -17,18 +17,55 @@ std::int32_t roundHalfEven(double v) {
     return std::int32_t(std::nearbyint(v));
 }
 
-// Decimals that keep adjacent times apart: the spread of the times over one sample period, plus a
-// digit, and at least the usual two.
-int decimalsFor(double middle, double period, std::int32_t half, std::int32_t rows) {
-    if (rows < 2 || !(period > 0)) return 2;
-    const double ends = std::max(std::abs(middle - half * period), std::abs(middle + (rows - 1 - half) * period));
-    const double spread = ends / period;
-    if (!(spread > 1)) return 2;
-    return std::clamp(int(std::ceil(std::log10(spread) - 1e-9)) + 1, 2, 15);
-}
-
 void appendTime(std::string& out, double t, int decimals) {
     AppendScientific(out, t, decimals, !(t < 1));
+}
+
+// The time of row k as written: held in single precision in the usual two-decimal form; where more
+// decimals are needed, their digits come from the double.
+double rowTime(double middle, double period, std::int32_t half, std::int32_t k, int decimals) {
+    const double t = middle + double(k - half) * period;
+    const float single = float(t);
+    // A time beyond single precision (a rate next to zero) keeps the double rather than turn infinite.
+    return decimals <= 2 && std::isfinite(single) ? double(single) : t;
+}
+
+// Whether every two adjacent rows' times differ at this many decimals. Rows can meet only where the
+// last decimal's step exceeds the period, that is at times of at least period x 10^(decimals - 1);
+// those rows lie at the ends of the column, so they are compared from the ends inwards and the first
+// meeting ends the search.
+bool timesSeparate(double middle, double period, std::int32_t half, std::int32_t rows, int decimals) {
+    const double reach = period * std::pow(10.0, decimals - 1);
+    std::string a, b;
+    auto text = [&](std::string& s, std::int32_t k) {
+        s.clear();
+        appendTime(s, rowTime(middle, period, half, k, decimals), decimals);
+    };
+    auto far = [&](std::int32_t k) { return std::abs(middle + double(k - half) * period) >= reach; };
+    std::int32_t k = 0;
+    text(a, 0);
+    for (; k + 1 < rows && (far(k) || far(k + 1)); ++k) {
+        text(b, k + 1);
+        if (a == b) return false;
+        a.swap(b);
+    }
+    std::int32_t j = rows - 1;
+    text(a, j);
+    for (; j - 1 > k && (far(j) || far(j - 1)); --j) {
+        text(b, j - 1);
+        if (a == b) return false;
+        a.swap(b);
+    }
+    return true;
+}
+
+// The decimals of a time column: the usual two wherever they keep every two adjacent rows apart,
+// else the fewest that do.
+int decimalsFor(double middle, double period, std::int32_t half, std::int32_t rows) {
+    if (rows < 2 || !(period > 0) || !std::isfinite(middle)) return 2;
+    for (int d = 2; d < 15; ++d)
+        if (timesSeparate(middle, period, half, rows, d)) return d;
+    return 15;
 }
 
 void appendVolt(std::string& out, float v) {
@@ -88,7 +125,9 @@ PlanResult MakePlan(const MemWaveDoc& d) {
         p.middle1 = d.CH1AcqDelay;
         p.half1 = roundHalfEven(std::max(d.CH1Points, 0) / 2.0);
         if (p.ch2) {
-            p.period2 = 1.0 / double(d.CH2SampleRate);
+            // Held in single precision, unless a rate next to zero puts it beyond that range.
+            const float single = float(1.0 / double(d.CH2SampleRate));
+            p.period2 = std::isfinite(single) ? double(single) : 1.0 / double(d.CH2SampleRate);
             p.middle2 = d.CH2AcqDelay;
             // The CH2 times count from CH2's own middle sample.
             p.half2 = roundHalfEven(std::max(d.CH2Points, 0) / 2.0);
@@ -132,7 +171,7 @@ std::string HeaderLines(const Plan& p) {
 
 void AppendRows(const Plan& p, const MemWaveDoc& d, std::int32_t from, std::int32_t to, std::string& out) {
     for (std::int32_t k = from; k < to; ++k) {
-        appendTime(out, p.middle1 + double(k - p.half1) * p.period1, p.timeDecimals1);
+        appendTime(out, rowTime(p.middle1, p.period1, p.half1, k, p.timeDecimals1), p.timeDecimals1);
         if (p.ch1) {
             out += ',';
             if (k < p.ch1Rows) appendVolt(out, voltOf(d.CH1Data[size_t(k)], p.base1, p.voltDiv1));
@@ -141,7 +180,8 @@ void AppendRows(const Plan& p, const MemWaveDoc& d, std::int32_t from, std::int3
             // A channel whose samples ran out leaves its fields empty.
             if (p.alternation) {
                 out += ',';
-                if (k < p.ch2Rows) appendTime(out, p.middle2 + double(k - p.half2) * p.period2, p.timeDecimals2);
+                if (k < p.ch2Rows)
+                    appendTime(out, rowTime(p.middle2, p.period2, p.half2, k, p.timeDecimals2), p.timeDecimals2);
             }
             out += ',';
             if (k < p.ch2Rows) appendVolt(out, voltOf(d.CH2Data[size_t(k)], p.base2, p.voltDiv2));

@@ -636,12 +636,12 @@ void DrawOSC(QImage& picture, const MemWaveDoc& d, double z) {
 std::vector<ReadoutLine> cursorReadouts(const MemWaveDoc& d, const Cursors& c, double z) {
     std::vector<ReadoutLine> lines;
     if (!d.CH1Present && !d.CH2Present && !d.LAPresent) return lines;
-    const bool colour = d.ColorDisplay;
-    // In black and white the read-outs are black, so they stay readable on the white picture.
-    const CursorGdi gdi = InitCursorGdi(true);
-    const QColor xColour = colour ? QColor(gdi.CursorTimeTextColor) : Black;
-    const QColor ch1Colour = colour ? QColor(gdi.CursorCH1TextColor) : Black;
-    const QColor ch2Colour = colour ? QColor(gdi.CursorCH2TextColor) : Black;
+    // The cursor layer's text colours of the display mode (light grey in black and white, as in the
+    // waveform window).
+    const CursorGdi gdi = InitCursorGdi(d.ColorDisplay);
+    const QColor xColour(gdi.CursorTimeTextColor);
+    const QColor ch1Colour(gdi.CursorCH1TextColor);
+    const QColor ch2Colour(gdi.CursorCH2TextColor);
     const int x = px(300 * z - 115);
     int y = 5;
     auto next = [&](const QColor& col, const QString& text) {

@@ -112,16 +112,38 @@ bool ComputeAnalogWindows(MemWaveDoc& d) {
     return true;
 }
 
+std::int32_t laWindowCount(const MemWaveDoc& doc) {
+    return std::clamp(doc.Points, 0, MemWaveDoc::LAWordLimit);
+}
+
 bool ComputeLAWindow(MemWaveDoc& d) {
     const float rate = d.AcqTimeDiv <= 0.0000002 ? 200000000.0f : d.SampleRate;
     NativeLibs::ScreenWindow w;
-    if (!window(rate, laSampleCount(d), d.Delay, d.AcqDelay, d.TimeDiv, w)) return false;
+    if (!window(rate, laWindowCount(d), d.Delay, d.AcqDelay, d.TimeDiv, w)) return false;
     d.LAFirstIndex = w.firstIndex;
     d.LALastIndex = w.lastIndex;
     d.LAFirstEdge = w.firstEdge;
     d.LALastEdge = w.lastEdge;
     d.Para.LAPointFirst = w.firstCol;
     d.Para.LAPointLast = w.lastCol;
+    // The window is placed as over 524288 words while a longer memory's block holds fewer (Points /
+    // 2): the columns past the last word held are cut off, at the density of the whole window, so
+    // they draw no level rather than words the instrument never recorded.
+    const std::int32_t held = laSampleCount(d);
+    const std::int16_t first = w.firstCol, last = w.lastCol;
+    if (d.LALastIndex >= held && d.LAFirstIndex >= 0 && columnsValid(first, last)) {
+        if (d.LAFirstIndex >= held) {
+            d.Para.LAPointFirst = -1;
+            d.Para.LAPointLast = -2;
+            return true;
+        }
+        const std::int64_t words = std::int64_t(d.LALastIndex) - d.LAFirstIndex + 1;
+        const std::int64_t kept = held - d.LAFirstIndex;
+        const auto cut = std::int16_t(first + std::max<std::int64_t>(kept * (last - first + 1) / words, 1) - 1);
+        d.LALastIndex = held - 1;
+        d.Para.LAPointLast = cut;
+        d.LALastEdge = std::min(d.LALastEdge, cut);
+    }
     return true;
 }
 

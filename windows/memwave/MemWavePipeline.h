@@ -28,6 +28,8 @@ Zoomed ZoomLAData(MemWaveDoc& doc);
 
 // Logic-analyser words the record holds and the zoom may show: the block's words, at most 524288.
 std::int32_t laSampleCount(const MemWaveDoc& doc);
+// The samples the logic-analyser window is placed over: the points, at most 524288.
+std::int32_t laWindowCount(const MemWaveDoc& doc);
 
 bool isAlternation(const MemWaveDoc& doc);
 

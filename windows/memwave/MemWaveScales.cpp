@@ -80,7 +80,7 @@ Readouts ShowMemWaveScales(const MemWaveDoc& d) {
     return r;
 }
 
-QString StepSpin(MemWaveDoc& doc, SpinScale scale, int direction) {
+QString StepSpin(MemWaveDoc& doc, SpinScale scale, int direction, bool firstStep) {
     const auto step = std::int16_t(direction);
     switch (scale) {
     case SpinCH1Div:
@@ -90,7 +90,7 @@ QString StepSpin(MemWaveDoc& doc, SpinScale scale, int direction) {
         float& offset = ch1 ? doc.CH1Offset : doc.CH2Offset;
         const float old = div;
         if (const auto stepped = StepVoltDiv(div, step)) div = *stepped;
-        if (old != 0) offset = float(double(div) * offset / old);
+        if (firstStep && old != 0) offset = float(double(div) * offset / old);
         return voltText(div);
     }
     case SpinTimeDiv:

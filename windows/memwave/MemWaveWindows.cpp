@@ -1,5 +1,6 @@
 #include "windows/memwave/MemWaveWindows.h"
 
+#include "sheet/Documents.h"
 #include "sheet/SheetState.h"
 #include "windows/memwave/frmOpenWaveform.h"
 #include "windows/memwave/frmPrgressSave.h"
@@ -54,8 +55,18 @@ DocWindowKind Kind() {
     DocWindowKind k;
     k.open = [](int index, bool fresh) -> QWidget* { return open(index, fresh); };
     k.find = [](int index) -> QWidget* { return find(index); };
-    // The Data Browser closes the windows of both slots and opens the moved record's window again.
-    k.retag = [](int, int) {};
+    // A removal moved the record of from down to to: its window goes with it and loads itself again
+    // for it, in its place on the screen.
+    k.retag = [](int from, int to) {
+        if (!valid(from) || !valid(to) || from == to) return;
+        frmOpenWaveform* w = find(from);
+        MemWaveForms[size_t(from)] = nullptr;
+        if (!w) return;
+        MemWaveForms[size_t(to)] = w;
+        w->setIndex(to);
+        DocWindows::setCaption(w, Documents::caption(DocKind::MemWave, to));
+        w->Form_Load();
+    };
     k.close = [](int index) { return close(index); };
     k.retranslate = [](int) {};
     k.busy = [] { return busy(); };

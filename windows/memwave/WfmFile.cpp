@@ -71,14 +71,6 @@ float f32(const std::uint8_t* b, int off) {
     return std::bit_cast<float>(std::uint32_t(i32(b, off)));
 }
 
-std::int64_t ps(std::int32_t low, std::int32_t high) {
-    return std::int64_t(std::uint64_t(std::uint32_t(high)) << 32 | std::uint32_t(low));
-}
-
-bool positiveRate(float rate) {
-    return std::isfinite(rate) && rate > 0;
-}
-
 // Reads count bytes at pos of a file held in memory or on disk.
 struct MemorySource {
     std::span<const std::uint8_t> file;
@@ -237,17 +229,8 @@ Error planBlocks(const Header& h, std::int64_t fileSize, BlockPlan& plan) {
     const std::int64_t n1 = h.points;
     const std::int64_t n2 = alt ? h.ch2Points : h.points;
     if (n1 < 0 || n2 < 0) return Error::Format;
-    // Scales and rates a shown block is drawn and exported with must be usable.
-    if (ch1 && (h.ch1VoltDivUv <= 0 || h.ch1AcqVoltDivUv <= 0)) return Error::Format;
-    if (ch2 && (h.ch2VoltDivUv <= 0 || h.ch2AcqVoltDivUv <= 0)) return Error::Format;
-    if (alt) {
-        if (ch1 && (!positiveRate(h.rate) || ps(h.timeDivLow, h.timeDivHigh) <= 0)) return Error::Format;
-        if (ch2 && (!positiveRate(h.ch2Rate) || ps(h.ch2TimeDivLow, h.ch2TimeDivHigh) <= 0)) return Error::Format;
-    } else if ((ch1 || ch2 || la) && (!positiveRate(h.rate) || ps(h.timeDivLow, h.timeDivHigh) <= 0)) {
-        return Error::Format;
-    }
-    if (la && (h.laChannel > 15 || std::any_of(h.laSlots.begin(), h.laSlots.end(), [](auto s) { return s > 15; })))
-        return Error::Format;
+    // Scales, rates, slots and the channel byte are taken as they stand: the zoom and the drawing
+    // bound what they do with them (a zero scale draws nothing where it would divide).
 
     std::int64_t pos = h.size() + SkippedBytes;
     auto place = [&](std::int64_t count, std::int64_t& offset, std::int64_t& stored) {

@@ -478,13 +478,13 @@ void frmOpenWaveform::SpinPress(SpinCode code, std::int16_t step) {
     SheetState::DataSheetModified = true;
     spinCode = code;
     spinStep = step;
-    applySpinStep();
+    applySpinStep(true);
     Timer2.start(200);
 }
 
-void frmOpenWaveform::applySpinStep() {
+void frmOpenWaveform::applySpinStep(bool firstStep) {
     QLineEdit* boxes[] = {txtCH1Div, txtCH2Div, txtTimeDiv, txtCH1TimeDiv, txtCH2TimeDiv};
-    boxes[spinCode]->setText(MemWaveScales::StepSpin(doc(), spinCode, spinStep));
+    boxes[spinCode]->setText(MemWaveScales::StepSpin(doc(), spinCode, spinStep, firstStep));
 }
 
 void frmOpenWaveform::Timer2_Timer() {
@@ -492,7 +492,7 @@ void frmOpenWaveform::Timer2_Timer() {
         Timer2.stop();
         return;
     }
-    applySpinStep();
+    applySpinStep(false);
     if (!recompute(MemWaveScales::SpinSelector(spinCode))) {
         // The failure's message box may have taken the button's release: the repeat ends here
         // rather than stepping the scale unseen.

@@ -135,7 +135,7 @@ private:
     void ArrangeMemWaveScales();
     void CursorInit();
     bool recompute(std::uint8_t which);
-    void applySpinStep();
+    void applySpinStep(bool firstStep);
     void printOrPreview(bool print);
     void ensurePictureImage();
     void setPointer(MemWaveMouse::Pointer p);

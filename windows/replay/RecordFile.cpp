@@ -72,31 +72,26 @@ QByteArray encodeHeader(const Header& h) {
     return out;
 }
 
-LoadResult parseRecordData(const Header& h, QByteArrayView body, int zeroRow) {
+LoadResult ParseRecordData(const Header& h, QByteArrayView body, int zeroRow, const QString& channelBefore) {
     LoadResult r;
-    // A channel mode the file format does not know names no channel; keeping the channel of the
-    // file loaded before would label this one with another recording's channel and scales.
-    QString channel;
+    // A channel mode the format does not know leaves the channel the record had (none in a fresh one).
+    QString channel = channelBefore;
     if (h.ChannelMode == 0)
         channel = QStringLiteral("CH1");
     else if (h.ChannelMode == 1)
         channel = QStringLiteral("CH2");
     else if (h.ChannelMode == 2)
         channel = h.ChannelSelect == 0 ? QStringLiteral("CH1") : QStringLiteral("CH2");
-    else {
-        r.failure = Failure::BadFrames;
-        return r;
-    }
     const bool ch1 = channel == QLatin1String("CH1");
-    if ((ch1 && h.CH1On == 0) || (!ch1 && h.CH2On == 0)) {
+    const bool ch2 = channel == QLatin1String("CH2");
+    if ((ch1 && h.CH1On == 0) || (ch2 && h.CH2On == 0)) {
         r.failure = Failure::ChannelOff;
         return r;
     }
-    // The frame range must name at least one frame, and every frame must lie inside the body, so no
-    // frame is drawn from samples the file does not hold.
+    // The frame count is not held against the body (every reader of the samples bounds its reads by
+    // the array) and may be below 1; only one that overflows its 16 bits abandons the load.
     const std::int32_t frames = std::int32_t(h.LastFrameNo) - std::int32_t(h.FirstFrameNo) + 1;
-    if (frames < 1 || frames > 32767 ||
-        std::int64_t(frames) * RecordDoc::FrameSamples > std::int64_t(body.size())) {
+    if (frames < -32768 || frames > 32767) {
         r.failure = Failure::BadFrames;
         return r;
     }
@@ -107,9 +102,12 @@ LoadResult parseRecordData(const Header& h, QByteArrayView body, int zeroRow) {
     for (qsizetype j = 0; j < body.size(); ++j)
         c.Samples[std::size_t(j)] = std::int16_t(std::clamp<int>(b[j], zeroRow, zeroRow + 199) - zeroRow);
     c.Channel = channel;
-    const double scale = double(ch1 ? h.CH1ScaleUv : h.CH2ScaleUv) / 1000000.0;
-    c.VoltDiv = voltText(scale);
-    c.Offset = voltText(RowsToValue(ch1 ? h.CH1PositionRows : h.CH2PositionRows, float(scale)));
+    if (ch1 || ch2) {
+        const double scale = double(ch1 ? h.CH1ScaleUv : h.CH2ScaleUv) / 1000000.0;
+        c.VoltDiv = voltText(scale);
+        c.Offset = voltText(RowsToValue(ch1 ? h.CH1PositionRows : h.CH2PositionRows, float(scale)));
+        c.ScalesRead = true;
+    }
     const auto ps = [](std::int64_t v) {
         return PsToSeconds(std::int32_t(std::uint32_t(std::uint64_t(v) & 0xFFFFFFFFu)), std::int32_t(v >> 32));
     };
@@ -120,15 +118,19 @@ LoadResult parseRecordData(const Header& h, QByteArrayView body, int zeroRow) {
     return r;
 }
 
-LoadResult decodeRecordFile(QByteArrayView file, int zeroRow) {
+LoadResult decodeRecordFile(QByteArrayView file, int zeroRow, const QString& channelBefore) {
     LoadResult r;
     const QByteArrayView held = file.first(std::min<qsizetype>(file.size(), MaxBytes));
-    const auto header = decodeHeader(held);
+    // A file cut inside its header reads as zeros past its end: with its magic whole it has no body
+    // to inflate.
+    QByteArray head(HeaderSize, '\0');
+    std::copy_n(held.data(), std::min<qsizetype>(held.size(), HeaderSize), head.data());
+    const auto header = decodeHeader(head);
     if (!header || header->Magic != Magic) {
         r.failure = Failure::BadMagic;
         return r;
     }
-    const QByteArrayView packed = held.sliced(HeaderSize);
+    const QByteArrayView packed = held.size() > HeaderSize ? held.sliced(HeaderSize) : QByteArrayView();
     if (packed.isEmpty()) {
         r.failure = Failure::Inflate;
         return r;
@@ -142,11 +144,11 @@ LoadResult decodeRecordFile(QByteArrayView file, int zeroRow) {
         r.failure = Failure::Inflate;
         return r;
     }
-    return parseRecordData(*header, QByteArrayView(reinterpret_cast<const char*>(body.get()), qsizetype(length)),
-                           zeroRow);
+    return ParseRecordData(*header, QByteArrayView(reinterpret_cast<const char*>(body.get()), qsizetype(length)),
+                           zeroRow, channelBefore);
 }
 
-LoadResult loadRecordFile(const QString& path, int zeroRow) {
+LoadResult loadRecordFile(const QString& path, int zeroRow, const QString& channelBefore) {
     QFile f;
     LoadResult r;
     if (!OpenDocumentFile(f, path, QIODevice::ReadOnly, r.systemError)) {
@@ -159,7 +161,7 @@ LoadResult loadRecordFile(const QString& path, int zeroRow) {
         r.systemError = f.errorString();
         return r;
     }
-    return decodeRecordFile(bytes, zeroRow);
+    return decodeRecordFile(bytes, zeroRow, channelBefore);
 }
 
 int messageEntry(Failure f) {
@@ -179,8 +181,10 @@ int messageEntry(Failure f) {
 void apply(Content&& c, const QString& path, RecordDoc& record) {
     record.Samples = std::move(c.Samples);
     record.Channel = c.Channel;
-    record.VoltDiv = c.VoltDiv;
-    record.Offset = c.Offset;
+    if (c.ScalesRead) {
+        record.VoltDiv = c.VoltDiv;
+        record.Offset = c.Offset;
+    }
     record.TimeDiv = c.TimeDiv;
     record.Delay = c.Delay;
     record.FirstFrame = c.FirstFrame;

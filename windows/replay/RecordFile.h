@@ -1,7 +1,7 @@
 #pragma once
 // The recording file (*.rcd) the instrument writes: a 56-byte little-endian header and one zlib
-// stream of one-byte screen rows, 1024 a frame. Read only; every count and size is checked against
-// the file and the inflated body before anything is allocated or copied.
+// stream of one-byte screen rows, 1024 a frame. Read only; the body is inflated within a fixed limit
+// and every reader of the samples bounds its reads by the array.
 #include "sheet/Records.h"
 
 #include <QByteArrayView>
@@ -44,6 +44,7 @@ struct Content {
     std::vector<std::int16_t> Samples; // rows 0..199, one entry past the samples holding 0
     QString Channel;
     QString VoltDiv, Offset, TimeDiv, Delay;
+    bool ScalesRead = false; // false: no known channel, the record keeps its scale texts
     std::int16_t FirstFrame = 1;
     std::int16_t FrameCount = 0;
 };
@@ -54,8 +55,7 @@ enum class Failure {
     BadMagic,   // MessageText 27
     Inflate,    // the body does not inflate, inflates to nothing or beyond the limit: MessageText 25
     ChannelOff, // the recorded channel is marked off: MessageText 26
-    BadFrames,  // no known channel, a frame range that is reversed, overflows or lies beyond the
-                // body: MessageText 27
+    BadFrames,  // a frame count that overflows its 16 bits: MessageText 27
 };
 
 struct LoadResult {
@@ -65,11 +65,13 @@ struct LoadResult {
 };
 
 // Turns a header and an inflated body into record content (rows clamped to zeroRow..zeroRow + 199).
-LoadResult parseRecordData(const Header& header, QByteArrayView body, int zeroRow = 25);
+// channelBefore is the record's channel, kept when the header names none.
+LoadResult ParseRecordData(const Header& header, QByteArrayView body, int zeroRow = 25,
+                           const QString& channelBefore = {});
 // The whole road from the file's bytes (at most MaxBytes of them are used).
-LoadResult decodeRecordFile(QByteArrayView file, int zeroRow = 25);
+LoadResult decodeRecordFile(QByteArrayView file, int zeroRow = 25, const QString& channelBefore = {});
 // Reads path (at most MaxBytes) and decodes it.
-LoadResult loadRecordFile(const QString& path, int zeroRow = 25);
+LoadResult loadRecordFile(const QString& path, int zeroRow = 25, const QString& channelBefore = {});
 
 // The MessageText entry of a failure; -1 for None and CannotRead.
 int messageEntry(Failure f);

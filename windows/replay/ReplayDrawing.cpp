@@ -47,14 +47,31 @@ struct Pen {
     }
     // Text with its top-left corner at (x, y).
     void text(double x, double y, const QString& s) { r.text(px(x), px(y), s, colour, bold); }
+    // The same, kept within its slot up to x = end.
+    void text(double x, double y, const QString& s, int end) {
+        r.fittedText(px(x), px(y), s, colour, bold, end - px(x));
+    }
 };
 
 struct Geometry {
     double W, H;
+    int pictureWidth;
 };
 
 Geometry geometry(const QImage& picture) {
-    return {double(picture.width()) - 50, double(picture.height()) - 50};
+    return {double(picture.width()) - 50, double(picture.height()) - 50, picture.width()};
+}
+
+// The texts below the grid stand at fixed places across the row; each keeps to its slot, which ends
+// a few pixels before the next text (the last one at the picture's edge), so none runs into another
+// at any width of the window.
+constexpr int SlotGap = 4;
+struct TextRow {
+    int channel, voltDiv, offset, timeDiv, delay, end;
+};
+TextRow textRow(const Geometry& g) {
+    const double W = g.W;
+    return {25, px(25 + W * 5 / 60), px(25 + W * 18 / 60), px(W / 2 + 25), px(25 + W * 45 / 60), g.pictureWidth + SlotGap};
 }
 
 void screen(Pen& pen, const Geometry& g, bool colour) {
@@ -119,9 +136,9 @@ void screen(Pen& pen, const Geometry& g, bool colour) {
     pen.bold = false;
 }
 
-void channelInfo(Pen& pen, const Geometry& g, QRgb colour, const QString& channel, const QString& offset,
-                 const QString& voltDiv) {
-    const double W = g.W, H = g.H;
+void DrawRecordChannelInfo(Pen& pen, const Geometry& g, QRgb colour, const QString& channel, const QString& offset,
+                           const QString& voltDiv) {
+    const double H = g.H;
     const double o = ParseVolt(offset), v = ParseVolt(voltDiv);
     pen.colour = colour;
     const bool ch1 = channel == QLatin1String("CH1");
@@ -137,12 +154,13 @@ void channelInfo(Pen& pen, const Geometry& g, QRgb colour, const QString& channe
     }
     pen.bold = true;
     const double y = H + 31;
-    pen.text(25, y, ch1 ? QStringLiteral("CH1 ") : QStringLiteral("CH2 "));
-    pen.text(25 + W * 5 / 60, y, QStringLiteral("Volt/Div: ") + voltDiv);
-    pen.text(25 + W * 18 / 60, y, QStringLiteral("Offset: ") + offset);
+    const TextRow row = textRow(g);
+    pen.text(row.channel, y, ch1 ? QStringLiteral("CH1 ") : QStringLiteral("CH2 "), row.voltDiv - SlotGap);
+    pen.text(row.voltDiv, y, QStringLiteral("Volt/Div: ") + voltDiv, row.offset - SlotGap);
+    pen.text(row.offset, y, QStringLiteral("Offset: ") + offset, row.timeDiv - SlotGap);
 }
 
-void timeInfo(Pen& pen, const Geometry& g, bool colour, const QString& timeDiv, const QString& delay) {
+void DrawRecordTimeInfo(Pen& pen, const Geometry& g, bool colour, const QString& timeDiv, const QString& delay) {
     const double W = g.W, H = g.H;
     const double d = ParseTime(delay), t = ParseTime(timeDiv);
     const QRgb marker = colour ? Orange : Black;
@@ -159,15 +177,16 @@ void timeInfo(Pen& pen, const Geometry& g, bool colour, const QString& timeDiv, 
         }
     }
     const double y = H + 31;
+    const TextRow row = textRow(g);
     pen.bold = false;
-    pen.text(25 + W * 45 / 60, y, QStringLiteral("Delay: ") + delay);
+    pen.text(row.delay, y, QStringLiteral("Delay: ") + delay, row.end - SlotGap);
     pen.colour = colour ? White : Black;
     pen.bold = true;
-    pen.text(W / 2 + 25, y, QStringLiteral("TimeDiv: ") + timeDiv);
+    pen.text(row.timeDiv, y, QStringLiteral("TimeDiv: ") + timeDiv, row.delay - SlotGap);
     pen.bold = false;
 }
 
-void trace(Pen& pen, const Geometry& g, QRgb colour, const RecordDoc& r, int slotCount) {
+void DrawRecordTrace(Pen& pen, const Geometry& g, QRgb colour, const RecordDoc& r, int slotCount) {
     const double kx = g.W / 300, ky = g.H / 200;
     if (kx <= 0 || ky <= 0 || slotCount < 1) return;
     pen.colour = colour;
@@ -218,9 +237,9 @@ void DrawRecordFrame(QImage& picture, const RecordDoc& r) {
     const Geometry g = geometry(picture);
     screen(pen, g, r.ColorDisplay);
     const QRgb colour = TraceColour(r);
-    channelInfo(pen, g, colour, r.Channel, r.Offset, r.VoltDiv);
-    timeInfo(pen, g, r.ColorDisplay, r.TimeDiv, r.Delay);
-    trace(pen, g, colour, r, 600);
+    DrawRecordChannelInfo(pen, g, colour, r.Channel, r.Offset, r.VoltDiv);
+    DrawRecordTimeInfo(pen, g, r.ColorDisplay, r.TimeDiv, r.Delay);
+    DrawRecordTrace(pen, g, colour, r, 600);
 }
 
 void DrawStatusStrip(QImage& strip, const QString& word, int currentFrame, int frameCount, bool withCounter) {

@@ -25,24 +25,24 @@ int repeatMultiplier(int count) {
 
 void Transport::clicked(int button) {
     switch (button) {
-    case 0: return start();
-    case 1: return pause();
-    case 2: return stop();
-    case 3: return firstFrame();
-    case 4: return lastFrame();
-    case 5: return nextFrame();
-    case 6: return prevFrame();
-    case 7: return toggleLoop();
+    case 0: return ReplayStart();
+    case 1: return RecordReplayPause();
+    case 2: return ReplayStop();
+    case 3: return ReplayFirstFrame();
+    case 4: return ReplayLastFrame();
+    case 5: return ReplayNextFrame();
+    case 6: return ReplayPrevFrame();
+    case 7: return ToggleLoopReplay();
     default: return;
     }
 }
 
-void Transport::start() {
+void Transport::ReplayStart() {
     if (!r.FileLoaded) return;
     // A finished single replay starts over, and the slider shows it.
     if (r.CurrentFrame == r.FrameCount && !r.LoopReplay) r.CurrentFrame = 1;
     c.timerMs = intervalMs(r.ReplayInterval);
-    setStatus(Playing);
+    SetRecordReplayStatus(Playing);
     r.ReplayStarted = true;
     if (c.sliderValue != r.CurrentFrame) {
         c.sliderValue = r.CurrentFrame;
@@ -51,31 +51,31 @@ void Transport::start() {
     if (showStatus) showStatus();
     c.timerOn = true;
     // A one-frame single replay has nothing to step to.
-    if (!r.LoopReplay && r.CurrentFrame >= r.FrameCount) pause();
+    if (!r.LoopReplay && r.CurrentFrame >= r.FrameCount) RecordReplayPause();
 }
 
-void Transport::pause() {
+void Transport::RecordReplayPause() {
     c.timerOn = false;
-    setStatus(Paused);
+    SetRecordReplayStatus(Paused);
     if (showStatus) showStatus();
 }
 
-void Transport::stop() {
+void Transport::ReplayStop() {
     c.timerOn = false;
     r.CurrentFrame = 1;
     setSlider(1);
-    setStatus(Stopped);
+    SetRecordReplayStatus(Stopped);
     if (showStatus) showStatus();
 }
 
-void Transport::firstFrame() {
-    r.CurrentFrame = validate(r.FirstFrame);
+void Transport::ReplayFirstFrame() {
+    r.CurrentFrame = ValidateFrameNumber(r.FirstFrame);
     setSlider(r.CurrentFrame);
     if (showStatus) showStatus(); // the counter shows the frame it went to
 }
 
-void Transport::lastFrame() {
-    const std::int16_t f = validate(r.FrameCount);
+void Transport::ReplayLastFrame() {
+    const std::int16_t f = ValidateFrameNumber(r.FrameCount);
     r.CurrentFrame = f;
     if (c.sliderValue == f) {
         // The slider shows it already: the change handler would not run, but a single replay at its
@@ -87,29 +87,29 @@ void Transport::lastFrame() {
     if (showStatus) showStatus();
 }
 
-void Transport::nextFrame() {
+void Transport::ReplayNextFrame() {
     c.timerOn = false;
-    r.CurrentFrame = validate(std::int16_t(std::min<int>(r.CurrentFrame + 1, 32767)));
+    r.CurrentFrame = ValidateFrameNumber(std::int16_t(std::min<int>(r.CurrentFrame + 1, 32767)));
     setSlider(r.CurrentFrame);
-    if (r.ReplayStatus == Playing) setStatus(Paused);
+    if (r.ReplayStatus == Playing) SetRecordReplayStatus(Paused);
     if (showStatus) showStatus();
 }
 
-void Transport::prevFrame() {
+void Transport::ReplayPrevFrame() {
     c.timerOn = false;
-    r.CurrentFrame = validate(std::int16_t(std::max<int>(r.CurrentFrame - 1, -32768)));
+    r.CurrentFrame = ValidateFrameNumber(std::int16_t(std::max<int>(r.CurrentFrame - 1, -32768)));
     setSlider(r.CurrentFrame);
-    if (r.ReplayStatus == Playing) setStatus(Paused);
+    if (r.ReplayStatus == Playing) SetRecordReplayStatus(Paused);
     if (showStatus) showStatus();
 }
 
-void Transport::toggleLoop() {
+void Transport::ToggleLoopReplay() {
     r.LoopReplay = !r.LoopReplay;
     c.loopPictures = r.LoopReplay ? std::array<int, 3>{LoopMode, LoopMode, LoopMode}
                                   : std::array<int, 3>{LoopSingleA, LoopSingleB, LoopSingleC};
 }
 
-void Transport::setStatus(std::uint8_t status) {
+void Transport::SetRecordReplayStatus(std::uint8_t status) {
     switch (r.ReplayStatus) {
     case Playing:
         c.statePicture[0] = ReplayUp;
@@ -146,7 +146,7 @@ void Transport::setStatus(std::uint8_t status) {
     r.ReplayStatus = status;
 }
 
-std::int16_t Transport::validate(std::int16_t frame) {
+std::int16_t Transport::ValidateFrameNumber(std::int16_t frame) {
     if (r.LoopReplay) {
         if (frame < 1 || frame > r.FrameCount) frame = 1;
     } else {
@@ -158,7 +158,7 @@ std::int16_t Transport::validate(std::int16_t frame) {
 }
 
 void Transport::tick() {
-    const std::int16_t next = validate(std::int16_t(std::min<int>(r.CurrentFrame + 1, 32767)));
+    const std::int16_t next = ValidateFrameNumber(std::int16_t(std::min<int>(r.CurrentFrame + 1, 32767)));
     r.CurrentFrame = next;
     if (c.sliderValue != next)
         setSlider(next);
@@ -175,23 +175,23 @@ void Transport::setSlider(int value) {
 }
 
 void Transport::sliderChanged() {
-    if (r.CurrentFrame != c.sliderValue) r.CurrentFrame = validate(std::int16_t(c.sliderValue));
+    if (r.CurrentFrame != c.sliderValue) r.CurrentFrame = ValidateFrameNumber(std::int16_t(c.sliderValue));
     if (r.ReplayStarted && draw) draw();
-    if (r.CurrentFrame >= r.FrameCount && !r.LoopReplay) pause();
+    if (r.CurrentFrame >= r.FrameCount && !r.LoopReplay) RecordReplayPause();
 }
 
 void Transport::sliderScroll(int value) {
-    r.CurrentFrame = validate(std::int16_t(std::clamp(value, -32768, 32767)));
+    r.CurrentFrame = ValidateFrameNumber(std::int16_t(std::clamp(value, -32768, 32767)));
     if (showStatus) showStatus();
 }
 
 void Transport::sliderPressed() {
     resumeAfterDrag = r.ReplayStatus == Playing;
-    if (resumeAfterDrag) pause();
+    if (resumeAfterDrag) RecordReplayPause();
 }
 
 void Transport::sliderReleased() {
-    if (resumeAfterDrag) start();
+    if (resumeAfterDrag) ReplayStart();
     resumeAfterDrag = false;
 }
 
@@ -254,16 +254,17 @@ void Transport::firstRender() {
         // playing was paused by the save.
         const std::uint8_t status = r.ReplayStatus;
         r.ReplayStatus = 255;
-        setStatus(status);
+        SetRecordReplayStatus(status);
         c.timerOn = false;
-        if (status == Playing) start();
+        if (status == Playing) ReplayStart();
     }
 }
 
 void Transport::fileLoaded() {
     for (int i = 0; i <= 6; ++i)
         c.playEnabled[std::size_t(i)] = true;
-    if (r.FrameCount == 1) {
+    // A recording of one frame, or one whose header counts none, has no frame to slide to.
+    if (r.FrameCount <= 1) {
         c.sliderEnabled = false;
         c.sliderMinimum = 1;
         c.sliderMaximum = std::max(c.sliderMaximum, 1);
@@ -275,7 +276,7 @@ void Transport::fileLoaded() {
         c.sliderValue = 1;
     }
     r.CurrentFrame = 1;
-    start();
+    ReplayStart();
 }
 
 } // namespace Replay

@@ -45,16 +45,16 @@ public:
     std::function<void()> showInterval;
 
     void clicked(int button); // AresBtnPlay 0..7
-    void start();
-    void pause(); // RecordReplayPause
-    void stop();
-    void firstFrame();
-    void lastFrame();
-    void nextFrame();
-    void prevFrame();
-    void toggleLoop();
-    void setStatus(std::uint8_t status);
-    std::int16_t validate(std::int16_t frame);
+    void ReplayStart();
+    void RecordReplayPause();
+    void ReplayStop();
+    void ReplayFirstFrame();
+    void ReplayLastFrame();
+    void ReplayNextFrame();
+    void ReplayPrevFrame();
+    void ToggleLoopReplay();
+    void SetRecordReplayStatus(std::uint8_t status);
+    std::int16_t ValidateFrameNumber(std::int16_t frame);
 
     void tick(); // TimerInterval
     // The slider's value set by code or by the user: the change handler runs when it differs.

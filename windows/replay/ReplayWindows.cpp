@@ -62,14 +62,17 @@ DocWindowKind Kind() {
     DocWindowKind k;
     k.open = [](int index, bool fresh) { return open(index, fresh); };
     k.find = [](int index) -> QWidget* { return find(index); };
+    // A removal moved the record of from down to to: its window goes with it and loads itself again
+    // for it (a new first render), in its place on the screen.
     k.retag = [](int from, int to) {
-        // The window keeps its slot; the record that moved into it is shown from a new first render.
-        (void)from;
-        if (frmRecordPlay* w = find(to)) {
-            w->setTag(to);
-            DocWindows::setCaption(w, Documents::caption(DocKind::Record, to));
-            w->Form_Load();
-        }
+        if (!validSlot(from) || !validSlot(to) || from == to) return;
+        frmRecordPlay* w = find(from);
+        RecordForms[std::size_t(from)] = nullptr;
+        if (!w) return;
+        RecordForms[std::size_t(to)] = w;
+        w->setTag(to);
+        DocWindows::setCaption(w, Documents::caption(DocKind::Record, to));
+        w->Form_Load();
     };
     k.close = [](int index) { return close(index); };
     k.retranslate = [](int index) {

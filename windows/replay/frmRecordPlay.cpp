@@ -352,7 +352,7 @@ void frmRecordPlay::cmdRun_Click() {
                            QStringLiteral("(*.rcd)");
     const QString path = prompts().openFileName(title, QString(), filter);
     if (path.isEmpty()) return;
-    auto loaded = RecordFile::loadRecordFile(path, LinkState::ZeroRow > 0 ? LinkState::ZeroRow : 25);
+    auto loaded = RecordFile::loadRecordFile(path, LinkState::ZeroRow > 0 ? LinkState::ZeroRow : 25, record().Channel);
     if (loaded.failure == RecordFile::Failure::CannotRead) {
         MsgBox(loaded.systemError, Prompt::Ok, Prompt::Critical);
         return;
@@ -372,7 +372,7 @@ void frmRecordPlay::cmdRun_Click() {
 }
 
 void frmRecordPlay::RecordReplayPause() {
-    replay->pause();
+    replay->RecordReplayPause();
     showControls();
 }
 
@@ -431,7 +431,7 @@ void frmRecordPlay::Form_Unload() {
     RecordDoc& r = record();
     r.WindowShown = false;
     if (r.ReplayStatus == Replay::Playing) {
-        replay->pause();
+        replay->RecordReplayPause();
     }
 }
 

@@ -61,9 +61,7 @@ frmWave* find(int index) {
     return w && !w->unloaded() ? w : nullptr;
 }
 
-void SetLAVisible(bool shown) {
-    if (LinkState::LAShown == shown) return;
-    LinkState::LAShown = shown;
+void PlaceLABoxes(bool shown) {
     for (int i = 0; i < SheetState::WaveCount && i < SheetLimits::WaveSlots; ++i)
         if (frmWave* w = find(i); w && SheetState::WaveDoc[static_cast<std::size_t>(i)].WindowShown)
             w->placeChannelBoxes(shown);

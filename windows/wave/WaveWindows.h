@@ -22,8 +22,8 @@ frmWave* find(int index);
 
 // When the logic analyser's parts of the program are shown or hidden: every shown waveform window
 // shows or hides (and disables) its LA channel box and spreads the other three boxes over the
-// column. Sets LinkState::LAShown.
-void SetLAVisible(bool shown);
+// column (the waveform windows' part of SetLAVisible).
+void PlaceLABoxes(bool shown);
 
 // The kind's registry operations. applyTexts writes the one-window texts of the current language
 // into a window. Also points the transfer window's progress hooks at the waveform windows.
