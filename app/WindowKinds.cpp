@@ -16,8 +16,8 @@ namespace {
 // window has a table of its own for the switch, whose refresh label differs).
 DocWindowKind withTexts(DocWindowKind k, TextTables::Loader loader, std::optional<TextTables::Loader> onSwitch = {}) {
     auto open = k.open;
-    k.open = [open, loader](int index, bool fresh) -> QWidget* {
-        QWidget* w = open ? open(index, fresh) : nullptr;
+    k.open = [open, loader](int index, DocOpen why) -> QWidget* {
+        QWidget* w = open ? open(index, why) : nullptr;
         if (w) TextTables::ApplyTexts(w, loader, Lang::UILanguage);
         return w;
     };

@@ -13,6 +13,7 @@
 #include "app/frmNewDoc.h"
 #include "app/WindowKinds.h"
 #include "sheet/DocWindows.h"
+#include "windows/common/PictureOutput.h"
 #include "windows/common/RefreshFlags.h"
 #include "app/frmOptions.h"
 #include "controller/CtrlActions.h"
@@ -49,7 +50,6 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPageSetupDialog>
 #include <QPainter>
 #include <QPointer>
 #include <QPrinter>
@@ -195,6 +195,12 @@ void frmMain::buildMenus() {
     mnuFile->addSeparator();
     mnuFile->addMenu(mnuRecentCtrlRoot);
     mnuFile->addMenu(mnuRecentSheetRoot);
+    // A recent sheet cannot be opened while a job or a window's loop holds the records: greyed.
+    connect(mnuFile, &QMenu::aboutToShow, this, [this] {
+        const bool sheetWaits = SheetCommandsWait();
+        for (QAction* item : mnuFileRecentSheet)
+            item->setEnabled(!sheetWaits);
+    });
     mnuFile->addSeparator();
     mnuFile->addAction(mnuFileExit);
     mnuFileNew->setShortcut(QKeySequence::New);
@@ -812,11 +818,8 @@ void frmMain::mnuFileSaveAll_Click() {
 }
 
 void frmMain::mnuFilePageSetup_Click() {
-    // A cancel or a failure of the dialog changes nothing.
-    QPrinter printer;
-    QPageSetupDialog dlg(&printer, this);
-    dlg.setWindowTitle(QStringLiteral("Page Setup"));
-    runDialog(dlg);
+    // A cancel or a failure of the dialog changes nothing; a choice reaches every later print.
+    PictureOutput::RunPageSetup(this, runDialog);
 }
 
 void frmMain::mnuFileExit_Click() {

@@ -4,6 +4,7 @@
 #include "app/ShellTexts.h"
 #include "app/TextTables.h"
 #include "core/Texts.h"
+#include "sheet/Documents.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -17,13 +18,14 @@
 
 namespace {
 
-// The small picture beside each choice.
+// The small picture beside each choice: the main window's toolbar picture of the same kind (Data
+// Browser, Add New Waveform, Measure, Data, Record, Memory Waveform).
 QLabel* kindPicture(int kind, QWidget* parent) {
     static const QStyle::StandardPixmap icons[] = {QStyle::SP_FileDialogDetailedView,
                                                    QStyle::SP_ComputerIcon,
-                                                   QStyle::SP_FileIcon,
-                                                   QStyle::SP_FileDialogListView,
+                                                   QStyle::SP_MediaSeekForward,
                                                    QStyle::SP_FileDialogInfoView,
+                                                   QStyle::SP_FileDialogContentsView,
                                                    QStyle::SP_MediaPlay,
                                                    QStyle::SP_DriveHDIcon};
     auto* pic = new QLabel(parent);
@@ -98,8 +100,18 @@ frmNewDoc::frmNewDoc(QWidget* parent)
     Form_Load();
 }
 
+bool SheetCommandsWait() {
+    return Documents::busy();
+}
+
+void DocKindDialog::offerSheet() {
+    const bool sheetWaits = SheetCommandsWait();
+    NewOption[0]->setEnabled(!sheetWaits);
+    NewOption[sheetWaits ? 1 : 0]->setChecked(true);
+}
+
 void frmNewDoc::Form_Load() {
-    NewOption[0]->setChecked(true);
+    offerSheet();
     TextTables::LoadNewDocText(this, Lang::UILanguage);
 }
 
@@ -111,6 +123,6 @@ frmOpenDoc::frmOpenDoc(QWidget* parent)
 
 void frmOpenDoc::Form_Load() {
     AppState::DialogOK = false;
-    NewOption[0]->setChecked(true);
+    offerSheet();
     TextTables::LoadOpenDocText(this, Lang::UILanguage);
 }

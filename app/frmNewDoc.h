@@ -8,6 +8,10 @@ class QGroupBox;
 class QPushButton;
 class QRadioButton;
 
+// True while a job or a window's loop holds the documents' records: a data sheet can be neither
+// started nor opened then.
+bool SheetCommandsWait();
+
 class DocKindDialog : public QDialog {
     Q_OBJECT
 public:
@@ -20,6 +24,8 @@ public:
     void cmdCancel_Click();
 
 protected:
+    // Option 0, the data sheet, is offered only while nothing holds the documents' records.
+    void offerSheet();
     DocKindDialog(const QString& objectName, const QString& caption, const QStringList& kinds, int columns,
                   QWidget* parent);
 };

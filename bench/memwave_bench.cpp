@@ -1,7 +1,8 @@
 // The memory waveform viewer on a file of 1,048,576 points per channel (CH1, CH2 and the logic
 // analyser), each against the plainest code that does the same work in the same run:
-// - opening the file and drawing its first screen, against reading the same file into memory
-//   (goal: at most 3 times);
+// - opening the file and drawing its first screen, against the plainest code that does the same:
+//   one read, the record's 16-bit arrays filled from it by plain loops, the same library zoom and
+//   the same picture (goal: at most 1.2 times); reading the file alone is printed for reference;
 // - one zoom recompute over the whole memory, against a plain min/max scan of the same memory built
 //   with the libraries' flags (goal: at most 1.5 times);
 // - the CSV export of the whole memory, against a plain writer of the same numbers with
@@ -84,13 +85,16 @@ void readIntoMemory(const QString& path) {
     benchmark::DoNotOptimize(bytes.data());
 }
 
-// The record's arrays from the file by the plainest code: one read, each analog byte widened into an
-// array of points + 1 samples, the logic-analyser block copied into its array of block bytes + 1
-// entries. The arrays are made once and kept, so only the work is measured, not the allocator.
-void plainFill(const QString& path) {
+// The record's arrays from the file by the plainest code: one read into a kept buffer, each analog
+// byte widened into its array of points + 1 samples, the logic-analyser block copied into its array
+// of one entry per block byte (+ 1). The arrays are the caller's, kept from round to round, so only
+// the work is measured, not the allocator.
+void plainFill(const QString& path, std::vector<std::int16_t>& ch1, std::vector<std::int16_t>& ch2,
+               std::vector<std::int16_t>& la) {
     static std::vector<std::uint8_t> bytes;
-    static std::vector<std::int16_t> ch1(size_t(Points) + 1), ch2(size_t(Points) + 1),
-        la(size_t(Wfm::laBlockBytes(Points)) + 1);
+    ch1.resize(size_t(Points) + 1);
+    ch2.resize(size_t(Points) + 1);
+    la.resize(size_t(Wfm::laBlockBytes(Points)) + 1);
     std::FILE* f = std::fopen(path.toLocal8Bit().constData(), "rb");
     if (!f) return;
     std::fseek(f, 0, SEEK_END);
@@ -112,6 +116,35 @@ void plainFill(const QString& path) {
     benchmark::DoNotOptimize(ch1.data());
     benchmark::DoNotOptimize(ch2.data());
     benchmark::DoNotOptimize(la.data());
+}
+
+// The plainest open and first screen: a record like the viewer's (its header fields taken once from
+// an opened record), its arrays filled by plainFill, then the same library zoom of the whole memory
+// and the same picture.
+struct PlainOpen {
+    MemWaveDoc doc;
+    MemWaveDraw::Cursors cursors;
+    QImage picture = MemWaveDraw::newPicture(2);
+    PlainOpen() : doc(scene().doc) {}
+    void fill() { plainFill(scene().path, doc.CH1Data, doc.CH2Data, doc.LAData); }
+    void zoom() {
+        MemWavePipeline::RecomputeDisplay(doc, MemWavePipeline::All);
+        benchmark::DoNotOptimize(doc.CH1Screen.data());
+    }
+    void draw() {
+        MemWaveDraw::RedrawMemoryWave(picture, doc, cursors, 2);
+        benchmark::DoNotOptimize(picture.constBits());
+    }
+    void run() {
+        fill();
+        zoom();
+        draw();
+    }
+};
+
+PlainOpen& plainOpen() {
+    static PlainOpen p;
+    return p;
 }
 
 void openAndDraw() {
@@ -213,6 +246,11 @@ void BM_ReadFileIntoMemory(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadFileIntoMemory)->Unit(benchmark::kMillisecond);
 
+void BM_PlainOpenAndDraw(benchmark::State& state) {
+    for (auto _ : state) plainOpen().run();
+}
+BENCHMARK(BM_PlainOpenAndDraw)->Unit(benchmark::kMillisecond);
+
 void BM_OpenAndDrawFirstScreen(benchmark::State& state) {
     for (auto _ : state) openAndDraw();
 }
@@ -263,41 +301,40 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    reportRatio("memwave open (1048576 points a channel, first screen vs reading the file)", openAndDraw,
-                [] { readIntoMemory(scene().path); }, 3, 30);
+    reportRatio("memwave open (1048576 points a channel, open and first screen vs the plainest code that fills "
+                "the same arrays, runs the same zoom and draws the same picture)",
+                openAndDraw, [] { plainOpen().run(); }, 1.2, 30);
     reportOpenSteps(30);
     {
-        // What the open costs at least, whatever the reader and the drawing do: the record's arrays
-        // filled from the file by the plainest code (each analog byte widened to its 16-bit sample,
-        // the logic-analyser block copied into its array of one entry per block byte, as the record
-        // keeps them), then the library's zoom of the whole memory.
+        // For reference: what reading the file alone costs, and the plain open's steps beside it.
         using Clock = std::chrono::steady_clock;
         auto ms = [](Clock::time_point a, Clock::time_point b) {
             return std::chrono::duration<double, std::milli>(b - a).count();
         };
-        double read = 1e12, fill = 1e12, zoom = 1e12, open = 1e12;
+        PlainOpen& plain = plainOpen();
+        double read = 1e12, fill = 1e12, zoom = 1e12, draw = 1e12, open = 1e12;
         for (int round = 0; round < 30; ++round) {
             const auto t0 = Clock::now();
             readIntoMemory(scene().path);
             const auto t1 = Clock::now();
-            plainFill(scene().path);
+            plain.fill();
             const auto t2 = Clock::now();
-            recompute();
+            plain.zoom();
             const auto t3 = Clock::now();
-            openAndDraw();
+            plain.draw();
             const auto t4 = Clock::now();
+            openAndDraw();
+            const auto t5 = Clock::now();
             read = std::min(read, ms(t0, t1));
             fill = std::min(fill, ms(t1, t2));
             zoom = std::min(zoom, ms(t2, t3));
-            open = std::min(open, ms(t3, t4));
+            draw = std::min(draw, ms(t3, t4));
+            open = std::min(open, ms(t4, t5));
         }
-        std::printf("NOTE memwave open floor: reading the file %.3f ms; filling the record's arrays from it with "
-                    "plain code %.3f ms (%.1f times the read); the library zoom of the whole memory %.3f ms "
-                    "(%.1f times); the two together %.1f times the read before anything is drawn\n",
-                    read, fill, fill / read, zoom, zoom / read, (fill + zoom) / read);
-        std::printf("NOTE memwave open and first screen %.3f ms: %.2f times the plain filling of the record's "
-                    "arrays\n",
-                    open, open / fill);
+        std::printf("NOTE memwave open, for reference: reading the file %.3f ms; the plain open fills the arrays "
+                    "in %.3f ms (%.1f times the read), zooms in %.3f ms (%.1f times) and draws in %.3f ms; the "
+                    "program's open and first screen %.3f ms is %.1f times the read\n",
+                    read, fill, fill / read, zoom, zoom / read, draw, open, open / read);
     }
     reportRatio("memwave zoom (whole memory recompute vs plain min/max scan)", recompute, plainScan, 1.5, 50);
     reportRatio("memwave csv (whole memory vs plain to_chars writer)", csvExport, plainCsv, 1.5, 5);

@@ -1,26 +1,39 @@
 // The largest data sheet the limits allow, written and read back through the program's own
-// operations, against the plainest fast line read of the same file: one read() of the whole file,
-// then splitting it at its line feeds. Goal: each direction within 3 times that reference, and the
-// peak memory of a program that writes or reads the sheet under twice the file's size.
+// operations. The write is measured against the plainest fast line read of the same file (one
+// read() of the whole file, then splitting it at its line feeds; goal: within 3 times). The read is
+// measured against the plainest fast reader of the same file: read() into a buffer kept from run to
+// run, every line found with memchr and every number on it parsed with std::from_chars (goal:
+// within 2 times). The peak memory of a program that writes or reads the sheet stays under twice
+// the file's size, and so does the peak of the program itself, its main window and every document
+// window, while it opens the sheet over the same sheet already open.
 #include "sheet/SheetFixtures.h"
 
+#include "app/SoftwareSettings.h"
+#include "app/frmMain.h"
 #include "bench/BenchReport.h"
 #include "core/Prompts.h"
+#include "core/SettingsStore.h"
+#include "core/Wait.h"
 #include "sheet/DataSheetFile.h"
+#include "sheet/SheetCommands.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <charconv>
 #include <chrono>
+#include <ctime>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace SheetFixtures;
 
@@ -75,6 +88,53 @@ std::size_t plainLineRead(const char* path) {
     return lines;
 }
 
+// The read's reference: the whole file by read() into a buffer kept from run to run, every line
+// found with memchr, every number parsed with from_chars (a whole number, else a real), the truth
+// words compared, a quoted text taken as it stands.
+double plainNumberRead(const char* path) {
+    static std::vector<char> buf;
+    const int fd = ::open(path, O_RDONLY);
+    if (fd < 0) return 0;
+    struct stat st {};
+    ::fstat(fd, &st);
+    if (buf.size() < std::size_t(st.st_size)) buf.resize(std::size_t(st.st_size));
+    std::size_t got = 0;
+    while (got < std::size_t(st.st_size)) {
+        const ssize_t n = ::read(fd, buf.data() + got, std::size_t(st.st_size) - got);
+        if (n <= 0) break;
+        got += std::size_t(n);
+    }
+    ::close(fd);
+    double sum = 0;
+    std::size_t texts = 0;
+    const char* p = buf.data();
+    const char* end = p + got;
+    while (p < end) {
+        const char* nl = static_cast<const char*>(std::memchr(p, '\n', std::size_t(end - p)));
+        const char* lineEnd = nl ? nl : end;
+        const char* e = lineEnd > p && lineEnd[-1] == '\r' ? lineEnd - 1 : lineEnd;
+        if (p < e && *p == '"') {
+            texts += std::size_t(e - p);
+        } else if (p < e && *p == '#') {
+            sum += e - p == 6 && std::memcmp(p, "#TRUE#", 6) == 0;
+        } else {
+            std::int64_t i = 0;
+            const auto r = std::from_chars(p, e, i);
+            if (r.ec == std::errc() && r.ptr == e) {
+                sum += double(i);
+            } else {
+                double d = 0;
+                std::from_chars(p, e, d);
+                sum += d;
+            }
+        }
+        p = lineEnd + 1;
+    }
+    benchmark::DoNotOptimize(texts);
+    benchmark::DoNotOptimize(sum);
+    return sum;
+}
+
 struct Fixture {
     QTemporaryDir dir;
     QString path;
@@ -93,10 +153,17 @@ Fixture& fixture() {
     return f;
 }
 
+// The CPU time of this thread (user and system, so the file reads count) over one run: on a shared
+// machine it does not take the time other programs held the core.
 double seconds(const std::function<void()>& run) {
-    const auto t0 = std::chrono::steady_clock::now();
+    auto now = [] {
+        timespec t{};
+        ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+    };
+    const double t0 = now();
     run();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    return now() - t0;
 }
 
 void BM_PlainLineRead(benchmark::State& state) {
@@ -120,7 +187,15 @@ void BM_ReadLargestSheet(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * f.bytes);
 }
 
+void BM_PlainNumberRead(benchmark::State& state) {
+    const QByteArray p = fixture().path.toLocal8Bit();
+    for (auto _ : state)
+        plainNumberRead(p.constData());
+    state.SetBytesProcessed(state.iterations() * fixture().bytes);
+}
+
 BENCHMARK(BM_PlainLineRead)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PlainNumberRead)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_WriteLargestSheet)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ReadLargestSheet)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -148,36 +223,89 @@ int childMode(const QString& mode, const QString& path) {
     return ok ? 0 : 1;
 }
 
-double childPeak(const char* mode, const QString& path) {
+// The program with its main window opens the sheet, shows every window, then opens the same
+// sheet over it: the peak of that second open (the process's high-water mark is reset before it).
+int openOverOpenPeak(const QString& path) {
+    QTemporaryDir settings;
+    Settings::setStoreFile(settings.filePath(QStringLiteral("store.ini")));
+    ScriptedPrompts prompts;
+    setPrompts(&prompts);
+    SoftwareSettings::ReadLanguageSetting();
+    auto main = std::make_unique<frmMain>();
+    main->runDialog = [](QDialog&) {};
+    main->MDIForm_Load();
+    main->resize(1000, 700);
+    main->show();
+    auto settle = [] { PumpUntil([] { return false; }, 1500); };
+    settle();
+    bool ok = OpenDataSheet(path);
+    settle();
+    {
+        std::ofstream reset("/proc/self/clear_refs");
+        reset << "5";
+    }
+    const double before = peakResidentBytes(); // the program with the sheet open and its windows
+    ok = ok && OpenDataSheet(path);
+    settle();
+    std::printf("%.0f %.0f\n", ok ? peakResidentBytes() : -1.0, before);
+    std::fflush(stdout);
+    std::_Exit(ok ? 0 : 1); // the windows' teardown is not measured
+}
+
+// The child's figures: its peak first, then what else it reports.
+QList<double> childFigures(const char* mode, const QString& path) {
     QProcess p;
     p.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(mode), path});
     p.waitForFinished(-1);
-    return p.readAllStandardOutput().trimmed().toDouble();
+    QList<double> figures;
+    for (const QByteArray& f : p.readAllStandardOutput().simplified().split(' '))
+        figures << f.toDouble();
+    return figures;
+}
+
+double childPeak(const char* mode, const QString& path) {
+    return childFigures(mode, path).value(0);
 }
 
 void reportResults() {
     auto& f = fixture();
     const QByteArray p = f.path.toLocal8Bit();
-    double plain = 1e9, write = 1e9, read = 1e9;
-    for (int round = 0; round < 3; ++round) {
+    double plain = 1e9, plainNumbers = 1e9, write = 1e9, read = 1e9;
+    for (int round = 0; round < 5; ++round) {
         plain = std::min(plain, seconds([&] { plainLineRead(p.constData()); }));
+        plainNumbers = std::min(plainNumbers, seconds([&] { plainNumberRead(p.constData()); }));
         write = std::min(write, seconds([&] { WriteDataSheetFile(f.path); }));
         read = std::min(read, seconds([&] { ReadDataSheetFile(f.path); }));
     }
     const double mb = double(f.bytes) / 1e6;
     const std::string size = " (" + std::to_string(int(mb)) + " MB sheet)";
     BenchReport::ratio("sheet file write vs plain line read" + size, write * 1e3, plain * 1e3, "ms", 3);
-    BenchReport::ratio("sheet file read vs plain line read" + size, read * 1e3, plain * 1e3, "ms", 3);
+    BenchReport::ratio("sheet file read vs plain reader (read() into a kept buffer, memchr, from_chars)" + size,
+                       read * 1e3, plainNumbers * 1e3, "ms", 2);
     const QString scratch = f.dir.filePath(QStringLiteral("written.tmd"));
     BenchReport::ratio("sheet file write, peak memory vs file size", childPeak("--write-peak", scratch) / 1e6, mb,
                        "MB", 2);
     BenchReport::ratio("sheet file read, peak memory vs file size", childPeak("--read-peak", f.path) / 1e6, mb,
                        "MB", 2);
+    const QList<double> over = childFigures("--open-over-open-peak", f.path);
+    BenchReport::ratio("sheet opened over the same open sheet in the program with its windows, peak memory vs "
+                       "file size",
+                       over.value(0) / 1e6, mb, "MB", 2);
+    // A failed read must leave the open sheet as it was, so the open sheet and the one being read
+    // live side by side until the read has succeeded.
+    std::printf("NOTE sheet opened over the open sheet: the program with the sheet open and its windows holds "
+                "%.1f MB before the open\n",
+                over.value(1) / 1e6);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--open-over-open-peak") == 0) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        QApplication app(argc, argv);
+        return openOverOpenPeak(QString::fromLocal8Bit(argv[2]));
+    }
     QCoreApplication app(argc, argv);
     if (argc == 3 && (std::strcmp(argv[1], "--write-peak") == 0 || std::strcmp(argv[1], "--read-peak") == 0))
         return childMode(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]));

@@ -1,8 +1,13 @@
 // The whole-settings download and upload through the transfer window, as the program runs them
 // (RunTransferJob with its progress window), against the simulated instrument in this process on
 // the virtual clock, so the fixed pauses cost nothing. What is counted is the program's own CPU
-// time: the CPU time of the interface thread, with the simulator serving from a thread of its own
-// over both links, so its work is left out (and reported apart). Goal: under 50 ms per job.
+// time: the CPU time of the whole process (the interface thread and the worker that runs the
+// blocking calls) less that of the simulator, which serves from a thread of its own over both
+// links (reported apart). Goal: under 50 ms per job.
+//
+// With TM_BENCH_DISPLAY=1 (tools/bench.sh runs it so under xvfb-run, on the xcb platform) it
+// measures the settings download as the real program runs it under a display instead: the real
+// clock with every fixed pause, real paints and the busy pointer. Goal: under 100 ms per job.
 #include "transfer/TransferSim.h"
 
 #include "bench/BenchReport.h"
@@ -12,6 +17,7 @@
 
 #include <QApplication>
 #include <algorithm>
+#include <ctime>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -22,7 +28,13 @@ struct JobCost {
     bool ok = false;
 };
 
-JobCost measure(LinkKind kind, int job, int rounds) {
+double processCpuMs() {
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+JobCost measure(LinkKind kind, int job, int rounds, bool realClock = false) {
     Lang::LoadCtrlLabelTable(Lang::English);
     Lang::LoadSettingWordTable(Lang::English);
     Lang::LoadMessageText(Lang::English);
@@ -34,16 +46,24 @@ JobCost measure(LinkKind kind, int job, int rounds) {
     CtrlState::CtrlSettings = {};
     // A record to upload, as a download makes it.
     if (!TransferState::RunTransferJob(TransferState::TransferSettingsDownload)) return cost;
+    if (realClock) setAppClock(nullptr);
+    double simMs = 0;
     for (int i = 0; i < rounds; ++i) {
-        const double t0 = TransferSim::threadCpuMs();
+        env.pause();
+        const double sim0 = env.serverCpuMs;
+        env.resume();
+        const double t0 = processCpuMs();
         const bool ok = TransferState::RunTransferJob(job);
-        const double own = TransferSim::threadCpuMs() - t0;
+        const double t1 = processCpuMs();
+        env.pause();
+        const double sim = env.serverCpuMs - sim0;
+        env.resume();
         if (!ok) return cost;
-        cost.ownMs = std::min(cost.ownMs, own);
+        cost.ownMs = std::min(cost.ownMs, t1 - t0 - sim);
+        simMs += sim;
         env.clock.pauses.clear();
     }
-    env.pause();
-    cost.simMsPerJob = env.serverCpuMs / double(rounds + 1);
+    cost.simMsPerJob = simMs / double(rounds);
     cost.ok = true;
     return cost;
 }
@@ -62,6 +82,19 @@ void BM_SettingsJob(benchmark::State& state) {
 BENCHMARK(BM_SettingsJob)->ArgsProduct({{0, 1}, {0, 1}})->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void reportResults() {
+    if (qEnvironmentVariableIntValue("TM_BENCH_DISPLAY") == 1) {
+        for (const LinkKind kind : {LinkKind::Serial, LinkKind::Visa}) {
+            const JobCost c = measure(kind, TransferState::TransferSettingsDownload, 1, true);
+            const std::string name = std::string("transfer settings download, ") + linkName(kind) +
+                                     ", own CPU per job in the real program under a display (" +
+                                     QGuiApplication::platformName().toStdString() + ", real pauses)";
+            if (!c.ok)
+                std::printf("RESULT %s: failed\n", name.c_str());
+            else
+                BenchReport::below(name, c.ownMs, 100, "ms");
+        }
+        return;
+    }
     for (const LinkKind kind : {LinkKind::Serial, LinkKind::Visa})
         for (const int job : {TransferState::TransferSettingsDownload, TransferState::TransferSettingsUpload}) {
             const JobCost c = measure(kind, job, 5);
@@ -84,7 +117,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    if (qEnvironmentVariableIntValue("TM_BENCH_DISPLAY") != 1) benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     reportResults();
     return 0;

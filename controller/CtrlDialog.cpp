@@ -19,6 +19,8 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QToolButton>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -29,10 +31,11 @@ int toPixels(const QWidget*, int t) {
     return TwipsToPixels(t);
 }
 
-// A tool window with a close box and no title text, in the middle of the screen.
+// A tool window with a close box and no title text, in the middle of the screen. An empty title
+// would show the program's name instead, so the title is one blank.
 void frameDialog(QDialog* d, int widthTwips, int heightTwips) {
     d->setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    d->setWindowTitle(QString());
+    d->setWindowTitle(QStringLiteral(" "));
     d->setWindowModality(Qt::ApplicationModal);
     d->setFixedSize(toPixels(d, widthTwips), toPixels(d, heightTwips));
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -176,18 +179,22 @@ void CtrlDialog::cmdEnter_Click(int index) {
     run([](CtrlState::CtrlEditor& e, int i) { return CtrlState::CmdEnter(e, i); }, index);
 }
 
-bool CtrlDialog::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Combo && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            cmdOK_Click();
-            return true;
-        }
-        if (key == Qt::Key_Escape) {
-            reject();
-            return true;
-        }
+bool CtrlDialog::Combo_KeyPress(int key) {
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        cmdOK_Click();
+        return true;
     }
+    if (key == Qt::Key_Escape) {
+        reject();
+        return true;
+    }
+    return false;
+}
+
+bool CtrlDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Combo && event->type() == QEvent::KeyPress &&
+        Combo_KeyPress(static_cast<QKeyEvent*>(event)->key()))
+        return true;
     return QDialog::eventFilter(watched, event);
 }
 
@@ -244,20 +251,14 @@ CtrlDialogAdjust::CtrlDialogAdjust(CtrlState::AdjustEditor& m, QWidget* owner) :
             model.option = i;
             CtrlState::OptVoltDiv_Click(i);
         });
-    connect(DotAddRainBtn, &QToolButton::pressed, this, [this] { press(1); });
-    connect(DotSubRainBtn, &QToolButton::pressed, this, [this] { press(-1); });
-    connect(DotAddRainBtn, &QToolButton::released, this, [this] { release(); });
-    connect(DotSubRainBtn, &QToolButton::released, this, [this] { release(); });
+    connect(DotAddRainBtn, &QToolButton::pressed, this, &CtrlDialogAdjust::DotAddRainBtn_MouseDown);
+    connect(DotSubRainBtn, &QToolButton::pressed, this, &CtrlDialogAdjust::DotSubRainBtn_MouseDown);
+    connect(DotAddRainBtn, &QToolButton::released, this, &CtrlDialogAdjust::DotAddRainBtn_MouseUp);
+    connect(DotSubRainBtn, &QToolButton::released, this, &CtrlDialogAdjust::DotSubRainBtn_MouseUp);
     Timer1.setInterval(CtrlState::HoldStepper::RepeatMs / 4);
     connect(&Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
-    connect(cmdAdjustOK, &QPushButton::clicked, this, [this] {
-        release();
-        model.value = txtDispValue->text();
-        QPointer<CtrlDialogAdjust> self(this);
-        CtrlState::CmdAdjustOK(model);
-        if (self) accept();
-    });
-    connect(cmdCancelAdjust, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cmdAdjustOK, &QPushButton::clicked, this, &CtrlDialogAdjust::cmdAdjustOK_Click);
+    connect(cmdCancelAdjust, &QPushButton::clicked, this, &CtrlDialogAdjust::cmdCancelAdjust_Click);
     connect(this, &QDialog::finished, this, [this] { release(); });
     openAdjust = this;
 }
@@ -283,6 +284,38 @@ void CtrlDialogAdjust::release() {
     Timer1.stop();
     // The steps that fell due before the release.
     step(due, direction);
+}
+
+void CtrlDialogAdjust::DotAddRainBtn_MouseDown() {
+    press(1);
+}
+void CtrlDialogAdjust::DotAddRainBtn_MouseUp() {
+    release();
+}
+void CtrlDialogAdjust::DotSubRainBtn_MouseDown() {
+    press(-1);
+}
+void CtrlDialogAdjust::DotSubRainBtn_MouseUp() {
+    release();
+}
+
+void CtrlDialogAdjust::cmdAdjustOK_Click() {
+    release();
+    model.value = txtDispValue->text();
+    QPointer<CtrlDialogAdjust> self(this);
+    CtrlState::CmdAdjustOK(model);
+    if (self) accept();
+}
+
+void CtrlDialogAdjust::cmdCancelAdjust_Click() {
+    reject();
+}
+
+std::int32_t CtrlDialogAdjust::SetCHOffset(float limit, float voltsPerDiv, std::int32_t position,
+                                           std::int16_t direction) {
+    const double moved = double(position) + std::nearbyint(double(voltsPerDiv) * direction * 40000.0);
+    const double most = std::abs(double(limit)) * 1000000.0;
+    return std::int32_t(std::clamp(moved, -most, most));
 }
 
 void CtrlDialogAdjust::Timer1_Timer() {

@@ -8,6 +8,7 @@
 
 #include <QDialog>
 #include <QTimer>
+#include <cstdint>
 
 class QComboBox;
 class QGroupBox;
@@ -34,6 +35,9 @@ public:
     void SetButtonCaption();
     void cmdOK_Click();
     void cmdEnter_Click(int index);
+    // A key typed while the list has the focus: Enter is OK, Esc closes the editor. True when the
+    // key was taken.
+    bool Combo_KeyPress(int key);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -66,6 +70,17 @@ public:
     void press(int direction);
     void release();
     void Timer1_Timer();
+    void DotAddRainBtn_MouseDown();
+    void DotAddRainBtn_MouseUp();
+    void DotSubRainBtn_MouseDown();
+    void DotSubRainBtn_MouseUp();
+    // OK sends the probe and the scale, reads the offset back and closes; Cancel only closes.
+    void cmdAdjustOK_Click();
+    void cmdCancelAdjust_Click();
+
+    // A new offset position in microvolts: position moved by direction steps of 0.04 division at
+    // voltsPerDiv (rounded, halves to even), held within -limit .. +limit volts.
+    static std::int32_t SetCHOffset(float limit, float voltsPerDiv, std::int32_t position, std::int16_t direction);
 
 private:
     void step(int count, int direction);

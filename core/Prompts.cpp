@@ -1,9 +1,13 @@
 #include "core/Prompts.h"
 
+#include "core/Wait.h"
+
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
+#include <algorithm>
 
 QString AppTitle() { return QStringLiteral("TraceMonde for QM7200D Series"); }
 
@@ -47,7 +51,10 @@ public:
             break;
         case Prompt::RetryCancel: box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel); break;
         }
-        switch (box.exec()) {
+        // A question inside a job or a connect is asked under the ordinary pointer.
+        int pressed = QMessageBox::NoButton;
+        WithoutBusyPointer([&] { pressed = box.exec(); });
+        switch (pressed) {
         case QMessageBox::Ok: return Prompt::AnswerOk;
         case QMessageBox::Yes: return Prompt::AnswerYes;
         case QMessageBox::No: return Prompt::AnswerNo;
@@ -55,11 +62,28 @@ public:
         default: return buttons == Prompt::Ok ? Prompt::AnswerOk : Prompt::AnswerCancel;
         }
     }
-    QString openFileName(const QString& caption, const QString& dir, const QString& filter) override {
-        return QFileDialog::getOpenFileName(DialogOwner(), caption, dir, filter);
+protected:
+    QString askOpenFileName(const QString& caption, const QString& folder, const QString& filter,
+                            int& filterIndex) override {
+        return ask(false, caption, folder, filter, filterIndex);
     }
-    QString saveFileName(const QString& caption, const QString& dir, const QString& filter) override {
-        return QFileDialog::getSaveFileName(DialogOwner(), caption, dir, filter);
+    QString askSaveFileName(const QString& caption, const QString& folder, const QString& filter,
+                            int& filterIndex) override {
+        return ask(true, caption, folder, filter, filterIndex);
+    }
+
+private:
+    static QString ask(bool save, const QString& caption, const QString& folder, const QString& filter,
+                       int& filterIndex) {
+        const QStringList filters = filter.split(QStringLiteral(";;"));
+        QString selected = filters.value(filterIndex, filters.value(0));
+        QString name;
+        WithoutBusyPointer([&] {
+            name = save ? QFileDialog::getSaveFileName(DialogOwner(), caption, folder, filter, &selected)
+                        : QFileDialog::getOpenFileName(DialogOwner(), caption, folder, filter, &selected);
+        });
+        if (!name.isEmpty()) filterIndex = std::max(0, int(filters.indexOf(selected)));
+        return name;
     }
 };
 
@@ -94,15 +118,48 @@ Prompt::Answer ScriptedPrompts::message(const QString& text, Prompt::Buttons but
     return a;
 }
 
-QString ScriptedPrompts::openFileName(const QString& caption, const QString&, const QString&) {
+template <typename Ask> QString Prompts::remembering(const QString& dir, Ask ask) {
+    const QString folder = dir.isEmpty() ? lastFolder : dir;
+    int filter = lastFilter;
+    const QString name = ask(folder, filter);
+    if (name.isEmpty()) return name;
+    lastFolder = QFileInfo(name).absolutePath();
+    lastFilter = filter;
+    return name;
+}
+
+QString Prompts::openFileName(const QString& caption, const QString& dir, const QString& filter) {
+    return remembering(dir, [&](const QString& folder, int& index) {
+        return askOpenFileName(caption, folder, filter, index);
+    });
+}
+
+QString Prompts::saveFileName(const QString& caption, const QString& dir, const QString& filter) {
+    return remembering(dir, [&](const QString& folder, int& index) {
+        return askSaveFileName(caption, folder, filter, index);
+    });
+}
+
+QString ScriptedPrompts::askOpenFileName(const QString& caption, const QString& folder, const QString& filter,
+                                         int& filterIndex) {
     fileCaptions << caption;
+    fileFolders << folder;
+    // An index beyond this dialog's filters offers its first one.
+    const int count = int(filter.split(QStringLiteral(";;")).size());
+    if (filterIndex < 0 || filterIndex >= count) filterIndex = 0;
+    offeredFilters.push_back(filterIndex);
     if (fileNames.empty())
         return {};
     const QString f = fileNames.front();
     fileNames.pop_front();
+    if (!filterChoices.empty()) {
+        filterIndex = filterChoices.front();
+        filterChoices.pop_front();
+    }
     return f;
 }
 
-QString ScriptedPrompts::saveFileName(const QString& caption, const QString& dir, const QString& filter) {
-    return openFileName(caption, dir, filter);
+QString ScriptedPrompts::askSaveFileName(const QString& caption, const QString& folder, const QString& filter,
+                                         int& filterIndex) {
+    return askOpenFileName(caption, folder, filter, filterIndex);
 }

@@ -19,8 +19,26 @@ public:
     virtual Prompt::Answer message(const QString& text, Prompt::Buttons buttons, Prompt::Icon icon,
                                    const QString& title) = 0;
     // filter in Qt form ("Data Sheet (*.tmd);;All Files (*)"); returns the chosen path or "".
-    virtual QString openFileName(const QString& caption, const QString& dir, const QString& filter) = 0;
-    virtual QString saveFileName(const QString& caption, const QString& dir, const QString& filter) = 0;
+    // The program has one file dialog, which keeps its folder and its filter choice between uses,
+    // also by other windows: an empty dir starts in the folder of the last choice, and the filter
+    // chosen last (by its place in the list) is chosen again.
+    QString openFileName(const QString& caption, const QString& dir, const QString& filter);
+    QString saveFileName(const QString& caption, const QString& dir, const QString& filter);
+
+    // What the file dialog keeps: the folder of its last choice, the place of its last filter.
+    QString lastFolder;
+    int lastFilter = 0;
+
+protected:
+    // One file dialog shown in folder with the filters, filterIndex (0-based) chosen; on a choice
+    // filterIndex is set to the filter the user took.
+    virtual QString askOpenFileName(const QString& caption, const QString& folder, const QString& filter,
+                                    int& filterIndex) = 0;
+    virtual QString askSaveFileName(const QString& caption, const QString& folder, const QString& filter,
+                                    int& filterIndex) = 0;
+
+private:
+    template <typename Ask> QString remembering(const QString& dir, Ask ask);
 };
 
 // The application title under which message boxes without a title appear.
@@ -54,11 +72,19 @@ public:
     };
     Prompt::Answer message(const QString& text, Prompt::Buttons buttons, Prompt::Icon icon,
                            const QString& title) override;
-    QString openFileName(const QString& caption, const QString& dir, const QString& filter) override;
-    QString saveFileName(const QString& caption, const QString& dir, const QString& filter) override;
-
     std::deque<Prompt::Answer> answers;
     std::deque<QString> fileNames;
+    // The filter the user takes with each file name (0-based); none left keeps the offered one.
+    std::deque<int> filterChoices;
     std::vector<Shown> shown;
     QStringList fileCaptions;
+    // The folder each file dialog started in and the filter it offered.
+    QStringList fileFolders;
+    std::vector<int> offeredFilters;
+
+protected:
+    QString askOpenFileName(const QString& caption, const QString& folder, const QString& filter,
+                            int& filterIndex) override;
+    QString askSaveFileName(const QString& caption, const QString& folder, const QString& filter,
+                            int& filterIndex) override;
 };

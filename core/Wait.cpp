@@ -13,7 +13,7 @@
 #include <QTimer>
 #include <atomic>
 #include <memory>
-#include <thread>
+#include <pthread.h>
 #include <vector>
 
 bool PumpUntil(const std::function<bool()>& done, int boundMs) {
@@ -116,7 +116,117 @@ private:
     std::vector<QPointer<QSocketNotifier>> notifiers;
 };
 
+// The one thread that runs every blocking call, started at the first and kept for the program's
+// life: a thread per call cost more than most calls themselves. The thread and the hand-over are
+// made with the system's own calls from here, so a race checker sees every step of it.
+class BlockingWorker {
+public:
+    BlockingWorker() {
+        started = pthread_create(&thread, nullptr, &BlockingWorker::start, this) == 0;
+    }
+    ~BlockingWorker() {
+        if (!started) return;
+        pthread_mutex_lock(&mutex);
+        quit = true;
+        pthread_cond_broadcast(&wake);
+        pthread_mutex_unlock(&mutex);
+        pthread_join(thread, nullptr);
+    }
+    // Without a worker (the system refused a thread) calls run where they are made.
+    bool ok() const { return started; }
+
+    // Runs the call on the worker while this thread keeps the windows painted; returns when the
+    // call has returned and the worker has let go of the dispatcher.
+    void run(const std::function<void()>& call, QAbstractEventDispatcher* dispatcher) {
+        pthread_mutex_lock(&mutex);
+        job = &call;
+        jobDispatcher = dispatcher;
+        finished = false;
+        done.store(false, std::memory_order_relaxed);
+        pthread_cond_broadcast(&wake);
+        pthread_mutex_unlock(&mutex);
+        while (!done.load(std::memory_order_acquire))
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers |
+                                            QEventLoop::X11ExcludeTimers | QEventLoop::WaitForMoreEvents);
+        pthread_mutex_lock(&mutex);
+        while (!finished)
+            pthread_cond_wait(&wake, &mutex);
+        pthread_mutex_unlock(&mutex);
+    }
+
+private:
+    static void* start(void* self) {
+        static_cast<BlockingWorker*>(self)->serve();
+        return nullptr;
+    }
+    void serve() {
+        pthread_mutex_lock(&mutex);
+        for (;;) {
+            while (!quit && !job)
+                pthread_cond_wait(&wake, &mutex);
+            if (!job) break;
+            const std::function<void()>* call = job;
+            QAbstractEventDispatcher* dispatcher = jobDispatcher;
+            job = nullptr;
+            pthread_mutex_unlock(&mutex);
+            (*call)();
+            done.store(true, std::memory_order_release);
+            // A wake-up before the loop blocks is kept, so the waiting loop cannot miss it.
+            if (dispatcher) dispatcher->wakeUp();
+            pthread_mutex_lock(&mutex);
+            finished = true;
+            pthread_cond_broadcast(&wake);
+        }
+        pthread_mutex_unlock(&mutex);
+    }
+
+    pthread_mutex_t mutex = PTHREAD_MUTEX_INITIALIZER;
+    pthread_cond_t wake = PTHREAD_COND_INITIALIZER;
+    const std::function<void()>* job = nullptr;
+    QAbstractEventDispatcher* jobDispatcher = nullptr;
+    bool finished = true;
+    bool quit = false;
+    std::atomic<bool> done{true};
+    pthread_t thread{};
+    bool started = false;
+};
+
+// Made at the first blocking call (on the UI thread, the only caller) and ended with the program.
+struct WorkerHolder {
+    ~WorkerHolder() { delete worker; }
+    BlockingWorker* worker = nullptr;
+} holder;
+
+BlockingWorker& blockingWorker() {
+    if (!holder.worker) holder.worker = new BlockingWorker;
+    return *holder.worker;
+}
+
+int busyScopes = 0;
+bool busyPointerShown = false;
+
+void showBusyPointer() {
+    if (busyPointerShown || !qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
+    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    busyPointerShown = true;
+}
+
 } // namespace
+
+void LiftBusyPointer() {
+    if (!busyPointerShown) return;
+    busyPointerShown = false;
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) QGuiApplication::restoreOverrideCursor();
+}
+
+BusyPointerScope::BusyPointerScope(bool showNow) {
+    ++busyScopes;
+    if (showNow) showBusyPointer();
+}
+
+BusyPointerScope::~BusyPointerScope() {
+    if (--busyScopes == 0) LiftBusyPointer();
+}
 
 void RunBlocking(const std::function<void()>& call) {
     QCoreApplication* app = QCoreApplication::instance();
@@ -125,26 +235,30 @@ void RunBlocking(const std::function<void()>& call) {
         return;
     }
     blockingCallRuns = true;
-    const bool pointer = qobject_cast<QGuiApplication*>(app) != nullptr;
-    if (pointer) QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    showBusyPointer();
     {
         HeldEvents hold;
         QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(app->thread());
-        std::atomic<bool> done{false};
-        std::thread worker([&] {
+        if (blockingWorker().ok())
+            blockingWorker().run(call, dispatcher);
+        else
             call();
-            done.store(true, std::memory_order_release);
-            // A wake-up before the loop blocks is kept, so the loop below cannot miss it.
-            if (dispatcher) dispatcher->wakeUp();
-        });
-        while (!done.load(std::memory_order_acquire))
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers |
-                                            QEventLoop::X11ExcludeTimers | QEventLoop::WaitForMoreEvents);
-        worker.join();
-        // The window system announced the input it holds while the loop above passed it by; wake the
+        // The window system announced the input it holds while the loop passed it by; wake the
         // next wait, so that input is handled there instead of waiting for some later event.
         if (dispatcher) dispatcher->wakeUp();
     }
-    if (pointer) QGuiApplication::restoreOverrideCursor();
+    if (busyScopes == 0) LiftBusyPointer();
     blockingCallRuns = false;
+}
+
+void WithoutBusyPointer(const std::function<void()>& call) {
+    std::vector<QCursor> lifted;
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        while (const QCursor* c = QGuiApplication::overrideCursor()) {
+            lifted.push_back(*c);
+            QGuiApplication::restoreOverrideCursor();
+        }
+    call();
+    for (auto it = lifted.rbegin(); it != lifted.rend(); ++it)
+        QGuiApplication::setOverrideCursor(*it);
 }

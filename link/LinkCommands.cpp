@@ -2,6 +2,7 @@
 #include "core/Numbers.h"
 #include "core/Prompts.h"
 #include "core/Texts.h"
+#include "core/Wait.h"
 #include "link/Keywords.h"
 #include "link/LinkInternal.h"
 #include "link/LinkState.h"
@@ -129,6 +130,7 @@ Identification CheckIdentification(const QString& answer) {
 }
 
 void ConnectDSO() {
+    const BusyPointerScope busy(true); // one busy pointer for the whole connect, shown at once
     Connecting = true;
     LinkOpen = true;
     linkErrorDuringConnect = false;

@@ -66,8 +66,7 @@ constexpr PanelLayout layouts[2] = {
 
 void PanelPicture::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.fillRect(rect(), Qt::black);
-    p.drawImage(0, 0, image);
+    PanelScreen::Paint(p, rect(), image);
 }
 
 frmV_Panel::frmV_Panel(QWidget* parent)
@@ -207,8 +206,7 @@ bool frmV_Panel::DrawBulkWave() {
         return false;
     }
     layoutForZoom();
-    // At normal size the picture is the colour buffer itself, which lives as long as the program.
-    PanelWavePic->image = PanelScreen::Compose(ScreenColors, PanelZoom);
+    PanelScreen::ComposeInto(PanelWavePic->image, ScreenColors, PanelZoom);
     PanelWavePic->update();
     ++framesDrawn;
     return true;
@@ -259,7 +257,7 @@ void frmV_Panel::Form_Unload() {
     PanelState::PanelOpen = false;
     frameTimer.stop();
     tDrawBmp.stop();
-    PictureOutput::ReleasePrintComponent(this);
+    PictureOutput::ReleasePrintComponent(PictureOutput::Slot::Panel);
     keys->stop();
     PanelState::VPanelShown = false;
     if (PanelState::VPanelKeys == keys) PanelState::VPanelKeys = nullptr;

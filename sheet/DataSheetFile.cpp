@@ -237,6 +237,7 @@ public:
     void again(bool& b) { boolean(b); }
 
     template <typename T> void integer(T& v) {
+        if (plainInteger(v)) return;
         std::string_view t;
         if (!next(t)) return;
         std::int64_t x = 0;
@@ -259,6 +260,26 @@ public:
     }
 
 private:
+    // The common line of a sample block, an optional minus and at most 18 digits right before the
+    // separator, read in one pass; anything else (and a value out of range) is left to the general
+    // rules, which give the same value for such a line.
+    template <typename T> bool plainInteger(T& v) {
+        if (!m_ok || (m_in && m_p >= m_safe)) return false;
+        const char* p = m_p;
+        const bool negative = p < m_end && *p == '-';
+        if (negative) ++p;
+        const char* digits = p;
+        std::int64_t x = 0;
+        while (p < m_end && p - digits < 18 && static_cast<unsigned>(*p - '0') < 10)
+            x = x * 10 + (*p++ - '0');
+        if (p == digits || p >= m_end || (*p != '\r' && *p != '\n' && *p != ',')) return false;
+        if (negative) x = -x;
+        if (x < std::numeric_limits<T>::min() || x > std::numeric_limits<T>::max()) return false;
+        v = T(x);
+        m_p = *p == '\r' && p + 1 < m_end && p[1] == '\n' ? p + 2 : p + 1;
+        return true;
+    }
+
     bool real(double& d) {
         std::string_view t;
         if (!next(t)) return false;
@@ -819,10 +840,19 @@ QByteArray dataSheetBytes(const DataSheet& sheet, bool laShown) {
 
 namespace {
 
-bool readSheet(ItemReader& in, DataSheet& sheet) {
+bool readBody(ItemReader& in, DataSheet& sheet);
+
+// A file without the sheet's head is no data sheet at all, whatever bytes it holds; only a sheet
+// whose later text is not UTF-8 is told apart.
+SheetFile::ReadResult readSheet(ItemReader& in, DataSheet& sheet) {
     QString header;
     in.str(header);
-    if (!in.ok() || header != SheetFile::headerText()) return false;
+    if (!in.ok() || header != SheetFile::headerText()) return SheetFile::ReadResult::Bad;
+    if (readBody(in, sheet)) return SheetFile::ReadResult::Ok;
+    return in.badText() ? SheetFile::ReadResult::NotUtf8 : SheetFile::ReadResult::Bad;
+}
+
+bool readBody(ItemReader& in, DataSheet& sheet) {
     in.str(sheet.DataSheetName);
     in.i16(sheet.WaveCount);
     in.i16(sheet.MeasureCount);
@@ -897,14 +927,12 @@ namespace SheetFile {
 
 ReadResult readDataSheet(QByteArrayView bytes, DataSheet& sheet) {
     ItemReader in(bytes);
-    if (readSheet(in, sheet)) return ReadResult::Ok;
-    return in.badText() ? ReadResult::NotUtf8 : ReadResult::Bad;
+    return readSheet(in, sheet);
 }
 
 ReadResult readDataSheet(QIODevice& in, DataSheet& sheet) {
     ItemReader reader(in);
-    if (readSheet(reader, sheet)) return ReadResult::Ok;
-    return reader.badText() ? ReadResult::NotUtf8 : ReadResult::Bad;
+    return readSheet(reader, sheet);
 }
 
 } // namespace SheetFile
@@ -932,27 +960,70 @@ bool WriteDataSheetFile(const QString& path) {
     return true;
 }
 
-bool ReadDataSheetFile(const QString& path) {
+namespace {
+// The sample arrays of two sheets, slot by slot: the arrays a read replaces whole when the file
+// carries them (a replaced array is never empty).
+template <typename F> void eachSampleArray(DataSheet& a, DataSheet& b, F f) {
+    for (std::size_t i = 0; i < a.WaveDoc.size(); ++i) {
+        f(a.WaveDoc[i].CH1Data, b.WaveDoc[i].CH1Data);
+        f(a.WaveDoc[i].CH2Data, b.WaveDoc[i].CH2Data);
+        f(a.WaveDoc[i].LAData, b.WaveDoc[i].LAData);
+        f(a.WaveDoc[i].MathData, b.WaveDoc[i].MathData);
+        f(a.WaveDoc[i].FFTData, b.WaveDoc[i].FFTData);
+    }
+    for (std::size_t i = 0; i < a.DataDoc.size(); ++i) {
+        f(a.DataDoc[i].Volt, b.DataDoc[i].Volt);
+        f(a.DataDoc[i].Time, b.DataDoc[i].Time);
+    }
+    for (std::size_t i = 0; i < a.RecordDoc.size(); ++i)
+        f(a.RecordDoc[i].Samples, b.RecordDoc[i].Samples);
+    for (std::size_t i = 0; i < a.MemWaveDoc.size(); ++i) {
+        f(a.MemWaveDoc[i].CH1Data, b.MemWaveDoc[i].CH1Data);
+        f(a.MemWaveDoc[i].CH2Data, b.MemWaveDoc[i].CH2Data);
+        f(a.MemWaveDoc[i].LAData, b.MemWaveDoc[i].LAData);
+    }
+}
+} // namespace
+
+bool ReadDataSheetFile(const QString& path, QStringList* failures) {
+    const auto fail = [failures](const QString& text) {
+        if (failures)
+            failures->append(text);
+        else
+            MsgBox(text, Prompt::Ok, Prompt::Critical);
+    };
     QFile file;
     QString why;
     if (!OpenDocumentFile(file, path, QIODevice::ReadOnly, why)) {
-        MsgBox(why, Prompt::Ok, Prompt::Critical);
-        MsgBox(Lang::MessageText[12], Prompt::Ok, Prompt::Critical);
+        fail(why);
+        fail(Lang::MessageText[12]);
         return false;
     }
-    // Fields the file does not carry keep what their slots held, so start from the open sheet.
-    auto next = std::make_unique<DataSheet>(SheetState::Sheet);
+    // Fields the file does not carry keep what their slots held, so start from the open sheet, all
+    // but its sample arrays: a read replaces an array whole or leaves it, so each array the file
+    // did not carry is moved over from the open sheet once the read has succeeded, never copied.
+    DataSheet& open = SheetState::Sheet;
+    auto next = std::make_unique<DataSheet>();
+    {
+        auto lent = std::make_unique<DataSheet>();
+        eachSampleArray(open, *lent, [](auto& from, auto& to) { to.swap(from); });
+        *next = open;
+        eachSampleArray(open, *lent, [](auto& to, auto& from) { to.swap(from); });
+    }
     switch (SheetFile::readDataSheet(file, *next)) {
     case SheetFile::ReadResult::Ok:
         break;
     case SheetFile::ReadResult::NotUtf8:
-        // The message of a file that cannot be read as text at all.
-        MsgBox(Lang::MessageText[15], Prompt::Ok, Prompt::Critical);
+        // A sheet with the right head whose texts this platform cannot read.
+        fail(Lang::MessageText[15]);
         return false;
     case SheetFile::ReadResult::Bad:
-        MsgBox(Lang::MessageText[12], Prompt::Ok, Prompt::Critical);
+        fail(Lang::MessageText[12]);
         return false;
     }
+    eachSampleArray(*next, open, [](auto& read, auto& held) {
+        if (read.empty()) read = std::move(held);
+    });
     SheetState::Sheet = std::move(*next);
     return true;
 }

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 
 class QIODevice;
 
@@ -43,9 +44,10 @@ ReadResult readDataSheet(QIODevice& in, DataSheet& sheet);
 bool WriteDataSheetFile(const QString& path);
 
 // Reads path into the open sheet. Any fault shows a critical message (MessageText 12 for a file
-// that is not a good data sheet, 15 for one whose texts are not UTF-8) and leaves the open sheet
-// exactly as it was.
-bool ReadDataSheetFile(const QString& path);
+// that is not a good data sheet, 15 for a sheet with the right head whose texts are not UTF-8) and
+// leaves the open sheet exactly as it was. With failures given, the messages are added there in
+// order instead of shown, for a caller that has something to put back before the user reads them.
+bool ReadDataSheetFile(const QString& path, QStringList* failures = nullptr);
 
 // The last steps of the sheet's Save: write, and only when that worked clear DataSheetModified and
 // put path at the head of the recent sheets. A failed save leaves the sheet marked modified.

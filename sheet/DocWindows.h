@@ -12,11 +12,16 @@ class QWidget;
 enum class DocKind { Wave = 0, Measure, Data, Record, MemWave };
 constexpr int DocKindCount = 5;
 
+// Why a document window is opened: a constructor has just made the document (New), the user or a
+// removal opens it again (Reopen), or a sheet that has just been read is laid out (Rebuild). Only
+// the rebuild follows what the sheet file stored about the program's state when it was saved.
+enum class DocOpen { New, Reopen, Rebuild };
+
 struct DocWindowKind {
     // The window of slot index, created (loaded and shown as a document window) when the slot has
-    // none; applies the kind's language texts. fresh is true when a constructor has just made the
-    // document, so the kind sets the controls a new document starts with.
-    std::function<QWidget*(int index, bool fresh)> open;
+    // none; applies the kind's language texts. For DocOpen::New the kind sets the controls a new
+    // document starts with.
+    std::function<QWidget*(int index, DocOpen why)> open;
     // The window of slot index when one is open, else null; never creates one.
     std::function<QWidget*(int index)> find;
     // After a removal moved the record of slot from down to slot to: the window that showed from

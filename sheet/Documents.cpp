@@ -203,10 +203,10 @@ bool closeWindow(DocKind k, int index) {
 }
 
 // Opens the window of slot index for the record it holds now and gives it its caption.
-QWidget* openWindow(DocKind k, int index) {
+QWidget* openWindow(DocKind k, int index, DocOpen why = DocOpen::Reopen) {
     const DocWindowKind& ops = DocWindows::kind(k);
     QWidget* w = DocWindows::find(k, index);
-    if (!w && ops.open) w = ops.open(index, false);
+    if (!w && ops.open) w = ops.open(index, why);
     if (w) DocWindows::setCaption(w, Documents::caption(k, index));
     return w;
 }
@@ -258,7 +258,7 @@ template <typename Docs> void newDocument(DocKind k, Docs& docs, std::int16_t& c
     count = std::int16_t(n + 1);
     addDocumentNode(k, n);
     if (const DocWindowKind& ops = DocWindows::kind(k); ops.open)
-        if (QWidget* w = ops.open(n, true)) {
+        if (QWidget* w = ops.open(n, DocOpen::New)) {
             DocWindows::setCaption(w, Documents::caption(k, n));
             DocWindows::activate(w);
         }
@@ -336,7 +336,7 @@ void RebuildDataSheetWindows() {
     for (DocKind k : FileOrder) {
         const int c = Documents::count(k);
         for (int i = 0; i < c; ++i)
-            openWindow(k, i);
+            openWindow(k, i, DocOpen::Rebuild);
     }
 }
 

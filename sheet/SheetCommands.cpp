@@ -8,6 +8,8 @@
 #include "sheet/RecentFileList.h"
 #include "sheet/SheetState.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QTreeWidgetItem>
@@ -68,8 +70,15 @@ bool openSheetFile(const QString& path) {
         Documents::reopenWindows(closed);
         return false;
     }
-    if (!ReadDataSheetFile(path)) {
+    // The closed windows go now, before the file is read and the new windows are built: a large
+    // sheet's windows would otherwise live twice over. The windows come back before the user reads
+    // why the file was refused.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QStringList failures;
+    if (!ReadDataSheetFile(path, &failures)) {
         Documents::reopenWindows(closed);
+        for (const QString& text : failures)
+            MsgBox(text, Prompt::Ok, Prompt::Critical);
         return false;
     }
     SheetState::DataSheetPath = path;

@@ -17,4 +17,13 @@ for b in $benches; do
   "build-bench/bin/$b" --benchmark_repetitions="${BENCH_REPETITIONS:-3}" \
     --benchmark_report_aggregates_only=true >>"$log" 2>&1 || echo "RESULT $b: failed (see $log)" >>"$log"
 done
+# The settings download as the real program runs it, under a display (xvfb, which the install
+# script installs): real pauses, real paints and the busy pointer.
+echo "-- transfer_jobs_bench under a display" >>"$log"
+if command -v xvfb-run >/dev/null; then
+  TM_BENCH_DISPLAY=1 QT_QPA_PLATFORM=xcb xvfb-run -a build-bench/bin/transfer_jobs_bench >>"$log" 2>&1 ||
+    echo "RESULT transfer_jobs_bench under a display: failed (see $log)" >>"$log"
+else
+  echo "RESULT transfer_jobs_bench under a display: not run (no xvfb-run)" >>"$log"
+fi
 grep -E '^(RESULT|NOTE) ' "$log" | sed -E 's/^(RESULT|NOTE) //'

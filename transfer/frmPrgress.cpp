@@ -6,16 +6,19 @@
 #include "core/Numbers.h"
 #include "core/SettingsStore.h"
 #include "core/Wait.h"
+#include "sheet/DocWindows.h"
 #include "transfer/Transfer.h"
 #include "transfer/TransferJobs.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QMdiArea>
 #include <QPointer>
 #include <QProgressBar>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 using namespace TransferState;
@@ -39,8 +42,11 @@ int frmPrgress::pixelsToTwips(int pixels) {
     return PixelsToTwips(pixels);
 }
 
-frmPrgress::frmPrgress(QWidget* parent) : QWidget(parent, Qt::Window), bar(this) {
+frmPrgress::frmPrgress(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowDoesNotAcceptFocus), bar(this) {
     setObjectName(QStringLiteral("frmPrgress"));
+    // Owned by the main window, it stays above it; it never takes the keyboard, so the window that
+    // started a continuous refresh keeps F5 and can always stop it.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setWindowTitle(QStringLiteral("Progress"));
     setAttribute(Qt::WA_DeleteOnClose);
     ProgressBar1 = new QProgressBar(this);
@@ -50,9 +56,10 @@ frmPrgress::frmPrgress(QWidget* parent) : QWidget(parent, Qt::Window), bar(this)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(ProgressBar1);
     resize(320, 48);
-    connect(&bar, &TransferProgress::valueChanged, ProgressBar1,
-            [this](float v) { ProgressBar1->setValue(static_cast<int>(v)); });
-    connect(&bar, &TransferProgress::repaintRequested, ProgressBar1, [this] { ProgressBar1->repaint(); });
+    connect(&bar, &TransferProgress::valueChanged, this, &frmPrgress::showBar);
+    connect(&bar, &TransferProgress::repaintRequested, this, &frmPrgress::showBar);
+    pendingPaint.setSingleShot(true);
+    connect(&pendingPaint, &QTimer::timeout, this, &frmPrgress::showBar);
     Timer1.setSingleShot(true);
     Timer1.setInterval(100);
     connect(&Timer1, &QTimer::timeout, this, &frmPrgress::Timer1_Timer);
@@ -83,11 +90,34 @@ void frmPrgress::Form_Load() {
     TransferBusy = true;
 }
 
+// A job steps the bar far faster than a screen shows frames: the bar is brought up to the job's
+// value and repainted at most once a frame, and a step inside a frame is shown at the frame's end.
+void frmPrgress::showBar() {
+    const QScreen* s = screen();
+    const double rate = s && s->refreshRate() > 0 ? s->refreshRate() : 60.0;
+    const qint64 frameMs = std::max<qint64>(1, std::llround(1000.0 / rate));
+    if (lastPaint.isValid() && lastPaint.elapsed() < frameMs) {
+        if (!pendingPaint.isActive()) pendingPaint.start(static_cast<int>(frameMs - lastPaint.elapsed()));
+        return;
+    }
+    pendingPaint.stop();
+    lastPaint.start();
+    const int v = static_cast<int>(bar.value());
+    if (ProgressBar1->value() != v)
+        ProgressBar1->setValue(v); // repaints the bar itself when it moves
+    else
+        ProgressBar1->repaint();
+}
+
 void frmPrgress::Timer1_Timer() {
     Timer1.stop();
-    const bool ok = TransferJobs::Dispatch(TransferType, bar);
-    repaint();
-    Pause(200);
+    bool ok = false;
+    {
+        const BusyPointerScope busy; // one busy pointer for the whole job, not one per call
+        ok = TransferJobs::Dispatch(TransferType, bar);
+        repaint();
+        Pause(200);
+    }
     TransferSucceeded = ok;
     TransferDone = true;
     TransferBusy = false;
@@ -114,7 +144,8 @@ namespace TransferState {
 
 bool RunTransferJob(int type, const QString& caption, int docIndex, const std::function<void()>& afterShow) {
     if (TransferBusy) return false;
-    QPointer<frmPrgress> window = new frmPrgress();
+    QMdiArea* area = DocWindows::mdiArea();
+    QPointer<frmPrgress> window = new frmPrgress(area ? area->window() : nullptr);
     if (!caption.isEmpty()) window->setWindowTitle(caption);
     TransferType = type;
     if (type == TransferWaveWindow) TransferDocIndex = docIndex;

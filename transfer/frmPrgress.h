@@ -4,6 +4,7 @@
 // dispatcher, which runs the job TransferType selects and closes the window.
 #include "transfer/TransferProgress.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
 
@@ -30,7 +31,10 @@ private:
     void Form_Load();
     void Form_Unload();
     void Timer1_Timer();
+    void showBar();
 
     TransferProgress bar;
     bool unloaded = false;
+    QElapsedTimer lastPaint;
+    QTimer pendingPaint;
 };

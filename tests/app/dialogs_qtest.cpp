@@ -10,8 +10,12 @@
 #include "core/Texts.h"
 #include "link/LinkState.h"
 #include "link/Visa.h"
+#include "windows/common/PictureOutput.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QDialog>
+#include <QGroupBox>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -53,6 +57,46 @@ private Q_SLOTS:
                 QVERIFY2(TextTables::ApplyTexts(window, std::span(&e, 1), 0) >= 1,
                          qPrintable(window->objectName() + QLatin1Char(' ') + QString::fromUtf8(e.control)));
         }
+    }
+
+    // Each kind of the New Document dialog shows the picture the toolbar shows for that kind.
+    void newDocumentPicturesMatchTheToolbar() {
+        frmMain m;
+        frmNewDoc newDoc;
+        const QList<QLabel*> pictures = newDoc.Frame1->findChildren<QLabel*>();
+        QCOMPARE(pictures.size(), 7);
+        const std::pair<int, const char*> kinds[] = {{0, "DataBrowser"},  {2, "AddNewWaveform"},
+                                                     {3, "AddNewMeasure"}, {4, "AddNewData"},
+                                                     {5, "AddNewRecord"},  {6, "AddNewMemoryWaveform"}};
+        for (const auto& [option, key] : kinds) {
+            auto* button = m.findChild<QAction*>(QStringLiteral("tbToolBar_") + QLatin1String(key));
+            QVERIFY2(button, key);
+            QCOMPARE(pictures[option]->pixmap().toImage(), button->icon().pixmap(16, 16).toImage());
+        }
+    }
+
+    // File > Page Setup keeps the paper and orientation chosen for every later print; a cancel
+    // keeps what was chosen before. Without a system printer the program's own dialog serves.
+    void pageSetupKeepsThePaperAndOrientation() {
+        frmMain m;
+        bool ownDialog = false;
+        for (const bool accept : {true, false}) {
+            m.runDialog = [&](QDialog& d) {
+                auto* paper = d.findChild<QComboBox*>(QStringLiteral("Paper"));
+                auto* orientation = d.findChild<QComboBox*>(QStringLiteral("Orientation"));
+                ownDialog = paper && orientation;
+                if (!ownDialog) return;
+                QCOMPARE(d.windowTitle(), QStringLiteral("Page Setup"));
+                paper->setCurrentIndex(paper->findData(int(accept ? QPageSize::A4 : QPageSize::A3)));
+                orientation->setCurrentIndex(accept ? 1 : 0);
+                accept ? d.accept() : d.reject();
+            };
+            m.mnuFilePageSetup->trigger();
+            if (!ownDialog) QSKIP("a system printer is present: the platform's dialog serves");
+            QCOMPARE(PictureOutput::PageChoice().pageSize().id(), QPageSize::A4);
+            QCOMPARE(PictureOutput::PageChoice().orientation(), QPageLayout::Landscape);
+        }
+        PictureOutput::setPageChoice(QPageSize(QPageSize::Letter), QPageLayout::Portrait);
     }
 
     void optionsDeviceListComesFromTheUsbScan() {

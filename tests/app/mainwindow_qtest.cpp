@@ -273,7 +273,7 @@ private Q_SLOTS:
         m->mdiArea->addSubWindow(doc)->show();
         QPointer<QWidget> window = doc;
         DocWindows::registerKind(DocKind::Data,
-                                 {.open = [window](int, bool) { return window.data(); },
+                                 {.open = [window](int, DocOpen) { return window.data(); },
                                   .find = [window](int i) { return i == 0 ? window.data() : nullptr; },
                                   .retranslate =
                                       [window](int) {

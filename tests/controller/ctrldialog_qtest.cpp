@@ -140,6 +140,32 @@ private Q_SLOTS:
         QCOMPARE(adjust.cmdAdjustOK->text(), QString::fromUtf8("确定"));
         QCOMPARE(adjust.cmdCancelAdjust->text(), QString::fromUtf8("取消"));
         QVERIFY(!adjust.OptVoltDiv[0]->isChecked() && !adjust.OptVoltDiv[1]->isChecked());
+        // Neither dialog has a title: not even the program's name, which an empty one would show.
+        for (QDialog* dialog : std::initializer_list<QDialog*>{&d, &adjust}) {
+            QVERIFY(!dialog->windowTitle().isEmpty());
+            QVERIFY(dialog->windowTitle().trimmed().isEmpty());
+        }
+    }
+
+    // Offsets move by steps of 0.04 division and stay within the channel's limit.
+    void setChannelOffset() {
+        const struct {
+            float limit, voltsPerDiv;
+            std::int32_t position;
+            std::int16_t direction;
+            std::int32_t want;
+        } cases[] = {
+            {2.0f, 1.0f, 0, 1, 40000},               // 0.04 V up
+            {2.0f, 1.0f, 0, -3, -120000},            // three steps down
+            {2.0f, 0.5f, 100, 1, 20100},             // from where it stands
+            {2.0f, 1.0f, 1990000, 1, 2000000},       // held at +2 V
+            {2.0f, 1.0f, -1990000, -1, -2000000},    // held at -2 V
+            {40.0f, 0.002f, 0, 1, 80},               // 2 mV/div: 80 uV a step
+            {2.0f, 0.0000125f, 0, 1, 0},             // half a microvolt rounds to the even 0
+            {2.0f, 0.0000375f, 0, 1, 2},             // one and a half rounds to the even 2
+        };
+        for (const auto& c : cases)
+            QCOMPARE(CtrlDialogAdjust::SetCHOffset(c.limit, c.voltsPerDiv, c.position, c.direction), c.want);
     }
 
     void holdingStepsOnTheClock() {

@@ -87,3 +87,55 @@ TEST(RunBlocking, InputAndCloseRequestsWaitForTheCall) {
     EXPECT_FALSE(w.closeAsked);
     EXPECT_TRUE(PumpUntil([&] { return w.keys == 1 && w.closeAsked; }, 5000));
 }
+
+// A question asked under the busy pointer shows the normal one; the busy pointer comes back after.
+TEST(BusyPointer, ShownAtOnceForItsScopeAndLiftedWhileTheUserIsAsked) {
+    ASSERT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    {
+        const BusyPointerScope busy(true);
+        ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        {
+            const BusyPointerScope inner(true);
+            bool lifted = false;
+            WithoutBusyPointer([&] { lifted = QGuiApplication::overrideCursor() == nullptr; });
+            EXPECT_TRUE(lifted);
+            ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+        }
+        ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    }
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+// Every blocking call runs on one long-lived worker, never on the UI thread, and a busy pointer
+// scope keeps one busy pointer from its first call to its end (a dialog takes it down meanwhile).
+TEST(RunBlocking, OneWorkerServesEveryCallAndAScopeHoldsOnePointer) {
+    std::thread::id first, later;
+    RunBlocking([&] { first = std::this_thread::get_id(); });
+    for (int i = 0; i < 20; ++i)
+        RunBlocking([&] { later = std::this_thread::get_id(); });
+    EXPECT_NE(first, std::this_thread::get_id());
+    EXPECT_EQ(later, first);
+
+    auto busy = [] {
+        const QCursor* c = QGuiApplication::overrideCursor();
+        return c && c->shape() == Qt::WaitCursor;
+    };
+    {
+        const BusyPointerScope scope;
+        EXPECT_FALSE(busy()); // shown by the first call, not by the scope
+        RunBlocking([] {});
+        EXPECT_TRUE(busy());
+        RunBlocking([] {});
+        EXPECT_TRUE(busy());
+        LiftBusyPointer();
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+        RunBlocking([] {});
+        EXPECT_TRUE(busy());
+    }
+    // One override was pushed and is gone; none is left on the stack.
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    RunBlocking([] {});
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}

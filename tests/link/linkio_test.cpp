@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QTimer>
 #include <QWidget>
 #include <vector>
 
@@ -199,7 +200,15 @@ TEST_F(SerialLink, ConnectRejectsForeignOrSilentInstrumentsAndUnlocksThem) {
         LinkState::HasLA = 7;
         sim.misbehave.foreignIdentification = QString::fromLatin1(c.idn);
         sim.misbehave.silent = c.silent;
+        // The connect shows the busy pointer while it waits for the instrument, and only then.
+        bool busyWhileWaiting = false;
+        QTimer::singleShot(0, [&] {
+            const QCursor* pointer = QGuiApplication::overrideCursor();
+            busyWhileWaiting = pointer && pointer->shape() == Qt::WaitCursor;
+        });
         LinkState::ConnectDSO();
+        EXPECT_TRUE(busyWhileWaiting);
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
         EXPECT_FALSE(LinkState::Connected);
         EXPECT_FALSE(LinkState::Connecting);
         EXPECT_TRUE(LinkState::LinkOpen);

@@ -1,5 +1,5 @@
 // The pass/fail limits dialog: its first fill, the working copy that only OK commits, OK checking
-// every item, and the entry of limits as number and unit.
+// the selected item, and the entry of limits as number and unit.
 #include "core/Prompts.h"
 #include "core/Texts.h"
 #include "core/Wait.h"
@@ -124,19 +124,20 @@ private Q_SLOTS:
         QCOMPARE(SheetState::DataSheetModified, ok);
     }
 
-    // OK looks at every item: an inverted item that is not shown is brought up, its upper limit
-    // raised to the lower one, and the dialog stays open; the next OK commits.
-    void okChecksEveryItem_data() {
+    // OK looks at the selected item only: when its upper limit lies below the lower one it is
+    // raised to it and the dialog stays open, and the next OK commits; an inverted item that is not
+    // shown is committed as it is.
+    void okChecksTheSelectedItem_data() {
         QTest::addColumn<QString>("inverted");
         QTest::addColumn<QString>("shown");
         QTest::newRow("the shown item") << "Vpp"
                                         << "Vpp";
+        QTest::newRow("the last item, shown") << "Duty-"
+                                              << "Duty-";
         QTest::newRow("another item") << "Vpp"
                                       << "Vmax";
-        QTest::newRow("the last item") << "Duty-"
-                                       << "Vpp";
     }
-    void okChecksEveryItem() {
+    void okChecksTheSelectedItem() {
         QFETCH(QString, inverted);
         QFETCH(QString, shown);
         frmPassFailed& d = *dialog;
@@ -147,9 +148,18 @@ private Q_SLOTS:
         chooseUnit(d.UnderUnit, percent ? "%" : "V");
         type(d.OverNum, "1");
         const int k = d.selectedItem();
-        QVERIFY(d.working[std::size_t(k)].Upper < d.working[std::size_t(k)].Lower);
+        const double lower = d.working[std::size_t(k)].Lower;
+        const double upper = d.working[std::size_t(k)].Upper;
+        QVERIFY(upper < lower);
         choose(d, shown);
         d.OKButton->click();
+        if (shown != inverted) {
+            QVERIFY(d.DialogOK);
+            QCOMPARE(SheetState::MeasureDoc[2].Items[std::size_t(k)].Upper, upper);
+            QCOMPARE(SheetState::MeasureDoc[2].Items[std::size_t(k)].Lower, lower);
+            QVERIFY(SheetState::DataSheetModified);
+            return;
+        }
         QVERIFY(d.isVisible());
         QVERIFY(!d.DialogOK);
         QCOMPARE(d.MTypeCombo->currentText(), inverted);

@@ -4,6 +4,7 @@
 #include "transfer/TransferSim.h"
 
 #include "controller/CtrlSettings.h"
+#include "core/Prompts.h"
 #include "core/SettingsStore.h"
 #include "core/Texts.h"
 #include "core/Wait.h"
@@ -21,10 +22,16 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QFile>
+#include <QFontMetrics>
+#include <QMdiArea>
+#include <QStyle>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <functional>
+#include <vector>
+#include <malloc.h>
 
 using namespace TableRefresh;
 
@@ -519,9 +526,68 @@ private Q_SLOTS:
         QVERIFY(PumpUntil([&] { return w->model->rowCount() == 3; }, 5000));
     }
 
+    // A new measurement window opens wide enough that every type is shown whole in its column,
+    // picture included, in either language.
+    void aNewMeasurementWindowShowsEveryTypeWhole() {
+        QMdiArea area;
+        area.resize(1000, 700);
+        area.show();
+        DocWindows::setMdiArea(&area);
+        for (const int language : {Lang::English, Lang::Chinese}) {
+            Lang::UILanguage = language;
+            Lang::LoadMeasureNameTable(language);
+            const DocWindowKind kind = MeasureWindows::MeasureKind({});
+            QPointer<frmMeasure> w = qobject_cast<frmMeasure*>(kind.open(language, DocOpen::New));
+            QVERIFY(w);
+            waitShown(w.data());
+            const QFontMetrics fm(w->MeasureView->font());
+            // The style's margins on both sides of the picture and of the text.
+            const int margins = 4 * (w->MeasureView->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
+            for (int row = 0; row < w->MeasureView->topLevelItemCount(); ++row) {
+                const QString type = w->MeasureView->topLevelItem(row)->text(0);
+                QVERIFY2(w->MeasureView->columnWidth(0) >=
+                             w->MeasureView->iconSize().width() + fm.horizontalAdvance(type) + margins,
+                         qPrintable(type));
+            }
+            QVERIFY(kind.close(language));
+        }
+        DocWindows::setMdiArea(nullptr);
+        Lang::UILanguage = Lang::English;
+        Lang::LoadMeasureNameTable(Lang::English);
+    }
+
+    // The two windows' exports share the program's one file dialog: the next export, from either
+    // window, starts in the folder of the last and offers the filter chosen last.
+    void exportsKeepTheDialogsFolderAndFilter() {
+        ScriptedPrompts prompts;
+        setPrompts(&prompts);
+        QTemporaryDir first, second;
+        const DocWindowKind measures = MeasureWindows::MeasureKind({});
+        const DocWindowKind datas = MeasureWindows::DataKind();
+        QPointer<frmMeasure> m = qobject_cast<frmMeasure*>(measures.open(0, DocOpen::New));
+        QPointer<frmData> d = qobject_cast<frmData*>(datas.open(0, DocOpen::New));
+        QVERIFY(m && d);
+        prompts.fileNames = {first.filePath(QStringLiteral("m.txt")), second.filePath(QStringLiteral("d.xls")),
+                             QString(), first.filePath(QStringLiteral("m2.xls"))};
+        prompts.filterChoices = {1, 0};
+        m->cmdExport_Click();
+        d->cmdExport_Click();
+        m->cmdExport_Click(); // cancelled: the dialog keeps what it had
+        d->cmdExport_Click();
+        QCOMPARE(prompts.fileFolders.size(), 4);
+        QCOMPARE(prompts.fileFolders[1], first.path());
+        QCOMPARE(prompts.fileFolders[2], second.path());
+        QCOMPARE(prompts.fileFolders[3], second.path());
+        QCOMPARE(prompts.offeredFilters, (std::vector<int>{0, 1, 0, 0}));
+        QVERIFY(QFile::exists(first.filePath(QStringLiteral("m.txt"))));
+        QVERIFY(QFile::exists(second.filePath(QStringLiteral("d.xls"))));
+        QVERIFY(measures.close(0) && datas.close(0));
+        setPrompts(nullptr);
+    }
+
     void measureWindowDisplaysAndChannels() {
         const DocWindowKind kind = MeasureWindows::MeasureKind({});
-        auto* w = qobject_cast<frmMeasure*>(kind.open(6, true));
+        auto* w = qobject_cast<frmMeasure*>(kind.open(6, DocOpen::New));
         QVERIFY(w);
         QCOMPARE(kind.find(6), w);
         waitShown(w);
@@ -554,11 +620,38 @@ private Q_SLOTS:
         QCOMPARE(w->MeasureView->topLevelItem(0)->text(4), QStringLiteral("通过"));
     }
 
+    // A continuous refresh redraws the table for hours: a redraw must not leave memory behind.
+    void redrawsKeepTheHeapFlat() {
+        frmMeasure* w = openWindow<frmMeasure>(2);
+        waitShown(w);
+        MeasureDoc& doc = SheetState::MeasureDoc[2];
+        doc.DataLoaded = true;
+        doc.Items[0] = {QStringLiteral("1.00V"), true, 2, 1, {}};
+        auto redraw = [&](int times) {
+            for (int i = 0; i < times; ++i) {
+                doc.Items[1].Value = QString::number(i % 7) + QStringLiteral(".00V");
+                w->DispMeasure(2);
+                QCoreApplication::processEvents(); // the rows paint
+            }
+        };
+        auto heap = [] {
+            const struct mallinfo2 m = ::mallinfo2();
+            return double(m.uordblks + m.hblkhd);
+        };
+        redraw(50);
+        const double before = heap();
+        redraw(300);
+        const double grown = heap() - before;
+        QCOMPARE(w->MeasureView->topLevelItemCount(), 18);
+        QCOMPARE(w->MeasureView->topLevelItem(0)->text(4), QStringLiteral("Pass"));
+        QVERIFY2(grown < 256 * 1024, qPrintable(QStringLiteral("grew %1 KB").arg(grown / 1024)));
+    }
+
     // A removal that moved record 2 into slot 1: the window of slot 2 shows slot 1 from now on.
     void retagMovesTheWindowOver() {
         const DocWindowKind kind = MeasureWindows::DataKind();
-        QPointer<QWidget> one = kind.open(1, true);
-        QPointer<QWidget> two = kind.open(2, true);
+        QPointer<QWidget> one = kind.open(1, DocOpen::New);
+        QPointer<QWidget> two = kind.open(2, DocOpen::New);
         QVERIFY(one && two && one != two);
         waitShown(qobject_cast<frmData*>(two.data()));
         QVERIFY(kind.close(1));

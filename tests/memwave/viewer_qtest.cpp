@@ -385,26 +385,26 @@ private Q_SLOTS:
         QVERIFY(p.close());
     }
 
-    void aPreviewNeverClosesAnotherWindowsPreview() {
+    // The program keeps one print component: a window's preview releases the one another window
+    // made, and the unload of any memory waveform window releases the kind's.
+    void onePreviewIsKeptForTheProgram() {
         auto a = newWindow();
         SheetState::MemWaveDoc[1] = record();
         frmOpenWaveform b(1);
         b.show();
         b.Timer1_Timer();
         a->cmdPreview_Click();
-        QPointer<QWidget> first = PictureOutput::KeptPreview(a.get());
+        QPointer<QWidget> first = PictureOutput::KeptPreview(PictureOutput::Slot::MemWave);
         QVERIFY(first);
         b.cmdPreview_Click();
-        QVERIFY(PictureOutput::KeptPreview(&b));
-        QVERIFY(first); // still open beside the other window's
-        a->cmdPreview_Click(); // a window's second preview replaces its own first one
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!first);
-        b.close();
+        QPointer<QWidget> second = PictureOutput::KeptPreview(PictureOutput::Slot::MemWave);
+        QVERIFY(second);
+        a->close(); // not the window that made it, but of its kind
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QVERIFY(PictureOutput::KeptPreview(a.get()));
-        QVERIFY(!PictureOutput::KeptPreview(&b));
-        a->close();
+        QVERIFY(!second);
+        QVERIFY(!PictureOutput::KeptPreview(PictureOutput::Slot::MemWave));
         QCOMPARE(a->ZoomFactor, 2.0);
     }
 

@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <malloc.h>
 
 using namespace RecordFile;
 
@@ -144,6 +145,32 @@ private Q_SLOTS:
         delete w;
     }
 
+    // A looped replay plays on for hours: the window's work per frame (the frame, the slider, the
+    // transport buttons' pictures, their paints) must not leave memory behind.
+    void playingOnKeepsTheHeapFlat() {
+        QPointer<frmRecordPlay> w = newWindow();
+        prompts.fileNames = {write(QStringLiteral("loop.rcd"), recording(20))};
+        w->cmdRun_Click();
+        w->TimerInterval.stop(); // the frames are stepped here
+        auto play = [&](int frames) {
+            for (int i = 0; i < frames; ++i) {
+                w->TimerInterval_Timer();
+                QCoreApplication::processEvents(); // the buttons and the picture paint
+            }
+        };
+        auto heap = [] {
+            const struct mallinfo2 m = ::mallinfo2();
+            return double(m.uordblks + m.hblkhd);
+        };
+        play(500); // caches and first paints settle
+        const double before = heap();
+        play(5000);
+        const double grown = heap() - before;
+        QCOMPARE(SheetState::RecordDoc[0].ReplayStatus, std::uint8_t(Replay::Playing));
+        QVERIFY2(grown < 256 * 1024, qPrintable(QStringLiteral("grew %1 KB").arg(grown / 1024)));
+        delete w;
+    }
+
     void printExportAndLooks() {
         QPointer<frmRecordPlay> w = newWindow();
         RecordDoc& r = SheetState::RecordDoc[0];
@@ -181,7 +208,9 @@ private Q_SLOTS:
         delete w;
     }
 
-    void aPreviewNeverClosesAnotherWindowsPreview() {
+    // The program keeps one print component: a window's preview releases the one another window
+    // made, and the unload of any record replay window releases the kind's.
+    void onePreviewIsKeptForTheProgram() {
         QPointer<frmRecordPlay> a = newWindow();
         prompts.fileNames = {write(QStringLiteral("a.rcd"), recording(2))};
         a->cmdRun_Click();
@@ -192,20 +221,18 @@ private Q_SLOTS:
         b->show();
         b->Timer1_Timer();
         a->FlatBttn3_Click();
-        QPointer<QWidget> first = PictureOutput::KeptPreview(a.data());
+        QPointer<QWidget> first = PictureOutput::KeptPreview(PictureOutput::Slot::Record);
         QVERIFY(first);
         b->FlatBttn3_Click();
-        QVERIFY(PictureOutput::KeptPreview(b));
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QVERIFY(first); // the first window's preview is still open
-        a->FlatBttn3_Click(); // a's new preview replaces its own
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!first);
-        QVERIFY(PictureOutput::KeptPreview(b));
-        delete b; // its unload closes its own preview only
-        QVERIFY(PictureOutput::KeptPreview(a.data()));
-        delete a;
+        QPointer<QWidget> second = PictureOutput::KeptPreview(PictureOutput::Slot::Record);
+        QVERIFY(second);
+        delete a; // not the window that made it, but of its kind
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!second);
         QVERIFY(!PictureOutput::KeptPreview(PictureOutput::Slot::Record));
+        delete b;
     }
 
     // With TM_SCREENSHOT_DIR set, the window in both looks is saved there to be looked at.
@@ -262,7 +289,7 @@ private Q_SLOTS:
         SheetState::RecordDoc[1].Name = QStringLiteral("Record1");
         SheetState::RecordDoc[1].FilePath = QStringLiteral("/tmp/b.rcd");
         const DocWindowKind& k = DocWindows::kind(DocKind::Record);
-        QPointer<QWidget> first = k.open(0, false), second = k.open(1, false);
+        QPointer<QWidget> first = k.open(0, DocOpen::Reopen), second = k.open(1, DocOpen::Reopen);
         QVERIFY(first && second);
         QCOMPARE(first->windowTitle(), QStringLiteral("Record0"));
         QCOMPARE(second->windowTitle(), QStringLiteral("Record1  (/tmp/b.rcd)"));

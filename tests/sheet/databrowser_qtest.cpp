@@ -15,7 +15,11 @@
 #include "sheet/SheetCommands.h"
 #include "sheet/SheetState.h"
 #include "sheet/frmDataSheetTree.h"
+#include "link/LinkState.h"
+#include "windows/wave/WaveWindows.h"
+#include "windows/wave/frmWave.h"
 
+#include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
@@ -25,6 +29,7 @@
 #include <QTreeWidget>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -69,8 +74,8 @@ struct FakeKind {
     bool looping = false;
     bool movesWindows = false;
 
-    QWidget* open(int i, bool fresh) {
-        log << QStringLiteral("open %1%2").arg(i).arg(fresh ? QStringLiteral(" fresh") : QString());
+    QWidget* open(int i, DocOpen why) {
+        log << QStringLiteral("open %1%2").arg(i).arg(why == DocOpen::New ? QStringLiteral(" fresh") : QString());
         if (!windows[std::size_t(i)]) {
             auto* w = new QWidget;
             w->setAttribute(Qt::WA_DeleteOnClose);
@@ -95,7 +100,7 @@ struct FakeKind {
     void retag(int from, int to) {
         log << QStringLiteral("retag %1>%2").arg(from).arg(to);
         if (!movesWindows) {
-            open(to, false);
+            open(to, DocOpen::Reopen);
             return;
         }
         QWidget* w = windows[std::size_t(from)];
@@ -105,7 +110,7 @@ struct FakeKind {
     }
     void registerIt() {
         DocWindows::registerKind(kind,
-                                 {.open = [this](int i, bool fresh) { return open(i, fresh); },
+                                 {.open = [this](int i, DocOpen why) { return open(i, why); },
                                   .find = [this](int i) -> QWidget* { return windows[std::size_t(i)]; },
                                   .retag = [this](int from, int to) { retag(from, to); },
                                   .close = [this](int i) { return close(i); },
@@ -122,13 +127,23 @@ struct FakeKind {
     }
 };
 
+// Scripted answers that also let a test look at the screen while a message is up.
+struct WatchedPrompts : ScriptedPrompts {
+    std::function<void()> whileShown;
+    Prompt::Answer message(const QString& text, Prompt::Buttons buttons, Prompt::Icon icon,
+                           const QString& title) override {
+        if (whileShown) whileShown();
+        return ScriptedPrompts::message(text, buttons, icon, title);
+    }
+};
+
 } // namespace
 
 class DataBrowserTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir dir;
-    ScriptedPrompts prompts;
+    WatchedPrompts prompts;
     std::array<std::unique_ptr<FakeKind>, DocKindCount> kinds;
     std::unique_ptr<frmDataSheetTree> pane;
     bool jobRunning = false;
@@ -178,7 +193,7 @@ class DataBrowserTest : public QObject {
 private Q_SLOTS:
     void init() {
         BrowserTestUtil::useEmptyStore(dir);
-        prompts = ScriptedPrompts();
+        prompts = WatchedPrompts();
         setPrompts(&prompts);
         Lang::UILanguage = Lang::English;
         Lang::LoadMessageText(Lang::English);
@@ -407,6 +422,46 @@ private Q_SLOTS:
         QCOMPARE(childTexts(SheetState::SheetNode), QStringList{QStringLiteral("Record1")});
     }
 
+    // The real waveform window: one opened again after a close, by the node's double-click, and one
+    // that a removal moves down both lay out the logic analyser's box as the program shows it now,
+    // whatever the sheet stored.
+    void aReopenedOrMovedWaveformWindowFollowsTheProgramsLogicAnalyser() {
+        DocWindows::registerKind(DocKind::Wave, WaveWindows::Kind({}));
+        const auto laBoxShown = [](int slot) {
+            frmWave* w = WaveWindows::find(slot);
+            return w && !w->ChkCH[3]->isHidden();
+        };
+        for (const bool shown : {true, false}) {
+            const QString what = shown ? QStringLiteral("shown") : QStringLiteral("hidden");
+            LinkState::LAShown = shown;
+            mnuNewDataSheet_Click();
+            for (int i = 0; i < 2; ++i)
+                choose(SheetState::SheetNode, pane->mnuAddNewWaveform);
+            for (int i = 0; i < 2; ++i) {
+                SheetState::WaveDoc[std::size_t(i)].SavedLAShown = !shown;
+                QTRY_VERIFY(WaveWindows::find(i) && !WaveWindows::find(i)->FirstDrawPending);
+            }
+            QVERIFY(DocWindows::kind(DocKind::Wave).close(1));
+            QTreeWidgetItem* node = Documents::node(DocKind::Wave, 1);
+            tree()->scrollToItem(node);
+            const QPoint at = tree()->visualItemRect(node).center();
+            QTest::mouseClick(tree()->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(tree()->viewport(), Qt::LeftButton, {}, at);
+            QVERIFY2(WaveWindows::find(1), qPrintable(what));
+            QCOMPARE(laBoxShown(1), shown);
+            QTRY_VERIFY(!WaveWindows::find(1)->FirstDrawPending);
+
+            choose(Documents::node(DocKind::Wave, 0), pane->mnuRemove);
+            QVERIFY2(WaveWindows::find(0), qPrintable(what));
+            QCOMPARE(laBoxShown(0), shown);
+            QCOMPARE(WaveWindows::find(0)->windowTitle(), QStringLiteral("Wave1"));
+            QTRY_VERIFY(!WaveWindows::find(0)->FirstDrawPending);
+            QVERIFY(DocWindows::kind(DocKind::Wave).close(0));
+            prompts.answers = {Prompt::AnswerNo};
+        }
+        LinkState::LAShown = true;
+    }
+
     void removalsAreRefusedWhileSomethingHoldsTheSlots() {
         struct Case {
             const char* what;
@@ -561,7 +616,7 @@ private Q_SLOTS:
             choose(SheetState::SheetNode, pane->mnuAddNewWaveform);
             SheetState::DataSheetPath = c.saveAs ? QString() : saved;
             QFile::remove(saved);
-            prompts = ScriptedPrompts();
+            prompts = WatchedPrompts();
             prompts.answers = {c.answer};
             if (c.saveAs) prompts.fileNames = {QString::fromUtf8(c.saveAs)};
             choose(SheetState::SheetNode, pane->mnuNewDataSheet);
@@ -656,18 +711,35 @@ private Q_SLOTS:
         // A FIFO (say the first recent sheet, opened at start-up) would wait for a writer for good.
         const TestFifo fifo(sheetFile("fifo.tmd"));
         QVERIFY(fifo.made);
-        const Case cases[] = {
-            {"gone", sheetFile("gone.tmd"), false}, {"bad format", bad, true}, {"a FIFO", fifo.path, false}};
+        // A waveform file renamed: binary bytes where the head should be, so no text at all.
+        const QString binary = sheetFile("renamed.tmd");
+        {
+            QFile f(binary);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray("\"\xff\xfe\x80WFM\x01\x00\x02\"\r\n\x90\xff\r\n", 17));
+        }
+        const Case cases[] = {{"gone", sheetFile("gone.tmd"), false},
+                              {"bad format", bad, true},
+                              {"a FIFO", fifo.path, false},
+                              {"binary", binary, true}};
         choose(SheetState::SheetNode, pane->mnuAddNewWaveform);
         choose(SheetState::SheetNode, pane->mnuAddNewData);
         editLabel(SheetState::SheetNode, QStringLiteral("Kept"));
         SheetState::DataSheetPath = sheetFile("kept.tmd");
         SheetState::DataSheetModified = false;
+        bool windowsWhileShown = false;
+        prompts.whileShown = [&] {
+            windowsWhileShown = fake(DocKind::Wave).windows[0] && fake(DocKind::Data).windows[0];
+        };
         for (const Case& c : cases) {
             prompts.shown.clear();
             fake(DocKind::Wave).log.clear();
+            windowsWhileShown = false;
             QVERIFY2(!OpenDataSheet(c.path), c.what);
             QVERIFY2(!fifo.opened, c.what);
+            // The document windows stay (or are back) while the user reads the message.
+            QVERIFY2(windowsWhileShown, c.what);
+            QCOMPARE(prompts.shown.size(), std::size_t(c.windowsReopened ? 1 : 2));
             QCOMPARE(fake(DocKind::Wave).log.contains(QStringLiteral("close 0")), c.windowsReopened);
             QCOMPARE(prompts.shown.back().text, QStringLiteral("Data Sheet File Format is Invaild !"));
             QCOMPARE(prompts.shown.back().icon, Prompt::Critical);

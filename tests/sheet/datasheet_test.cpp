@@ -613,6 +613,29 @@ TEST_F(SheetFileTest, ReaderTakesTheLooseFormsOfTheFormat) {
     EXPECT_EQ(s->MeasureDoc[0].Items[17].Lower, -0.0025);
 }
 
+// Whole numbers take a quick path when they are plain digits right before the separator; every
+// other spelling, and a value out of range, must come out as the general number rules give it.
+TEST_F(SheetFileTest, WholeNumbersReadTheSameOnEveryPath) {
+    struct Case {
+        QByteArray count; // the measurement count's line, without its line end
+        bool ok;
+        int measures;
+    } cases[] = {
+        {"1", true, 1},      {"0001", true, 1},  {"-0", true, 0},     {"1 ", true, 1},
+        {"1e0", true, 1},    {"0.6", true, 1},   {"70000", false, 0}, {"-70000", false, 0},
+        {"-1", false, 0},    {"65537", false, 0}, {"0000000000000000001", true, 1},
+        {"99999999999999999999", false, 0},
+    };
+    for (const Case& c : cases) {
+        QByteArray file = "\"Quorl Technologies,Inc. QM7200D Data Sheet\"\r\n\"S\"\r\n0\r\n" + c.count +
+                          "\r\n0\r\n0\r\n0\r\n\"M\"\r\n#FALSE#\r\n\"L\"\r\n";
+        auto s = std::make_unique<DataSheet>();
+        const auto result = SheetFile::readDataSheet(file, *s);
+        EXPECT_EQ(result == SheetFile::ReadResult::Ok, c.ok) << c.count.constData();
+        if (c.ok) EXPECT_EQ(s->MeasureCount, c.measures) << c.count.constData();
+    }
+}
+
 TEST_F(SheetFileTest, NumbersAreWrittenPlainOrWithAnExponent) {
     auto s = std::make_unique<DataSheet>();
     s->RecordCount = 1;
@@ -730,11 +753,16 @@ TEST_F(SheetFileTest, ReadingAGoodFileReplacesTheOpenSheet) {
     const QString p = path(QStringLiteral("good.tmd"));
     writeFile(p, SheetFile::dataSheetBytes(*sheet, false));
     SheetState::WaveDoc[0].WindowShown = true;
+    SheetState::MemWaveDoc[0].CH1Data = {4, 5};
+    SheetState::MemWaveDoc[0].CH2Data = {1, 2, 3}; // EDGE record without CH2: kept
     ASSERT_TRUE(ReadDataSheetFile(p));
     EXPECT_TRUE(prompts.shown.empty());
     EXPECT_EQ(SheetState::DataSheetName, sheet->DataSheetName);
     EXPECT_EQ(SheetState::MemWaveCount, 3);
     EXPECT_TRUE(SheetState::WaveDoc[0].WindowShown);
+    EXPECT_EQ(SheetState::MemWaveDoc[0].CH1Data, sheet->MemWaveDoc[0].CH1Data);
+    EXPECT_EQ(SheetState::MemWaveDoc[0].CH2Data, (std::vector<std::int16_t>{1, 2, 3}));
+    EXPECT_EQ(SheetState::DataDoc[0].Volt, sheet->DataDoc[0].Volt);
 }
 
 // The file is read through a window of about a megabyte: items, and one text longer than the
@@ -776,6 +804,23 @@ TEST_F(SheetFileTest, TextsThatAreNotUtf8AreRefusedAndChangeNothing) {
     EXPECT_EQ(prompts.shown[0].icon, Prompt::Critical);
     EXPECT_EQ(SheetState::DataSheetName, QStringLiteral("kept"));
     EXPECT_EQ(SheetState::WaveCount, 0);
+}
+
+// A file that is no data sheet at all (a waveform file renamed *.tmd) gets the format message,
+// even when its first bytes are not UTF-8 either.
+TEST_F(SheetFileTest, AFileWithoutTheHeadGetsTheFormatMessageWhateverItsBytes) {
+    const QByteArray files[] = {QByteArray("\"\xff\xfe\x80WFM\x01\"\r\n\x90\xff\r\n", 14),
+                                QByteArray("\x81\x82\x83\x84\r\n"), QByteArray("plain text\r\n")};
+    for (const QByteArray& bytes : files) {
+        prompts.shown.clear();
+        const QString p = path(QStringLiteral("renamed.tmd"));
+        writeFile(p, bytes);
+        SheetState::DataSheetName = QStringLiteral("kept");
+        EXPECT_FALSE(ReadDataSheetFile(p));
+        ASSERT_EQ(prompts.shown.size(), 1u);
+        EXPECT_EQ(prompts.shown[0].text, Lang::MessageText[12]) << bytes.toHex().toStdString();
+        EXPECT_EQ(SheetState::DataSheetName, QStringLiteral("kept"));
+    }
 }
 
 TEST_F(SheetFileTest, MissingFileShowsTheSystemErrorThenTheFormatMessage) {

@@ -12,6 +12,7 @@
 #include "core/Texts.h"
 #include "sheet/DocWindows.h"
 #include "sheet/Documents.h"
+#include "sheet/SheetCommands.h"
 #include "sheet/SheetState.h"
 #include "sheet/frmDataSheetTree.h"
 
@@ -20,6 +21,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -182,6 +184,28 @@ private Q_SLOTS:
         QCOMPARE(SheetState::DataSheetPath, file);
         QVERIFY(prompts.shown.empty());
         windowsAsTheKindsHave();
+    }
+
+    // Opening a sheet over an open one: the old windows are gone before the new ones are built, so
+    // a large sheet's windows never live twice over.
+    void openingOverAnOpenSheetDropsTheOldWindowsFirst() {
+        const QString file = dir.filePath(QStringLiteral("over.tmd"));
+        auto m = startMain();
+        QTRY_VERIFY(m->paneShown(QStringLiteral("DataSheet")));
+        for (int kind = 3; kind <= 7; ++kind)
+            fileNew(*m, kind);
+        prompts.fileNames = {file};
+        m->mnuFileSaveDataSheet_Click();
+        QVERIFY(QFile::exists(file));
+        QList<QPointer<QWidget>> old;
+        for (int k = 0; k < DocKindCount; ++k)
+            if (QWidget* w = DocWindows::find(static_cast<DocKind>(k), 0)) old << w;
+        QVERIFY(!old.isEmpty());
+        QVERIFY(OpenDataSheet(file));
+        for (const QPointer<QWidget>& w : old)
+            QVERIFY(w.isNull());
+        windowsAsTheKindsHave();
+        QVERIFY(m->close());
     }
 };
 

@@ -8,6 +8,7 @@
 #include "app/AppState.h"
 #include "app/SoftwareSettings.h"
 #include "app/frmMain.h"
+#include "app/frmNewDoc.h"
 #include "controller/CtrlSettings.h"
 #include "controller/frmCtrlList.h"
 #include "core/SettingsStore.h"
@@ -16,13 +17,41 @@
 #include "windows/common/RefreshFlags.h"
 
 #include <QAction>
+#include <QMenu>
+#include <QRadioButton>
+#include <QApplication>
+#include <QPointer>
+#include <QWindow>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 
 class JobGuardTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir dir;
+
+    // Runs the settings download; look runs once in the middle of it, while the job waits for the
+    // instrument.
+    static bool downloadLookingOnce(TransferSim& env, const std::function<void()>& look) {
+        auto model = env.model;
+        bool looked = false;
+        env.sim.registerHandler(QStringLiteral(":TRIGGER:HOLDOFF"), [&, model](Sim::SimInstrument&,
+                                                                                const Sim::Command& cmd,
+                                                                                Sim::Answer& a) {
+            if (cmd.query && !looked) {
+                looked = true;
+                look();
+            }
+            Sim::TransferReply reply;
+            if (!model->handle(cmd.line, reply)) return false;
+            a = Sim::Answer::text(QString::fromLatin1(reply.data));
+            return true;
+        });
+        const bool ok = TransferState::RunTransferJob(TransferState::TransferSettingsDownload);
+        env.settle();
+        return ok && looked;
+    }
 
 private Q_SLOTS:
     void init() {
@@ -90,6 +119,74 @@ private Q_SLOTS:
         m.mnuLanguageChinese->trigger();
         QCOMPARE(Lang::UILanguage, int(Lang::Chinese));
         QCOMPARE(CtrlState::CtrlSettings.RunStop, Lang::DisplayText[86]);
+        LinkState::Connected = false;
+    }
+
+    // The progress window belongs to the main window, so it stays above it, and it leaves the
+    // keyboard where it was: the window that started a continuous refresh keeps F5.
+    void theProgressWindowIsOwnedByTheMainWindowAndLeavesItTheKeyboard() {
+        SoftwareSettings::ReadLanguageSetting();
+        frmMain m;
+        m.runDialog = [](QDialog&) {};
+        m.MDIForm_Load();
+        m.show();
+        QApplication::setActiveWindow(&m);
+        QTRY_COMPARE(QApplication::activeWindow(), &m);
+        TransferSim env(LinkKind::Serial);
+        QVERIFY(env.ok());
+        QPointer<QWidget> progress;
+        bool mainActiveDuringJob = false;
+        bool takesNoKeyboard = false;
+        QWidget* owner = nullptr;
+        QWindow* transientFor = nullptr;
+        QVERIFY(downloadLookingOnce(env, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == QLatin1String("frmPrgress") && w->isVisible()) progress = w;
+            QCoreApplication::processEvents();
+            mainActiveDuringJob = QApplication::activeWindow() == &m;
+            if (!progress) return;
+            takesNoKeyboard = progress->testAttribute(Qt::WA_ShowWithoutActivating) &&
+                              progress->windowHandle()->flags().testFlag(Qt::WindowDoesNotAcceptFocus);
+            owner = progress->parentWidget();
+            transientFor = progress->windowHandle()->transientParent();
+        }));
+        QCOMPARE(owner, &m);
+        QVERIFY(transientFor);
+        QCOMPARE(transientFor, m.windowHandle());
+        QVERIFY(takesNoKeyboard);
+        // The offscreen platform activates every window it shows; a real one keeps the main window.
+        if (QGuiApplication::platformName() != QLatin1String("offscreen")) QVERIFY(mainActiveDuringJob);
+        LinkState::Connected = false;
+    }
+
+    // While a job holds the records, the sheet's New and Open and the recent sheets are greyed, so
+    // the user sees why nothing happens; afterwards they are offered again.
+    void sheetCommandsAreGreyedWhileAJobRuns() {
+        SoftwareSettings::ReadLanguageSetting();
+        frmMain m;
+        m.runDialog = [](QDialog&) {};
+        m.MDIForm_Load();
+        m.show();
+        const auto offered = [&m] {
+            frmNewDoc newDoc(&m);
+            frmOpenDoc openDoc(&m);
+            emit m.mnuFile->aboutToShow();
+            return QList<bool>{newDoc.NewOption[0]->isEnabled(), openDoc.NewOption[0]->isEnabled(),
+                               m.mnuFileRecentSheet[0]->isEnabled()};
+        };
+        QCOMPARE(offered(), (QList<bool>{true, true, true}));
+        TransferSim env(LinkKind::Serial);
+        QVERIFY(env.ok());
+        QList<bool> duringJob;
+        bool sheetChoiceChecked = true;
+        QVERIFY(downloadLookingOnce(env, [&] {
+            duringJob = offered();
+            frmNewDoc newDoc(&m);
+            sheetChoiceChecked = newDoc.NewOption[0]->isChecked();
+        }));
+        QCOMPARE(duringJob, (QList<bool>{false, false, false}));
+        QVERIFY(!sheetChoiceChecked);
+        QCOMPARE(offered(), (QList<bool>{true, true, true}));
         LinkState::Connected = false;
     }
 

@@ -11,7 +11,10 @@
 #include "transfer/frmPrgress.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QProgressBar>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -99,6 +102,49 @@ TEST_F(Protocol, WaveWindowJobShowsAndHidesItsProgress) {
     EXPECT_TRUE(events.contains("text 2 100%"));
     EXPECT_EQ(events.last(), "visible 2 0");
     EXPECT_EQ(SheetState::WaveDoc[2].CH2Data.size(), 8193u);
+}
+
+// Counts the paints of one widget.
+struct PaintCounter : QObject {
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+    int paints = 0;
+};
+
+// A settings job steps the bar 32 times in a few milliseconds: the bar is painted at most once a
+// screen frame, and the busy pointer stays up from the job's first call to its end.
+TEST_F(Protocol, SettingsJobPaintsTheBarAtTheScreensPaceUnderOneBusyPointer) {
+    TransferSim env(LinkKind::Visa);
+    ASSERT_TRUE(env.ok());
+    const double rate = QGuiApplication::primaryScreen()->refreshRate();
+    const double frameMs = 1000.0 / (rate > 0 ? rate : 60.0);
+    for (int job : {TransferSettingsDownload, TransferSettingsUpload}) {
+        PaintCounter counter;
+        int steps = 0, busySteps = 0;
+        QElapsedTimer running;
+        QMetaObject::Connection hook;
+        bool ok = RunTransferJob(job, "Progress", 0, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* window = qobject_cast<frmPrgress*>(w)) {
+                    window->ProgressBar1->installEventFilter(&counter);
+                    hook = QObject::connect(&window->progress(), &TransferProgress::valueChanged, [&] {
+                        ++steps;
+                        const QCursor* c = QGuiApplication::overrideCursor();
+                        if (c && c->shape() == Qt::WaitCursor) ++busySteps;
+                    });
+                }
+            running.start();
+        });
+        const double elapsedMs = static_cast<double>(running.elapsed());
+        EXPECT_TRUE(ok) << job;
+        EXPECT_GE(steps, 30) << job;
+        EXPECT_EQ(busySteps, steps) << job;
+        EXPECT_LE(counter.paints, elapsedMs / frameMs + 3) << job << " in " << elapsedMs << " ms";
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << job;
+        QObject::disconnect(hook);
+    }
 }
 
 TEST_F(Protocol, RefusesWhileAJobRuns) {

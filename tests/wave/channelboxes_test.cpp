@@ -74,20 +74,22 @@ TEST(ChannelBoxes, ATickMovesTheFlagExceptUnderADownload) {
     EXPECT_TRUE(running.checked && running.shown) << "the selection cannot change under a download";
 }
 
-TEST(ChannelBoxes, ANewWindowFollowsTheInstrumentAReopenedOneItsRecord) {
+TEST(ChannelBoxes, OnlyAWindowOfASheetJustReadFollowsItsSavedLayout) {
     struct Case {
-        bool fresh, laShown, saved, mathOn;
+        DocOpen why;
+        bool laShown, saved, mathOn;
         bool laRow, touchMath, mathEnabled;
     } cases[] = {
-        {true, true, false, true, true, true, true},
-        {true, false, true, false, false, true, false},
-        {false, true, false, false, false, false, false},
-        {false, false, true, true, true, false, false},
+        {DocOpen::New, true, false, true, true, true, true},
+        {DocOpen::New, false, true, false, false, true, false},
+        {DocOpen::Rebuild, true, false, false, false, false, false},
+        {DocOpen::Rebuild, false, true, true, true, false, false},
+        {DocOpen::Reopen, true, false, false, true, false, false},
+        {DocOpen::Reopen, false, true, true, false, false, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message()
-                     << "fresh " << c.fresh << " la " << c.laShown << " saved " << c.saved);
-        const auto l = ChannelBoxes::LayoutOnOpen(c.fresh, c.laShown, c.saved, c.mathOn);
+        SCOPED_TRACE(testing::Message() << "why " << int(c.why) << " la " << c.laShown << " saved " << c.saved);
+        const auto l = ChannelBoxes::LayoutOnOpen(c.why, c.laShown, c.saved, c.mathOn);
         EXPECT_EQ(l.laRow, c.laRow);
         EXPECT_EQ(l.touchMath, c.touchMath);
         EXPECT_EQ(l.mathEnabled, c.mathEnabled);

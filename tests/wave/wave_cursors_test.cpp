@@ -30,6 +30,10 @@ TEST(WaveCursors, LimitsPullCursorsIntoTheGridAndKeepThem) {
         {"Y hidden: Y left alone", false, true, false, 1, 52, 259, 254, 52, 259, 254},
         {"X limits apply even when hidden", false, false, false, 1, 400, 259, 254, 323, 259, 254},
         {"split lower Y2 above its half", true, false, true, 1, 52, 100, 100, 52, 100, 127},
+        // At a zoom of 1% the limits cross: below the lower one gives it, else above the upper.
+        {"crossed limits, X below", false, true, true, 0.01, 10, 10, 100, 27, 27, 100},
+        {"crossed limits, X above", false, true, true, 0.01, 100, 100, 100, 26, 25, 100},
+        {"crossed split halves", true, true, true, 0.02, 26.5, 20, 30, 27, 27, 27},
     };
     for (const auto& c : cases) {
         WaveView v = viewAt(c.zoom);

@@ -107,16 +107,25 @@ TEST(WaveTraces, LevelMarkerPointsAtTheLevelOrPastTheEdge) {
     }
 }
 
-TEST(WaveTraces, ZeroOrUnreadableScaleDrawsNoMarker) {
-    for (const char* scale : {"0.00V", "", "junk"}) {
-        WaveDoc d = emptyYT();
-        addCH1(d, 60);
-        d.CH1OffsetText = QStringLiteral("-1.00V");
-        d.CH1ScaleText = QString::fromLatin1(scale);
-        const QImage img = draw(d);
-        EXPECT_EQ(count(img, Yellow, box(0, 0, 24, 249)), 0) << scale;
-        EXPECT_GT(count(img, Yellow, box(25, 226, 90, 249)), 10) << "the scale label stays: " << scale;
-    }
+TEST(WaveTraces, ZeroOrUnreadableScaleDrawsTheOutOfRangeMarker) {
+    // No level can be placed: a negative offset points down past the bottom edge, any other up.
+    const struct {
+        const char* offset;
+        int py;      // a pixel of the pointing marker's outline
+        int emptyPy; // where the other marker would be
+    } offsets[] = {{"-1.00V", 215, 35}, {"1.00V", 35, 215}, {"0.00V", 35, 215}};
+    for (const char* scale : {"0.00V", "", "junk"})
+        for (const auto& o : offsets) {
+            WaveDoc d = emptyYT();
+            addCH1(d, 60);
+            d.Para.CH1On = 0;
+            d.CH1OffsetText = QString::fromLatin1(o.offset);
+            d.CH1ScaleText = QString::fromLatin1(scale);
+            const QImage img = draw(d);
+            EXPECT_EQ(at(img, 22, o.py), Yellow) << scale << " " << o.offset;
+            EXPECT_EQ(count(img, Yellow, box(0, o.emptyPy - 12, 24, o.emptyPy + 12)), 0) << scale << " " << o.offset;
+            EXPECT_GT(count(img, Yellow, box(25, 226, 90, 249)), 10) << "the scale label stays: " << scale;
+        }
 }
 
 TEST(WaveTraces, IndicesFromTheRecordAreKeptInRange) {

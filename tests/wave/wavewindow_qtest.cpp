@@ -27,6 +27,9 @@
 #include <QMdiArea>
 #include <QPrinter>
 #include <QRadioButton>
+#include <QPageLayout>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -66,7 +69,7 @@ class WaveWindowTest : public QObject {
     void openWindow(LinkKind link) {
         env = std::make_unique<TransferSim>(link);
         QVERIFY(env->ok());
-        window = qobject_cast<frmWave*>(DocWindows::kind(DocKind::Wave).open(0, true));
+        window = qobject_cast<frmWave*>(DocWindows::kind(DocKind::Wave).open(0, DocOpen::New));
         QVERIFY(window);
         QTRY_VERIFY(!window->FirstDrawPending);
         window->ChkCH[0]->setChecked(true);
@@ -137,7 +140,7 @@ private Q_SLOTS:
     }
 
     void controlsCarryTheNamesOfTheirTexts() {
-        auto* w = qobject_cast<frmWave*>(DocWindows::kind(DocKind::Wave).open(0, true));
+        auto* w = qobject_cast<frmWave*>(DocWindows::kind(DocKind::Wave).open(0, DocOpen::New));
         QVERIFY(w);
         window = w;
         // Every text of both tables finds its control.
@@ -168,7 +171,7 @@ private Q_SLOTS:
         d.SavedLAShown = false;
         d.ShowCH2 = true;
         SheetState::DataSheetModified = false;
-        window = qobject_cast<frmWave*>(DocWindows::kind(DocKind::Wave).open(0, false));
+        window = qobject_cast<frmWave*>(DocWindows::kind(DocKind::Wave).open(0, DocOpen::Rebuild));
         QVERIFY(window);
         QTRY_VERIFY(!window->FirstDrawPending);
         QVERIFY(!SheetState::DataSheetModified);
@@ -336,7 +339,7 @@ private Q_SLOTS:
         openWindow(LinkKind::Visa);
         if (QTest::currentTestFailed()) return;
         SheetState::WaveDoc[1] = SheetState::WaveDoc[0];
-        QPointer<frmWave> other = qobject_cast<frmWave*>(DocWindows::kind(DocKind::Wave).open(1, true));
+        QPointer<frmWave> other = qobject_cast<frmWave*>(DocWindows::kind(DocKind::Wave).open(1, DocOpen::New));
         QVERIFY(other);
         QTRY_VERIFY(!other->FirstDrawPending);
         Settings::RefreshType = "Auto";
@@ -484,6 +487,9 @@ private Q_SLOTS:
         QCOMPARE(window->ZoomCombo->currentText(), QString("1000%"));
         QCOMPARE(window->WavePic->size(), QSize(3500, 2500));
         QVERIFY(window->HScroll->isVisible() && window->VScroll->isVisible());
+        // The bars reach the frame's edges: no strip of the picture beyond them.
+        QCOMPARE(window->HScroll->geometry().bottom(), window->BackPic->geometry().bottom());
+        QCOMPARE(window->VScroll->geometry().right(), window->BackPic->geometry().right());
         // A bar's value moves the picture by its share of the overflow, the progress box with it.
         const int boxTop = window->picRefreshProgress->y();
         window->VScroll->setValue(40);
@@ -534,6 +540,14 @@ private Q_SLOTS:
         // A cancel writes and shows nothing.
         window->cmdExport_Click();
         QCOMPARE(env->prompts.shown.size(), size_t(1));
+
+        // A name typed without an extension is saved as a bitmap file; another extension stays.
+        env->prompts.fileNames = {dir.filePath("typed"), dir.filePath("typed.pic")};
+        window->cmdExport_Click();
+        window->cmdExport_Click();
+        QVERIFY(QImage(dir.filePath("typed.bmp")).size() == QSize(350, 250));
+        QVERIFY(!QFile::exists(dir.filePath("typed")));
+        QVERIFY(QFile::exists(dir.filePath("typed.pic")));
     }
 
     void printGoesToAPdfAtDoubleZoom() {
@@ -594,7 +608,7 @@ private Q_SLOTS:
         openWindow(LinkKind::Serial);
         if (QTest::currentTestFailed()) return;
         SheetState::WaveDoc[1] = SheetState::WaveDoc[0];
-        QPointer<frmWave> other = qobject_cast<frmWave*>(DocWindows::kind(DocKind::Wave).open(1, true));
+        QPointer<frmWave> other = qobject_cast<frmWave*>(DocWindows::kind(DocKind::Wave).open(1, DocOpen::New));
         QVERIFY(other);
         QTRY_VERIFY(!other->FirstDrawPending);
         for (frmWave* w : {window.data(), other.data()})
@@ -647,14 +661,39 @@ private Q_SLOTS:
         QVERIFY(!PictureOutput::KeptPreview(PictureOutput::Slot::Wave));
     }
 
+    // One print component for the program: a preview is kept until the next print or preview of
+    // any window, or until any waveform window closes, also one that did not make it; the print
+    // and the preview take the paper and orientation Page Setup chose.
     void aPreviewIsKeptUntilAWaveformWindowCloses() {
         openWindow(LinkKind::Serial);
         if (QTest::currentTestFailed()) return;
-        window->cmdPreview_Click();
+        SheetState::WaveDoc[1] = SheetState::WaveDoc[0];
+        SheetState::WaveCount = 2;
+        QPointer<frmWave> other = qobject_cast<frmWave*>(DocWindows::kind(DocKind::Wave).open(1, DocOpen::New));
+        QVERIFY(other);
+        QTRY_VERIFY(!other->FirstDrawPending);
+        PictureOutput::setPageChoice(QPageSize(QPageSize::A4), QPageLayout::Landscape);
+        other->cmdPreview_Click();
+        QPointer<QWidget> first = PictureOutput::KeptPreview(PictureOutput::Slot::Wave);
+        QVERIFY(first);
+        QCOMPARE(static_cast<QPrintPreviewDialog*>(first.data())->printer()->pageLayout().pageSize().id(), QPageSize::A4);
+        QPageLayout printed;
+        PictureOutput::setPrinterSetup([&](QPrinter& printer, QWidget*) {
+            printed = printer.pageLayout();
+            printer.setOutputFileName(dir.filePath("page.pdf"));
+            return true;
+        });
+        window->cmdPrint_Click(); // another window's print releases it
+        QTRY_VERIFY(!first);
+        QCOMPARE(printed.pageSize().id(), QPageSize::A4);
+        QCOMPARE(printed.orientation(), QPageLayout::Landscape);
+        other->cmdPreview_Click();
         QPointer<QWidget> preview = PictureOutput::KeptPreview(PictureOutput::Slot::Wave);
         QVERIFY(preview);
         QVERIFY(DocWindows::kind(DocKind::Wave).close(0));
         QTRY_VERIFY(!preview);
+        QVERIFY(DocWindows::kind(DocKind::Wave).close(1));
+        PictureOutput::setPageChoice(QPageSize(QPageSize::Letter), QPageLayout::Portrait);
     }
 };
 

@@ -1,5 +1,6 @@
 // The arithmetic of a zoomed picture in its frame: best fit, the zoom box's texts, the scroll bars.
 #include "windows/common/ZoomLayout.h"
+#include "windows/wave/WaveDrawing.h"
 
 #include <gtest/gtest.h>
 
@@ -55,6 +56,11 @@ TEST(ZoomLayout, PictureSizeFollowsTheZoom) {
     EXPECT_EQ(PictureSize(1.0), QSize(350, 250));
     EXPECT_EQ(PictureSize(1.6), QSize(560, 400));
     EXPECT_EQ(PictureSize(MaxZoom), QSize(3500, 2500));
+    // Halves go to the even neighbour, the same in the layout as in the drawing.
+    for (const double zoom : {1.15, 0.03, 0.05})
+        EXPECT_EQ(PictureSize(zoom), WavePictureSize(zoom)) << zoom;
+    EXPECT_EQ(PictureSize(1.15), QSize(402, 288));
+    EXPECT_EQ(PictureSize(0.03), QSize(10, 8));
 }
 
 TEST(ZoomLayout, ScrollBarsAppearOnlyWhereThePictureOverflows) {

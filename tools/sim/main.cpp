@@ -118,12 +118,12 @@ int main(int argc, char** argv) {
                 sim.framing == Sim::Framing::Visa ? "VISA" : "serial");
     if (listed && asUsb)
         std::printf("VISA: listed as %s in %s\n"
-                    "      In Tracemonde: Tools > Options, link VISA, then Tools > Connect; the Controller's\n"
+                    "      In Tracemonde: Tools > Options, USB, then Tools > Connect; the Controller's\n"
                     "      Virtual Panel item shows the screen.\n",
                     qPrintable(Sim::usbResourceName()), qPrintable(configFile));
     else if (listed && sim.framing == Sim::Framing::Visa)
         std::printf("VISA: listed as ASRL%s::INSTR in %s\n"
-                    "      In Tracemonde: Tools > Options, link VISA, then Tools > Connect.\n",
+                    "      In Tracemonde: Tools > Options, USB, then Tools > Connect.\n",
                     qPrintable(pty.slavePath()), qPrintable(configFile));
     if (sim.framing == Sim::Framing::Serial) {
         // The port numbers of the serial link count the system's ports first, then the configured.

@@ -5,7 +5,11 @@
 #include "core/Texts.h"
 
 #include <QBuffer>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QFormLayout>
+#include <QPageSetupDialog>
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QPageLayout>
@@ -15,35 +19,34 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <array>
-#include <vector>
 #include <memory>
+#include <optional>
 
 namespace PictureOutput {
 
 namespace {
 
 struct Kept {
-    QPointer<QWidget> owner;
     Slot slot;
     QPointer<QPrintPreviewDialog> preview;
 };
-std::vector<Kept> kept; // the last made last
+std::optional<Kept> kept; // the one preview the program keeps
 
-void release(Kept& k) {
-    if (k.preview) {
-        k.preview->close();
-        k.preview->deleteLater();
+void release() {
+    if (kept && kept->preview) {
+        kept->preview->close();
+        kept->preview->deleteLater();
     }
-    k.preview = nullptr;
+    kept.reset();
 }
 
-// Forgets entries whose preview or window is gone; a preview whose window has gone is closed.
-void tidy() {
-    for (Kept& k : kept)
-        if (!k.owner) release(k);
-    std::erase_if(kept, [](const Kept& k) { return !k.preview; });
+QPageLayout& pageChoice() {
+    static QPageLayout layout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF());
+    return layout;
 }
+
 PrinterSetup printerSetup;
 
 QTemporaryDir& temporaryFolder() {
@@ -52,9 +55,9 @@ QTemporaryDir& temporaryFolder() {
     return dir;
 }
 
-void letterPage(QPrinter& printer) {
-    printer.setPageSize(QPageSize(QPageSize::Letter));
-    printer.setPageOrientation(QPageLayout::Portrait);
+void choosePage(QPrinter& printer) {
+    printer.setPageSize(pageChoice().pageSize());
+    printer.setPageOrientation(pageChoice().orientation());
 }
 
 bool dialogSetup(QPrinter& printer, QWidget* parent) {
@@ -68,36 +71,70 @@ void critical(const QString& description) {
 
 } // namespace
 
-void ReleasePrintComponent(QWidget* owner) {
-    for (Kept& k : kept)
-        if (k.owner == owner) release(k);
-    tidy();
-}
-
 void ReleasePrintComponent(Slot slot) {
-    for (Kept& k : kept)
-        if (k.slot == slot) release(k);
-    tidy();
+    if (kept && kept->slot == slot) release();
 }
 
 void ReleasePrintComponents() {
-    for (Kept& k : kept)
-        release(k);
-    tidy();
+    release();
 }
 
 QWidget* KeptPreview(Slot slot) {
-    tidy();
-    for (auto it = kept.rbegin(); it != kept.rend(); ++it)
-        if (it->slot == slot) return it->preview;
-    return nullptr;
+    return kept && kept->slot == slot ? kept->preview.data() : nullptr;
 }
 
-QWidget* KeptPreview(QWidget* owner) {
-    tidy();
-    for (const Kept& k : kept)
-        if (k.owner == owner) return k.preview;
-    return nullptr;
+QPageLayout PageChoice() {
+    return pageChoice();
+}
+
+void setPageChoice(const QPageSize& paper, QPageLayout::Orientation orientation) {
+    pageChoice().setPageSize(paper);
+    pageChoice().setOrientation(orientation);
+}
+
+void RunPageSetup(QWidget* parent, const std::function<void(QDialog&)>& run) {
+    QPrinter printer;
+    choosePage(printer);
+    std::unique_ptr<QDialog> dialog;
+    QComboBox* paper = nullptr;
+    QComboBox* orientation = nullptr;
+    if (printer.outputFormat() == QPrinter::NativeFormat) {
+        dialog = std::make_unique<QPageSetupDialog>(&printer, parent);
+    } else {
+        // No system printer: the platform's dialog cannot serve, so paper and orientation are
+        // chosen here.
+        dialog = std::make_unique<QDialog>(parent);
+        dialog->setObjectName(QStringLiteral("PageSetup"));
+        auto* form = new QFormLayout(dialog.get());
+        paper = new QComboBox(dialog.get());
+        paper->setObjectName(QStringLiteral("Paper"));
+        for (const auto id : {QPageSize::Letter, QPageSize::Legal, QPageSize::A4, QPageSize::A3, QPageSize::A5,
+                              QPageSize::B5, QPageSize::Executive})
+            paper->addItem(QPageSize::name(id), int(id));
+        paper->setCurrentIndex(std::max(0, paper->findData(int(pageChoice().pageSize().id()))));
+        orientation = new QComboBox(dialog.get());
+        orientation->setObjectName(QStringLiteral("Orientation"));
+        const bool chinese = Lang::UILanguage == Lang::Chinese;
+        orientation->addItem(chinese ? QStringLiteral("纵向") : QStringLiteral("Portrait"), int(QPageLayout::Portrait));
+        orientation->addItem(chinese ? QStringLiteral("横向") : QStringLiteral("Landscape"),
+                             int(QPageLayout::Landscape));
+        orientation->setCurrentIndex(pageChoice().orientation() == QPageLayout::Landscape ? 1 : 0);
+        form->addRow(chinese ? QStringLiteral("纸张") : QStringLiteral("Paper"), paper);
+        form->addRow(chinese ? QStringLiteral("方向") : QStringLiteral("Orientation"), orientation);
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog.get());
+        QObject::connect(buttons, &QDialogButtonBox::accepted, dialog.get(), &QDialog::accept);
+        QObject::connect(buttons, &QDialogButtonBox::rejected, dialog.get(), &QDialog::reject);
+        form->addRow(buttons);
+    }
+    dialog->setWindowTitle(QStringLiteral("Page Setup"));
+    dialog->setResult(QDialog::Rejected);
+    run(*dialog);
+    if (dialog->result() != QDialog::Accepted) return;
+    if (paper)
+        setPageChoice(QPageSize(QPageSize::PageSizeId(paper->currentData().toInt())),
+                      QPageLayout::Orientation(orientation->currentData().toInt()));
+    else
+        setPageChoice(printer.pageLayout().pageSize(), printer.pageLayout().orientation());
 }
 
 bool WriteBitmap(const QImage& picture, const QString& path, QString* error) {
@@ -114,6 +151,11 @@ bool WriteBitmap(const QImage& picture, const QString& path, QString* error) {
     return why.isEmpty();
 }
 
+QString BitmapPath(const QString& chosen) {
+    if (chosen.isEmpty() || !QFileInfo(chosen).suffix().isEmpty()) return chosen;
+    return chosen + QStringLiteral(".bmp");
+}
+
 bool ExportBitmap(const QImage& picture) {
     QString title, label;
     if (Lang::UILanguage == Lang::Chinese) {
@@ -123,7 +165,7 @@ bool ExportBitmap(const QImage& picture) {
         title = QStringLiteral("Export File");
         label = QStringLiteral("BitMap Files ");
     }
-    const QString path = prompts().saveFileName(title, QString(), label + QStringLiteral("(*.bmp)"));
+    const QString path = BitmapPath(prompts().saveFileName(title, QString(), label + QStringLiteral("(*.bmp)")));
     if (path.isEmpty()) return false;
     QString error;
     if (WriteBitmap(picture, path, &error)) return true;
@@ -167,20 +209,21 @@ bool PrintPicture(const QImage& picture, Mode mode, Slot slot, QWidget* parent) 
         return false;
     }
 
-    ReleasePrintComponent(parent);
+    // The program keeps one print component: every print or preview releases it first.
+    release();
     if (mode == Mode::Preview) {
         auto* dialog = new QPrintPreviewDialog(parent);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
-        letterPage(*dialog->printer());
+        choosePage(*dialog->printer());
         QObject::connect(dialog, &QPrintPreviewDialog::paintRequested, dialog,
                          [page](QPrinter* printer) { PaintPage(*printer, page, Mode::Preview); });
-        kept.push_back({parent, slot, dialog});
+        kept = Kept{slot, dialog};
         dialog->show();
         return true;
     }
 
     QPrinter printer(QPrinter::HighResolution);
-    letterPage(printer);
+    choosePage(printer);
     const bool chosen = printerSetup ? printerSetup(printer, parent) : dialogSetup(printer, parent);
     if (!chosen) return false;
     if (!PaintPage(printer, page, Mode::Print)) {

@@ -1,6 +1,7 @@
 #include "windows/common/ZoomLayout.h"
 
 #include "core/Numbers.h"
+#include "windows/common/WaveRaster.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,7 +31,7 @@ std::optional<double> ParseZoomText(const QString& text) {
 }
 
 QSize PictureSize(double zoom) {
-    return {static_cast<int>(std::lround(PictureWidth * zoom)), static_cast<int>(std::lround(PictureHeight * zoom))};
+    return {WaveRaster::roundPixel(PictureWidth * zoom), WaveRaster::roundPixel(PictureHeight * zoom)};
 }
 
 namespace {

@@ -37,7 +37,7 @@ QString ZoomText(double zoom);
 // Nothing when the text does not end in "%" or the rest is no number.
 std::optional<double> ParseZoomText(const QString& text);
 
-// The picture's size at a zoom, in whole pixels.
+// The picture's size at a zoom, in whole pixels (halves to the even neighbour, like every pixel).
 QSize PictureSize(double zoom);
 
 // Which scroll bars a picture needs in its frame and how they are set. A direction overflows when

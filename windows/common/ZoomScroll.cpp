@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
 
 // ---------------------------------------------------------------------------------------------
@@ -119,13 +120,21 @@ void ScrollFrame::planScrollBars() {
         bar->setSingleStep(1);
         bar->setPageStep(large);
     };
+    // The frame has no border of its own for the bars to overlap: each bar reaches from its place
+    // to the frame's far edge, so no strip of the picture shows beyond it.
     if (plan.horizontal) {
         extentX = plan.extentX;
         place(hScroll, plan.horizontalTwips, plan.largeChangeX);
+        QRect g = hScroll->geometry();
+        g.setBottom(std::max(g.bottom(), f.bottom()));
+        hScroll->setGeometry(g);
     }
     if (plan.vertical) {
         extentY = plan.extentY;
         place(vScroll, plan.verticalTwips, plan.largeChangeY);
+        QRect g = vScroll->geometry();
+        g.setRight(std::max(g.right(), f.right()));
+        vScroll->setGeometry(g);
         vScroll->show();
         vScroll->raise();
     } else {

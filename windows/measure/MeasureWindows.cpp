@@ -61,7 +61,7 @@ frmData* DataForm(int index) {
 DocWindowKind MeasureKind(std::function<void(QWidget*)> passFailTexts) {
     frmMeasure::passFailTexts = std::move(passFailTexts);
     DocWindowKind k;
-    k.open = [](int index, bool) -> QWidget* {
+    k.open = [](int index, DocOpen) -> QWidget* {
         if (index < 0 || index >= int(MeasureForms.size())) return nullptr;
         if (frmMeasure* w = MeasureForm(index)) {
             DocWindows::activate(w);
@@ -88,7 +88,7 @@ DocWindowKind MeasureKind(std::function<void(QWidget*)> passFailTexts) {
 
 DocWindowKind DataKind() {
     DocWindowKind k;
-    k.open = [](int index, bool) -> QWidget* {
+    k.open = [](int index, DocOpen) -> QWidget* {
         if (index < 0 || index >= int(DataForms.size())) return nullptr;
         if (frmData* w = DataForm(index)) {
             DocWindows::activate(w);

@@ -32,7 +32,7 @@ TableWindow::TableWindow(const RefreshKind& kind, int slotCount, QWidget* parent
     // F5 alone; with Shift, Ctrl or Alt it is another key.
     auto* f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
     f5->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(f5, &QShortcut::activated, this, [this] { cmdRefresh_Click(); });
+    connect(f5, &QShortcut::activated, this, [this] { Form_KeyDown(Qt::Key_F5, Qt::NoModifier); });
     SettingLabel = new QLabel(this);
     SettingLabel->setObjectName(QStringLiteral("SettingLabel"));
     Timer2.setInterval(10);
@@ -122,8 +122,7 @@ void TableWindow::Timer2_Timer() {
 }
 
 QString TableWindow::askExportFile() {
-    // One dialog serves every export, so the folder of the last choice is kept for the next.
-    static QString folder;
+    // The program's one file dialog keeps its folder and filter choice from use to use.
     QString title, prefix;
     if (Lang::UILanguage == Lang::Chinese) {
         title = QStringLiteral("导出文件");
@@ -133,18 +132,24 @@ QString TableWindow::askExportFile() {
         prefix = QStringLiteral("Microsoft Excel Files ");
     }
     const QString filter = prefix + QStringLiteral("(*.xls);;Text Files (*.txt);;All Files (*.*)");
-    const QString name = prompts().saveFileName(title, folder, filter);
-    if (!name.isEmpty()) folder = QFileInfo(name).absolutePath();
-    return name;
+    return prompts().saveFileName(title, QString(), filter);
+}
+
+void TableWindow::Form_KeyDown(int key, Qt::KeyboardModifiers shift) {
+    if (key == Qt::Key_F5 && !(shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)))
+        cmdRefresh_Click();
+}
+
+void TableWindow::cmdRefresh_MouseMove() {
+    if (const QCursor* pointer = QApplication::overrideCursor())
+        cmdRefresh->setCursor(*pointer);
+    else
+        cmdRefresh->unsetCursor();
 }
 
 bool TableWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == cmdRefresh && (event->type() == QEvent::Enter || event->type() == QEvent::MouseMove)) {
-        if (const QCursor* pointer = QApplication::overrideCursor())
-            cmdRefresh->setCursor(*pointer);
-        else
-            cmdRefresh->unsetCursor();
-    }
+    if (watched == cmdRefresh && (event->type() == QEvent::Enter || event->type() == QEvent::MouseMove))
+        cmdRefresh_MouseMove();
     return QWidget::eventFilter(watched, event);
 }
 

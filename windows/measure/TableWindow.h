@@ -42,6 +42,11 @@ public:
 
     // The refresh command (button and F5).
     void cmdRefresh_Click();
+    // F5 with no Shift, Ctrl or Alt runs the refresh command; other keys nothing.
+    void Form_KeyDown(int key, Qt::KeyboardModifiers shift);
+    // Over the refresh button the pointer is the program's current one (the busy pointer while a
+    // job runs).
+    void cmdRefresh_MouseMove();
     // Timer2's tick: RefreshTick takes the timer's interval.
     void Timer2_Timer();
 
@@ -72,8 +77,6 @@ protected:
     static QString askExportFile();
 
     void closeEvent(QCloseEvent* event) override;
-    // cmdRefresh_MouseMove: over the refresh button the pointer is the program's current one (the
-    // busy pointer while a job runs).
     bool eventFilter(QObject* watched, QEvent* event) override;
     // The kind's close: refused while a job or the kind's refresh load runs.
     bool Form_QueryUnload() const;

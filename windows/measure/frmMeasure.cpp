@@ -19,6 +19,8 @@
 #include <QRadioButton>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <algorithm>
+#include <array>
 
 using namespace Measure;
 
@@ -63,6 +65,7 @@ frmMeasure::frmMeasure(QWidget* parent)
     combUnit = new QComboBox(this);
     combUnit->setObjectName(QStringLiteral("combUnit"));
     combUnit->hide();
+    openSize.setWidth(std::max(openSize.width(), widthShowingEveryType()));
     connect(cmdExport, &QToolButton::clicked, this, [this] { cmdExport_Click(); });
     connect(cmdPassFailed, &QToolButton::clicked, this, [this] { cmdPassFailed_Click(); });
     connect(&Timer1, &QTimer::timeout, this, &frmMeasure::Timer1_Timer);
@@ -106,17 +109,68 @@ void frmMeasure::setColumnWidths() {
         MeasureView->setColumnWidth(c, tw(column));
 }
 
+namespace {
+// A table like the window's own, to measure how wide its first column's contents are.
+struct TypeColumnProbe : QTreeWidget {
+    using QTreeWidget::sizeHintForColumn;
+};
+} // namespace
+
+int frmMeasure::widthShowingEveryType() {
+    // The rows as the table shows them in either language, measured on a probe: every column gets
+    // the room the widest type needs in the first one, picture included.
+    TypeColumnProbe probe;
+    probe.setFont(MeasureView->font());
+    probe.setRootIsDecorated(false);
+    probe.setIconSize(MeasureView->iconSize());
+    const auto shown = Lang::DisplayText;
+    for (const int language : {Lang::English, Lang::Chinese}) {
+        Lang::LoadMeasureNameTable(language);
+        for (const Row& row : Rows) {
+            auto* item = new QTreeWidgetItem(&probe);
+            item->setText(0, NameText(row.nameEntry));
+            item->setIcon(0, QIcon(QPixmap(probe.iconSize())));
+        }
+    }
+    Lang::DisplayText = shown;
+    const int column = probe.sizeHintForColumn(0) + 2 * probe.frameWidth();
+    return 5 * column + tw(400);
+}
+
 bool& frmMeasure::autoRefreshOn(int slot) {
     return SheetState::MeasureDoc[std::size_t(slot)].AutoRefreshOn;
 }
 
+namespace {
+// The row pictures never change: each is made once for the program and shared by every window.
+const QIcon& rowIcon(int picture) {
+    static std::array<QIcon, 19> icons;
+    QIcon& icon = icons[std::size_t(std::clamp(picture, 0, 18))];
+    if (icon.isNull()) icon = QIcon(QPixmap::fromImage(RowPicture(picture)));
+    return icon;
+}
+} // namespace
+
+// The 18 rows are made once and kept: a refresh only rewrites their texts.
+QTreeWidgetItem* frmMeasure::rowLine(int i) {
+    if (MeasureView->topLevelItemCount() != int(Rows.size())) {
+        MeasureView->clear();
+        for (const Row& row : Rows) {
+            auto* line = new QTreeWidgetItem(MeasureView);
+            line->setIcon(0, rowIcon(row.picture));
+        }
+    }
+    return MeasureView->topLevelItem(i);
+}
+
 void frmMeasure::StartDispMeasure() {
     setColumnWidths();
-    MeasureView->clear();
-    for (const Row& row : Rows) {
-        auto* item = new QTreeWidgetItem(MeasureView);
-        item->setText(0, NameText(row.nameEntry));
-        item->setIcon(0, QIcon(QPixmap::fromImage(RowPicture(row.picture))));
+    for (int i = 0; i < int(Rows.size()); ++i) {
+        QTreeWidgetItem* line = rowLine(i);
+        line->setText(0, NameText(Rows[std::size_t(i)].nameEntry));
+        for (int c = 1; c < 5; ++c)
+            line->setText(c, QString());
+        line->setData(4, Qt::ForegroundRole, QVariant());
     }
 }
 
@@ -126,20 +180,21 @@ void frmMeasure::DispMeasure(int index) {
     const VerdictTexts verdicts = VerdictsFor(Lang::UILanguage);
     SettingLabel->setText(doc.Label);
     setColumnWidths();
-    MeasureView->clear();
     LimitWriter writer(*txtValue, *combUnit);
-    for (const Row& row : Rows) {
-        auto* line = new QTreeWidgetItem(MeasureView);
+    for (int i = 0; i < int(Rows.size()); ++i) {
+        const Row& row = Rows[std::size_t(i)];
+        QTreeWidgetItem* line = rowLine(i);
         line->setText(0, NameText(row.nameEntry));
-        line->setIcon(0, QIcon(QPixmap::fromImage(RowPicture(row.picture))));
         MeasureItem& item = doc.Items[std::size_t(row.item)];
         line->setText(1, item.Value);
         const RowCells cells = EvaluateItem(item, FamilyOf(row.item), verdicts, writer);
-        if (!cells.tested) continue;
-        line->setText(2, cells.lower);
-        line->setText(3, cells.upper);
-        line->setText(4, cells.verdict);
-        if (cells.verdict != verdicts.pass) line->setForeground(4, QColor(200, 0, 0));
+        line->setText(2, cells.tested ? cells.lower : QString());
+        line->setText(3, cells.tested ? cells.upper : QString());
+        line->setText(4, cells.tested ? cells.verdict : QString());
+        if (cells.tested && cells.verdict != verdicts.pass)
+            line->setForeground(4, QColor(200, 0, 0));
+        else
+            line->setData(4, Qt::ForegroundRole, QVariant());
     }
 }
 

@@ -11,6 +11,7 @@ class QComboBox;
 class QLineEdit;
 class QRadioButton;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 class frmMeasure : public TableWindow {
     Q_OBJECT
@@ -49,8 +50,11 @@ protected:
     void Form_Unload() override;
 
 private:
+    QTreeWidgetItem* rowLine(int i);
     void ShowMeasure();
     void setColumnWidths();
+    // The window width at which each of the five equal columns holds the widest type whole.
+    int widthShowingEveryType();
     void selectOption(int i, bool on);
 
     QButtonGroup* options = nullptr;

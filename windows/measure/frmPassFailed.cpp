@@ -174,12 +174,38 @@ void frmPassFailed::fillUnits(Family family) {
     }
 }
 
+void frmPassFailed::FillVoltUnits() {
+    fillUnits(Family::Volt);
+}
+void frmPassFailed::FillFreqUnits() {
+    fillUnits(Family::Frequency);
+}
+void frmPassFailed::FillTimeUnits() {
+    fillUnits(Family::Time);
+}
+void frmPassFailed::FillPercentUnits() {
+    fillUnits(Family::Percent);
+}
+
 void frmPassFailed::DispLimits() {
     LimitsShown = false;
     if (const int k = selectedItem(); k >= 0) {
         const MeasureItem& item = working[std::size_t(k)];
         const Family family = FamilyOf(k);
-        fillUnits(family);
+        switch (family) {
+        case Family::Volt:
+            FillVoltUnits();
+            break;
+        case Family::Frequency:
+            FillFreqUnits();
+            break;
+        case Family::Time:
+            FillTimeUnits();
+            break;
+        case Family::Percent:
+            FillPercentUnits();
+            break;
+        }
         LimitWriter(*UnderNum, *UnderUnit).write(family, item.Lower);
         LimitWriter(*OverNum, *OverUnit).write(family, item.Upper);
         for (QWidget* w :
@@ -253,12 +279,9 @@ void frmPassFailed::OverUnit_Click() {
 }
 
 void frmPassFailed::OKButton_Click() {
-    // Every item is checked, not only the one shown: the first with its upper limit below the
-    // lower one is shown with the upper limit raised, and the dialog stays open.
-    for (int pos = 0; pos < int(DialogList.size()); ++pos) {
-        const MeasureItem& item = working[std::size_t(DialogList[std::size_t(pos)].item)];
-        if (item.Upper >= item.Lower) continue;
-        MTypeCombo->setCurrentIndex(pos);
+    // Only the selected item is checked; the others are committed as they are.
+    const int k = selectedItem();
+    if (k >= 0 && working[std::size_t(k)].Upper < working[std::size_t(k)].Lower) {
         SetOverNumLimit();
         DispLimits();
         return;

@@ -54,6 +54,11 @@ public:
     void SaveEnabledFlag();
     void ShowEnabledFlag();
     void DispLimits();
+    // Empty both unit lists and fill them with the family's units; none is chosen afterwards.
+    void FillVoltUnits();
+    void FillFreqUnits();
+    void FillTimeUnits();
+    void FillPercentUnits();
 
     // The item of the working copy that the chosen name selects; -1 when the name matches none.
     int selectedItem() const;

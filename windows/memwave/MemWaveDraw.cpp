@@ -6,6 +6,7 @@
 #include "windows/common/CursorGdi.h"
 #include "windows/common/ValueTexts.h"
 #include "windows/common/WaveRaster.h"
+#include "windows/common/ZoomLayout.h"
 
 #include <QFontMetrics>
 #include <QHash>
@@ -484,11 +485,18 @@ void DrawXYView(Surface& s, const MemWaveDoc& d, double z) {
 
 // --- cursors ---
 
+// At the smallest zooms the limits cross (lo > hi); a value below lo still takes lo, one above hi
+// takes hi, in that order.
 void clampInto(double& v, double lo, double hi) {
-    v = std::clamp(v, lo, hi);
+    if (v < lo)
+        v = lo;
+    else if (v > hi)
+        v = hi;
 }
 void clampInto(std::int16_t& v, double lo, double hi) {
-    v = std::int16_t(px(std::clamp(double(v), lo, hi)));
+    double d = v;
+    clampInto(d, lo, hi);
+    v = std::int16_t(px(d));
 }
 
 void xCursor(Surface& s, double x, double top, double bottom, double topBase, double topTip, double bottomBase,
@@ -530,7 +538,7 @@ void DrawThinLine(QImage& image, QPoint from, QPoint to, QRgb rgb) {
 }
 
 QSize pictureSize(double zoom) {
-    return QSize(px(350 * zoom), px(250 * zoom));
+    return ZoomLayout::PictureSize(zoom);
 }
 
 QImage newPicture(double zoom) {

@@ -53,7 +53,7 @@ bool busy() {
 
 DocWindowKind Kind() {
     DocWindowKind k;
-    k.open = [](int index, bool fresh) -> QWidget* { return open(index, fresh); };
+    k.open = [](int index, DocOpen why) -> QWidget* { return open(index, why == DocOpen::New); };
     k.find = [](int index) -> QWidget* { return find(index); };
     // A removal moved the record of from down to to: its window goes with it and loads itself again
     // for it, in its place on the screen.

@@ -635,7 +635,7 @@ void frmOpenWaveform::Form_Unload() {
     unloaded = true;
     Timer1.stop();
     Timer2.stop();
-    // Only the preview this window made goes with it; another window's stays open.
-    PictureOutput::ReleasePrintComponent(this);
+    // The preview kept for the memory waveform windows goes with any of them.
+    PictureOutput::ReleasePrintComponent(PictureOutput::Slot::MemWave);
     if (tag >= 0 && tag < SheetLimits::MemWaveSlots) doc().WindowShown = false;
 }

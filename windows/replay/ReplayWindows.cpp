@@ -60,7 +60,7 @@ DocWindowKind Kind() {
             SheetState::RecordDoc[std::size_t(index)].ReplayStatus = 1;
     };
     DocWindowKind k;
-    k.open = [](int index, bool fresh) { return open(index, fresh); };
+    k.open = [](int index, DocOpen why) { return open(index, why == DocOpen::New); };
     k.find = [](int index) -> QWidget* { return find(index); };
     // A removal moved the record of from down to to: its window goes with it and loads itself again
     // for it (a new first render), in its place on the screen.

@@ -19,11 +19,16 @@
 #include <QPainter>
 #include <QSlider>
 #include <QToolButton>
+#include <map>
 
 namespace {
 
-QIcon imageIcon(int n) {
-    return QIcon(QPixmap::fromImage(ReplayIcons::TransportPicture(n)));
+// Each picture is made once for the program: the transport shows them anew on every frame.
+const QIcon& imageIcon(int n) {
+    static std::map<int, QIcon> icons;
+    auto it = icons.find(n);
+    if (it == icons.end()) it = icons.emplace(n, QIcon(QPixmap::fromImage(ReplayIcons::TransportPicture(n)))).first;
+    return it->second;
 }
 
 QIcon toolIcon(char kind) {
@@ -178,10 +183,7 @@ frmRecordPlay::frmRecordPlay(QWidget* parent) : QWidget(parent), scratch(std::ma
 
     Timer1.setSingleShot(true);
     connect(&Timer1, &QTimer::timeout, this, &frmRecordPlay::Timer1_Timer);
-    connect(&TimerInterval, &QTimer::timeout, this, [this] {
-        replay->tick();
-        showControls();
-    });
+    connect(&TimerInterval, &QTimer::timeout, this, &frmRecordPlay::TimerInterval_Timer);
     TimerSpeed.setInterval(100);
     connect(&TimerSpeed, &QTimer::timeout, this, [this] {
         replay->intervalTick();
@@ -278,9 +280,15 @@ void frmRecordPlay::showControls() {
     syncing = false;
     for (int i = 0; i < 8; ++i)
         AresBtnPlay[std::size_t(i)]->setEnabled(ctl.playEnabled[std::size_t(i)]);
-    for (int i = 0; i < 3; ++i)
-        AresBtnPlay[std::size_t(i)]->setIcon(imageIcon(ctl.statePicture[std::size_t(i)]));
-    AresBtnPlay[7]->setIcon(imageIcon(ctl.loopPictures[0]));
+    // A button takes a picture only when its picture changes: a new one repaints and re-lays it.
+    auto showPicture = [this](std::size_t button, int picture) {
+        if (shownPictures[button] == picture) return;
+        shownPictures[button] = picture;
+        AresBtnPlay[button]->setIcon(imageIcon(picture));
+    };
+    for (std::size_t i = 0; i < 3; ++i)
+        showPicture(i, ctl.statePicture[i]);
+    showPicture(7, ctl.loopPictures[0]);
     for (QToolButton* b : {AresBtnSub, AresBtnAdd, AresBtnDefaultTime})
         b->setEnabled(ctl.intervalButtonsEnabled);
     if (ctl.timerOn) {
@@ -343,6 +351,11 @@ void frmRecordPlay::Timer1_Timer() {
     if (!r.ReplayStarted && !r.FileLoaded) showHint();
     showControls();
     Form_Resize();
+}
+
+void frmRecordPlay::TimerInterval_Timer() {
+    replay->tick();
+    showControls();
 }
 
 void frmRecordPlay::cmdRun_Click() {
@@ -424,7 +437,7 @@ void frmRecordPlay::FlatBttn5_Click() {
 
 void frmRecordPlay::Form_Unload() {
     isUnloaded = true;
-    PictureOutput::ReleasePrintComponent(this);
+    PictureOutput::ReleasePrintComponent(PictureOutput::Slot::Record);
     TimerInterval.stop();
     TimerSpeed.stop();
     Timer1.stop();

@@ -44,6 +44,8 @@ public:
     void Form_Load();
     void Form_Resize();
     void Timer1_Timer();
+    // One replay step of the interval timer: the next frame and the controls.
+    void TimerInterval_Timer();
     // A new document's controls, as its constructor sets them.
     void setUpNewDocument();
 
@@ -91,6 +93,7 @@ private:
     bool isUnloaded = false;
     bool syncing = false;
     Replay::Controls ctl;
+    std::array<int, 8> shownPictures = {-1, -1, -1, -1, -1, -1, -1, -1}; // image of each transport button
     std::unique_ptr<Replay::Transport> replay;
     std::unique_ptr<RecordDoc> scratch;
 };

@@ -39,9 +39,9 @@ Boxes Sync(Boxes boxes, const std::array<bool, 4>& displayOn, bool downloadRunni
     return boxes;
 }
 
-OpenLayout LayoutOnOpen(bool fresh, bool laShown, bool savedLaShown, bool mathOn) {
-    if (!fresh) return {savedLaShown, false, false};
-    return {laShown, true, mathOn};
+OpenLayout LayoutOnOpen(DocOpen why, bool laShown, bool savedLaShown, bool mathOn) {
+    if (why == DocOpen::New) return {laShown, true, mathOn};
+    return {why == DocOpen::Rebuild ? savedLaShown : laShown, false, false};
 }
 
 } // namespace ChannelBoxes

@@ -2,6 +2,8 @@
 // The rules of the waveform window's four channel boxes (CH1, CH2, Math, LA), apart from the
 // check boxes: which the instrument's display words let the user pick, which stay ticked, and how
 // a new or reopened window lays them out.
+#include "sheet/DocWindows.h"
+
 #include <array>
 
 namespace ChannelBoxes {
@@ -21,13 +23,14 @@ void SetChecked(Box& box, bool checked, bool downloadRunning);
 // ticked the first enabled one is; CH2 and CH1 get their tick back when shown and enabled.
 Boxes Sync(Boxes boxes, const std::array<bool, 4>& displayOn, bool downloadRunning);
 
-// How a window lays out its boxes when it opens: the LA box row for a new window follows the
-// instrument, a reopened one the record's saved state; a new window offers Math only while the
-// instrument shows it, a reopened one leaves its Math box as it is (touchMath false).
+// How a window lays out its boxes when it opens: the LA box row follows the program's state, except
+// for a window of a sheet just read, which follows the state the sheet was saved in (so a box
+// opened again can always be unticked); a new window offers Math only while the instrument shows
+// it, any other leaves its Math box as it is (touchMath false).
 struct OpenLayout {
     bool laRow = false;
     bool touchMath = false, mathEnabled = false;
 };
-OpenLayout LayoutOnOpen(bool fresh, bool laShown, bool savedLaShown, bool mathOn);
+OpenLayout LayoutOnOpen(DocOpen why, bool laShown, bool savedLaShown, bool mathOn);
 
 } // namespace ChannelBoxes

@@ -3,7 +3,6 @@
 #include "windows/wave/WaveDrawing.h"
 #include "windows/wave/WavePaint.h"
 
-#include <algorithm>
 #include <cmath>
 
 using namespace WavePaint;
@@ -17,8 +16,13 @@ bool near(double p, double v) {
     return p - Tolerance < v && v < p + Tolerance;
 }
 
+// At the smallest zooms the limits cross (lo > hi); a value below lo still takes lo, one above hi
+// takes hi, in that order.
 void clampTo(double& v, double lo, double hi) {
-    v = std::clamp(v, lo, hi);
+    if (v < lo)
+        v = lo;
+    else if (v > hi)
+        v = hi;
 }
 void clampTo(std::int16_t& v, double lo, double hi) {
     if (v < lo)

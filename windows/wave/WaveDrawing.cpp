@@ -4,6 +4,7 @@
 #include "core/Numbers.h"
 #include "core/Texts.h"
 #include "link/LinkState.h"
+#include "windows/common/ZoomLayout.h"
 #include "windows/wave/WavePaint.h"
 
 #include <charconv>
@@ -37,7 +38,7 @@ void Canvas::outline(std::initializer_list<std::pair<double, double>> pts) {
 using namespace WavePaint;
 
 QSize WavePictureSize(double zoom) {
-    return QSize(WaveRaster::roundPixel(350 * zoom), WaveRaster::roundPixel(250 * zoom));
+    return ZoomLayout::PictureSize(zoom);
 }
 
 void TakeProgramState(WaveView& view) {

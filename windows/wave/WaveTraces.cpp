@@ -71,24 +71,22 @@ void DrawChannelLabels(Canvas& c, int channel, const QString& offsetText, const 
     const double V = ParseVolt(offsetText);
     const double S = ParseVolt(scaleText);
     const QString digit = channel == 1 ? QStringLiteral("1") : QStringLiteral("2");
-    // A scale that reads as 0 has no level to point at: no marker, only the scale label.
-    const double L = S != 0 ? 100 - 25 * V / S : NAN;
-    if (std::isfinite(L)) {
-        c.labelFont = false;
-        if (L > 0 && L < 200) {
-            double y = L / h * Z + 25;
-            if (channel == 2 && alt) y += round16(100 * Z);
-            c.outline({{6, y - 5}, {19, y - 5}, {23, y}, {19, y + 5}, {6, y + 5}});
-            c.text(10, y - 6, digit);
-        } else if (L >= 200) {
-            const double y = (channel == 1 ? 200.0 / h : 200.0) * Z + 25;
-            c.outline({{12, y - 15}, {22, y - 15}, {22, y - 2}, {17, y + 2}, {12, y - 2}});
-            c.text(14, channel == 1 ? y - 13 : y - 14, digit);
-        } else {
-            const double y = (channel == 1 ? 0.0 : (h == 2 ? 100.0 : 0.0)) * Z + 25;
-            c.outline({{12, y + 15}, {22, y + 15}, {22, y + 2}, {17, y - 2}, {12, y + 2}});
-            c.text(14, channel == 1 ? y + 2 : y + 1, digit);
-        }
+    // A scale that reads as 0 puts the level beyond either edge: below for a negative offset.
+    const double L = S != 0 ? 100 - 25 * V / S : (V < 0 ? INFINITY : -INFINITY);
+    c.labelFont = false;
+    if (L > 0 && L < 200) {
+        double y = L / h * Z + 25;
+        if (channel == 2 && alt) y += round16(100 * Z);
+        c.outline({{6, y - 5}, {19, y - 5}, {23, y}, {19, y + 5}, {6, y + 5}});
+        c.text(10, y - 6, digit);
+    } else if (L >= 200) {
+        const double y = (channel == 1 ? 200.0 / h : 200.0) * Z + 25;
+        c.outline({{12, y - 15}, {22, y - 15}, {22, y - 2}, {17, y + 2}, {12, y - 2}});
+        c.text(14, channel == 1 ? y - 13 : y - 14, digit);
+    } else {
+        const double y = (channel == 1 ? 0.0 : (h == 2 ? 100.0 : 0.0)) * Z + 25;
+        c.outline({{12, y + 15}, {22, y + 15}, {22, y + 2}, {17, y - 2}, {12, y + 2}});
+        c.text(14, channel == 1 ? y + 2 : y + 1, digit);
     }
     c.labelFont = true;
     if (channel == 1)

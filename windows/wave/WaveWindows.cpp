@@ -22,7 +22,7 @@ bool validSlot(int index) {
     return index >= 0 && index < SheetLimits::WaveSlots;
 }
 
-QWidget* open(int index, bool fresh, const std::function<void(QWidget*)>& applyTexts) {
+QWidget* open(int index, DocOpen why, const std::function<void(QWidget*)>& applyTexts) {
     if (!validSlot(index)) return nullptr;
     if (frmWave* w = find(index)) {
         DocWindows::activate(w);
@@ -32,9 +32,9 @@ QWidget* open(int index, bool fresh, const std::function<void(QWidget*)>& applyT
     WaveForms[static_cast<std::size_t>(index)] = w;
     w->setTag(index);
     const WaveDoc& doc = SheetState::WaveDoc[static_cast<std::size_t>(index)];
-    w->setProgressColours(fresh || doc.ColorDisplay);
+    w->setProgressColours(why == DocOpen::New || doc.ColorDisplay);
     const ChannelBoxes::OpenLayout layout = ChannelBoxes::LayoutOnOpen(
-        fresh, LinkState::LAShown, doc.SavedLAShown, CtrlState::CtrlSettings.MathDisplay == Lang::DisplayText[88]);
+        why, LinkState::LAShown, doc.SavedLAShown, CtrlState::CtrlSettings.MathDisplay == Lang::DisplayText[88]);
     w->placeChannelBoxes(layout.laRow);
     if (layout.touchMath) {
         w->ChkCH[2]->setEnabled(layout.mathEnabled);
@@ -78,7 +78,7 @@ DocWindowKind Kind(std::function<void(QWidget*)> applyTexts) {
         if (frmWave* w = find(index)) w->picRefreshProgress->setVisible(visible);
     };
     DocWindowKind k;
-    k.open = [applyTexts](int index, bool fresh) { return open(index, fresh, applyTexts); };
+    k.open = [applyTexts](int index, DocOpen why) { return open(index, why, applyTexts); };
     k.find = [](int index) -> QWidget* { return find(index); };
     // The removal has closed the window of slot to before it moves a record there, and opens that
     // slot's window afresh; a waveform window never moves between slots.

@@ -291,7 +291,7 @@ bool frmWave::Form_QueryUnload() const {
 
 void frmWave::Form_Unload() {
     isUnloaded = true;
-    PictureOutput::ReleasePrintComponent(this);
+    PictureOutput::ReleasePrintComponent(PictureOutput::Slot::Wave);
     if (tag >= 0) doc().WindowShown = false;
     if (WaveAutoRefresh) {
         WaveAutoRefresh = false;
