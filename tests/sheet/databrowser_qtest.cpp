@@ -19,6 +19,7 @@
 #include "windows/wave/WaveWindows.h"
 #include "windows/wave/frmWave.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
@@ -460,6 +461,12 @@ private Q_SLOTS:
             prompts.answers = {Prompt::AnswerNo};
         }
         LinkState::LAShown = true;
+        // Without the main window's area a closed window is only hidden; these are the test's own.
+        QList<QPointer<frmWave>> windows;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* wave = qobject_cast<frmWave*>(w)) windows << wave;
+        for (const QPointer<frmWave>& w : windows)
+            delete w.data();
     }
 
     void removalsAreRefusedWhileSomethingHoldsTheSlots() {
