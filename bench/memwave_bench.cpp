@@ -48,14 +48,7 @@ struct Scene {
         // The whole memory on the screen: 12 divisions of 10.49 ms / 12.
         s.timeDivPs = std::int64_t(Points) * 10000 / 12;
         s.acqTimeDivPs = s.timeDivPs;
-        s.ch1.resize(4096);
-        s.ch2.resize(4096);
-        s.la.resize(4096);
-        for (int i = 0; i < 4096; ++i) {
-            s.ch1[size_t(i)] = std::uint8_t(125 + 80 * std::sin(i / 300.0) + (i * 7 % 5));
-            s.ch2[size_t(i)] = std::uint8_t(i % 512 < 256 ? 100 : 150);
-            s.la[size_t(i)] = std::uint16_t(i * 40503u);
-        }
+        WfmTest::fillSignals(s);
         path = dir.filePath(QStringLiteral("long.wfm"));
         WfmTest::writeFile(path, s);
         open(*this);

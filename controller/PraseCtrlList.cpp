@@ -224,6 +224,29 @@ QStringList lineNumbers(const QString& standard) {
     return numbers(1, standard == LinkState::TransCmd(QStringLiteral("NTSC")) ? 525 : 625);
 }
 
+// The items that the main trigger and the alternation channels open alike.
+bool sharedTriggerItem(CtrlEditor& e, const QString& label, const QString& v, const QString& key) {
+    if (label == W(10))
+        listItem(e, label, words({102, 101, 104, 103}), v, key);
+    else if (label == W(68) || label == W(69) || label == W(70))
+        levelList(e, label, v, key);
+    else if (label == W(71))
+        sensitivityList(e, label, v, key);
+    else if (label == W(23) || label == W(36) || label == W(38))
+        timeItem(e, label, v, key);
+    else if (label == W(31))
+        listItem(e, label, words({119, 118}), v, key);
+    else if (label == W(32))
+        listItem(e, label, words({120, 121, 122, 123}), v, key);
+    else if (label == W(35))
+        listItem(e, label, words({112, 114, 116, 113, 115, 117}), v, key);
+    else if (label == W(37))
+        listItem(e, label, words({124, 126, 128, 125, 127, 129}), v, key);
+    else
+        return false;
+    return true;
+}
+
 // The alternation sub-groups CH1 and CH2 under Trigger.
 void alternationBranch(CtrlEditor& e, const CtrlPathParts& p) {
     const int n = p.second == W(6) ? 1 : 2;
@@ -232,20 +255,10 @@ void alternationBranch(CtrlEditor& e, const CtrlPathParts& p) {
     const QString& v = p.value;
     if (label == W(40))
         listItem(e, label, words({93, 94, 95, 96}), v, key + label);
-    else if (label == W(10))
-        listItem(e, label, words({102, 101, 104, 103}), v, key + label);
-    else if (label == W(68))
-        levelList(e, label, v, key + label);
-    else if (label == W(71))
-        sensitivityList(e, label, v, key + label);
-    else if (label == W(23))
-        timeItem(e, label, v, key + label);
+    else if (sharedTriggerItem(e, label, v, key + label))
+        return;
     else if (label == W(29))
         listItem(e, label, words({109, 110}), v, key + label);
-    else if (label == W(31))
-        listItem(e, label, words({119, 118}), v, key + label);
-    else if (label == W(32))
-        listItem(e, label, words({120, 121, 122, 123}), v, key + label);
     else if (label == W(33))
         listItem(e, label, lineNumbers(CtrlSettings.AltVideoStandard[static_cast<std::size_t>(n)]), v,
                  key + label);
@@ -254,16 +267,6 @@ void alternationBranch(CtrlEditor& e, const CtrlPathParts& p) {
             e, label,
             {LinkState::TransCmd(QStringLiteral("NTSC")), LinkState::TransCmd(QStringLiteral("PAL/SECAM"))},
             v, key + label);
-    else if (label == W(35))
-        listItem(e, label, words({112, 114, 116, 113, 115, 117}), v, key + label);
-    else if (label == W(36))
-        timeItem(e, label, v, key + label);
-    else if (label == W(37))
-        listItem(e, label, words({124, 126, 128, 125, 127, 129}), v, key + label);
-    else if (label == W(38))
-        timeItem(e, label, v, key + label);
-    else if (label == W(69) || label == W(70))
-        levelList(e, label, v, key + label);
 }
 
 void triggerBranch(CtrlEditor& e, const CtrlPathParts& p) {
@@ -289,34 +292,14 @@ void triggerBranch(CtrlEditor& e, const CtrlPathParts& p) {
         showEditor(e);
     } else if (label == W(30))
         listItem(e, label, words({106, 107, 108}), v, k);
-    else if (label == W(10))
-        listItem(e, label, words({102, 101, 104, 103}), v, k);
-    else if (label == W(68))
-        levelList(e, label, v, k);
-    else if (label == W(71))
-        sensitivityList(e, label, v, k);
-    else if (label == W(23))
-        timeItem(e, label, v, k);
+    else if (sharedTriggerItem(e, label, v, k))
+        return;
     else if (label == W(29))
         listItem(e, label, words({109, 110, 111}), v, k);
-    else if (label == W(31))
-        listItem(e, label, words({119, 118}), v, k);
-    else if (label == W(32))
-        listItem(e, label, words({120, 121, 122, 123}), v, k);
     else if (label == W(33))
         listItem(e, label, lineNumbers(CtrlSettings.VideoStandard), v, k);
     else if (label == W(34))
         listItem(e, label, {QStringLiteral("NTSC"), QStringLiteral("PAL/SECAM")}, v, k);
-    else if (label == W(35))
-        listItem(e, label, words({112, 114, 116, 113, 115, 117}), v, k);
-    else if (label == W(36))
-        timeItem(e, label, v, k);
-    else if (label == W(37))
-        listItem(e, label, words({124, 126, 128, 125, 127, 129}), v, k);
-    else if (label == W(38))
-        timeItem(e, label, v, k);
-    else if (label == W(69) || label == W(70))
-        levelList(e, label, v, k);
     else if (label == W(41)) {
         if (p.third == QLatin1String(" ")) return;
         QStringList codes = words({42, 43, 44});

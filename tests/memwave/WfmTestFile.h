@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QString>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -38,6 +39,19 @@ struct Spec {
     std::int64_t dropBytes = 0; // cut from the end of the file
     bool blocks = true;         // false: the header only, whatever it announces
 };
+
+// 4096 samples of each signal, repeated over the file: a noisy slow sine on CH1, a square on
+// CH2, counting logic-analyser channels.
+inline void fillSignals(Spec& s) {
+    s.ch1.resize(4096);
+    s.ch2.resize(4096);
+    s.la.resize(4096);
+    for (int i = 0; i < 4096; ++i) {
+        s.ch1[size_t(i)] = std::uint8_t(125 + 80 * std::sin(i / 300.0) + (i * 7 % 5));
+        s.ch2[size_t(i)] = std::uint8_t(i % 512 < 256 ? 100 : 150);
+        s.la[size_t(i)] = std::uint16_t(i * 40503u);
+    }
+}
 
 // Offsets of the current layout; the older layout drops 0x78..0x8D and moves the rest.
 inline int at(const Spec& s, int current) {

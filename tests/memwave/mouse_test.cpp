@@ -173,4 +173,56 @@ TEST(ViewerScales, TheStripOfEachLayout) {
     EXPECT_FALSE(MemWaveScales::ShowMemWaveScales(MemWaveDoc{}).timeShown);
 }
 
+TEST(ViewerScales, ASpinStepMovesOneScaleAndKeepsTheTraceInPlace) {
+    struct Case {
+        const char* what;
+        MemWaveScales::SpinScale scale;
+        int direction;
+        bool first; // the first step of a press
+        float div, offset; // of the stepped channel (volts scales)
+        float divAfter, offsetAfter;
+        const char* text;
+        std::uint8_t selector;
+    } cases[] = {
+        {"CH1 up: the offset keeps its divisions", MemWaveScales::SpinCH1Div, 1, true, 1, 2, 2, 4, "2.00V", 0},
+        {"CH2 down", MemWaveScales::SpinCH2Div, -1, true, 1, -3, 0.5f, -1.5f, "500mV", 1},
+        {"a repeated step leaves the offset", MemWaveScales::SpinCH1Div, 1, false, 1, 2, 2, 2, "2.00V", 0},
+        {"from a scale of 0 the offset stays", MemWaveScales::SpinCH1Div, 1, true, 0, 2, 0.005f, 2, "5.00mV", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MemWaveDoc d = flat();
+        const bool ch1 = c.scale == MemWaveScales::SpinCH1Div;
+        (ch1 ? d.CH1VoltDiv : d.CH2VoltDiv) = c.div;
+        (ch1 ? d.CH1Offset : d.CH2Offset) = c.offset;
+        EXPECT_EQ(MemWaveScales::StepSpin(d, c.scale, c.direction, c.first), c.text);
+        EXPECT_FLOAT_EQ(ch1 ? d.CH1VoltDiv : d.CH2VoltDiv, c.divAfter);
+        EXPECT_FLOAT_EQ(ch1 ? d.CH1Offset : d.CH2Offset, c.offsetAfter);
+        EXPECT_FLOAT_EQ(ch1 ? d.CH2VoltDiv : d.CH1VoltDiv, 1) << "the other channel stays";
+        EXPECT_EQ(MemWaveScales::SpinSelector(c.scale), c.selector);
+    }
+    struct TimeCase {
+        MemWaveScales::SpinScale scale;
+        int direction;
+        const char* text;
+        double MemWaveDoc::*field;
+        std::uint8_t selector;
+    } times[] = {
+        {MemWaveScales::SpinTimeDiv, -1, "500.0us", &MemWaveDoc::TimeDiv, 3},
+        {MemWaveScales::SpinCH1TimeDiv, 1, "2.000ms", &MemWaveDoc::CH1TimeDiv, 0},
+        {MemWaveScales::SpinCH2TimeDiv, 1, "2.000ms", &MemWaveDoc::CH2TimeDiv, 1},
+    };
+    for (const TimeCase& t : times) {
+        SCOPED_TRACE(t.text);
+        MemWaveDoc d = flat();
+        EXPECT_EQ(MemWaveScales::StepSpin(d, t.scale, t.direction, true), t.text);
+        int moved = 0;
+        for (double MemWaveDoc::*f : {&MemWaveDoc::TimeDiv, &MemWaveDoc::CH1TimeDiv, &MemWaveDoc::CH2TimeDiv})
+            moved += d.*f != 1e-3;
+        EXPECT_EQ(moved, 1);
+        EXPECT_NE(d.*(t.field), 1e-3);
+        EXPECT_EQ(MemWaveScales::SpinSelector(t.scale), t.selector);
+    }
+}
+
 } // namespace

@@ -134,4 +134,25 @@ inline WaveDoc benchScreen() {
     return d;
 }
 
+// The screen's analog traces alone, the trigger 2 ms late.
+inline WaveDoc analogScreen() {
+    WaveDoc d = benchScreen();
+    d.HasLA = false;
+    d.TimeDelayText = QStringLiteral("-2.000ms");
+    return d;
+}
+
+// The analog traces as an alternation record: split screen, a time base of its own per channel.
+inline WaveDoc alternationScreen() {
+    WaveDoc d = analogScreen();
+    d.TriggerMode = QStringLiteral("ALTERNATION");
+    d.SplitScreen = true;
+    d.Para.AltCH1PointLast = d.Para.AltCH2PointLast = 299;
+    d.AltCH1TimeScaleText = QStringLiteral("1.000ms");
+    d.AltCH1DelayText = QStringLiteral("0.000s");
+    d.AltCH2TimeScaleText = QStringLiteral("2.000us");
+    d.AltCH2DelayText = QStringLiteral("20.00us");
+    return d;
+}
+
 } // namespace WaveFixtures

@@ -18,22 +18,11 @@ struct Kind {
 };
 
 WaveDoc analog() {
-    WaveDoc d = benchScreen();
-    d.HasLA = false;
-    d.TimeDelayText = QStringLiteral("-2.000ms");
-    return d;
+    return analogScreen();
 }
 
 WaveDoc alternation() {
-    WaveDoc d = analog();
-    d.TriggerMode = QStringLiteral("ALTERNATION");
-    d.SplitScreen = true;
-    d.Para.AltCH1PointLast = d.Para.AltCH2PointLast = 299;
-    d.AltCH1TimeScaleText = QStringLiteral("1.000ms");
-    d.AltCH1DelayText = QStringLiteral("0.000s");
-    d.AltCH2TimeScaleText = QStringLiteral("2.000us");
-    d.AltCH2DelayText = QStringLiteral("20.00us");
-    return d;
+    return alternationScreen();
 }
 
 WaveDoc xy() {

@@ -2,7 +2,9 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QHash>
 #include <QPainter>
+#include <QPen>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -19,17 +21,6 @@ struct Glyph {
     std::vector<std::pair<std::int16_t, std::int16_t>> pixels; // set pixels from the cell's top left
     int minX = 0, minY = 0, maxX = -1, maxY = -1;              // their bounds
 };
-
-constexpr int FontPixels = 11;
-
-QFont pictureFont(bool bold, int pixels = FontPixels) {
-    QFont f(QStringLiteral("DejaVu Sans"));
-    f.setPixelSize(pixels);
-    f.setBold(bold);
-    f.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::PreferDefault));
-    f.setHintingPreference(QFont::PreferFullHinting);
-    return f;
-}
 
 // One-bit glyphs rendered once per character and weight; the picture draws on the UI thread only.
 class GlyphCache {
@@ -91,6 +82,74 @@ GlyphCache& glyphCache() {
     return cache;
 }
 
+// The shaped texts' two weights, made once: every text shares their loaded font engines and
+// ascents. Never freed, so they are not torn down after the application object.
+struct ShapedFonts {
+    QFont regular, bold;
+    int regularAscent = 0, boldAscent = 0;
+};
+const ShapedFonts& shapedFonts() {
+    static const ShapedFonts* made = [] {
+        auto* f = new ShapedFonts;
+        f->regular = QFont(QStringLiteral("DejaVu Sans"));
+        f->regular.setPixelSize(11);
+        f->regular.setStyleStrategy(QFont::NoAntialias);
+        f->bold = f->regular;
+        f->bold.setBold(true);
+        f->regularAscent = QFontMetrics(f->regular).ascent();
+        f->boldAscent = QFontMetrics(f->bold).ascent();
+        return f;
+    }();
+    return *made;
+}
+
+// The pixels one shaped text sets, as offsets from its origin (the left end of its baseline). The
+// texts are one-bit, so a text drawn by the painter once into a cell of its own sets the same
+// pixels wherever it stands; writing them back is far cheaper than shaping the text every time.
+struct TextPixels {
+    std::vector<std::pair<std::int16_t, std::int16_t>> at;
+    bool exact = true; // false: a pixel came out neither set nor clear, the painter draws this text
+};
+
+TextPixels renderText(const QString& s, bool bold) {
+    const QFont& font = shapedFont(bold);
+    const QRect ink = QFontMetrics(font).boundingRect(s);
+    const int pad = 8; // room for ink the bounds leave out; ink on the cell's edge is not trusted
+    QImage cell(ink.width() + 2 * pad, ink.height() + 2 * pad, QImage::Format_RGB32);
+    const QRgb clear = qRgb(0, 0, 0), set = qRgb(255, 255, 255);
+    cell.fill(clear);
+    const QPoint origin(pad - ink.left(), pad - ink.top());
+    {
+        QPainter p(&cell);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setRenderHint(QPainter::TextAntialiasing, false);
+        p.setFont(font);
+        p.setPen(QPen(QColor(set), 1, Qt::SolidLine, Qt::SquareCap));
+        p.drawText(origin, s);
+    }
+    TextPixels t;
+    for (int y = 0; y < cell.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(cell.constScanLine(y));
+        for (int x = 0; x < cell.width(); ++x) {
+            if (row[x] == clear) continue;
+            const bool edge = x == 0 || y == 0 || x == cell.width() - 1 || y == cell.height() - 1;
+            if (row[x] != set || edge) t.exact = false;
+            t.at.emplace_back(std::int16_t(x - origin.x()), std::int16_t(y - origin.y()));
+        }
+    }
+    return t;
+}
+
+const TextPixels& textPixels(const QString& s, bool bold) {
+    // Never freed (see shapedFonts()); read-outs change as cursors move, so the cache is bounded.
+    static auto* const cache = new QHash<QString, TextPixels>[2];
+    QHash<QString, TextPixels>& texts = cache[bold ? 1 : 0];
+    const auto found = texts.constFind(s);
+    if (found != texts.constEnd()) return *found;
+    if (texts.size() >= 512) texts.clear();
+    return *texts.insert(s, renderText(s, bold));
+}
+
 // Clips the segment to the rectangle [lo, hi] in both axes (Liang-Barsky); false when nothing is left.
 bool clip(double& x1, double& y1, double& x2, double& y2, double xlo, double ylo, double xhi, double yhi) {
     double t0 = 0, t1 = 1;
@@ -119,32 +178,29 @@ bool clip(double& x1, double& y1, double& x2, double& y2, double xlo, double ylo
 
 } // namespace
 
-Raster::Raster(QImage& image)
+QFont pictureFont(bool bold, int pixels) {
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPixelSize(pixels);
+    f.setBold(bold);
+    f.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::PreferDefault));
+    f.setHintingPreference(QFont::PreferFullHinting);
+    return f;
+}
+
+const QFont& shapedFont(bool bold) {
+    return bold ? shapedFonts().bold : shapedFonts().regular;
+}
+
+int shapedAscent(bool bold) {
+    return bold ? shapedFonts().boldAscent : shapedFonts().regularAscent;
+}
+
+Raster::Raster(QImage& image, Clip clip)
     : image_(image), bits_(image.bits()), stride_(image.bytesPerLine()), w_(image.width()),
-      h_(image.height()) {}
+      h_(image.height()), clip_(clip) {}
 
 void Raster::fill(QRgb colour) {
     image_.fill(colour);
-}
-
-void Raster::hline(int x1, int x2, int y, QRgb colour) {
-    if (unsigned(y) >= unsigned(h_)) return;
-    if (x1 > x2) std::swap(x1, x2);
-    x1 = std::max(x1, 0);
-    x2 = std::min(x2, w_ - 1);
-    if (x1 > x2) return;
-    std::fill_n(reinterpret_cast<std::uint32_t*>(bits_ + std::ptrdiff_t(y) * stride_) + x1, x2 - x1 + 1,
-                colour);
-}
-
-void Raster::vline(int x, int y1, int y2, QRgb colour) {
-    if (unsigned(x) >= unsigned(w_)) return;
-    if (y1 > y2) std::swap(y1, y2);
-    y1 = std::max(y1, 0);
-    y2 = std::min(y2, h_ - 1);
-    uchar* p = bits_ + std::ptrdiff_t(y1) * stride_ + std::ptrdiff_t(x) * 4;
-    for (int y = y1; y <= y2; ++y, p += stride_)
-        *reinterpret_cast<std::uint32_t*>(p) = colour;
 }
 
 void Raster::line(double fx1, double fy1, double fx2, double fy2, QRgb colour) {
@@ -154,9 +210,18 @@ void Raster::line(double fx1, double fy1, double fx2, double fy2, QRgb colour) {
 void Raster::linePx(int x1, int y1, int x2, int y2, QRgb colour) {
     if (y1 == y2) return hline(x1, x2, y1, colour);
     if (x1 == x2) return vline(x1, y1, y2, colour);
+    if (detail::isSteepInside(w_, h_, x1, y1, x2, y2)) {
+        // With both ends inside every pixel is inside: each column's run of rows is written as a
+        // plain vertical run.
+        detail::steepRuns(x1, y1, x2, y2, [&](int x, int y, int n, int sy) {
+            const int lo = sy > 0 ? y : y - n + 1;
+            columnRun(x, lo, lo + n - 1, colour);
+        });
+        return;
+    }
     const bool inside = unsigned(x1) < unsigned(w_) && unsigned(x2) < unsigned(w_) &&
                         unsigned(y1) < unsigned(h_) && unsigned(y2) < unsigned(h_);
-    if (!inside) {
+    if (!inside && clip_ == Clip::Segment) {
         double cx1 = x1, cy1 = y1, cx2 = x2, cy2 = y2;
         if (!clip(cx1, cy1, cx2, cy2, -1, -1, w_, h_)) return;
         x1 = roundPixel(cx1), y1 = roundPixel(cy1), x2 = roundPixel(cx2), y2 = roundPixel(cy2);
@@ -200,13 +265,19 @@ void Raster::linePx(int x1, int y1, int x2, int y2, QRgb colour) {
 }
 
 void Raster::wideLine(double fx1, double fy1, double fx2, double fy2, QRgb colour) {
-    const int x1 = roundPixel(fx1), y1 = roundPixel(fy1), x2 = roundPixel(fx2), y2 = roundPixel(fy2);
+    wideLinePx(roundPixel(fx1), roundPixel(fy1), roundPixel(fx2), roundPixel(fy2), colour, false);
+}
+
+void Raster::wideLinePx(int x1, int y1, int x2, int y2, QRgb colour, bool squareCaps) {
+    const int cap = squareCaps ? 1 : 0;
     if (y1 == y2) {
-        hline(x1, x2, y1 - 1, colour);
-        hline(x1, x2, y1, colour);
+        const int lo = std::min(x1, x2) - cap, hi = std::max(x1, x2);
+        hline(lo, hi, y1 - 1, colour);
+        hline(lo, hi, y1, colour);
     } else {
-        vline(x1 - 1, y1, y2, colour);
-        vline(x1, y1, y2, colour);
+        const int lo = std::min(y1, y2) - cap, hi = std::max(y1, y2);
+        vline(x1 - 1, lo, hi, colour);
+        vline(x1, lo, hi, colour);
     }
 }
 
@@ -269,6 +340,14 @@ void Raster::fittedText(int x, int y, const QString& s, QRgb colour, bool bold, 
     // The smaller text keeps the line's baseline.
     const int drop = glyphCache().ascent(bold, FontPixels) - glyphCache().ascent(bold, pixels);
     glyphs(x, y + drop, s, colour, bold, pixels, x + std::max(width, 0));
+}
+
+bool Raster::shapedText(int x, int baseline, const QString& s, QRgb colour, bool bold) {
+    const TextPixels& t = textPixels(s, bold);
+    if (!t.exact) return false;
+    for (const auto& [dx, dy] : t.at)
+        pixel(x + dx, baseline + dy, colour);
+    return true;
 }
 
 int textWidth(const QString& s, bool bold) {

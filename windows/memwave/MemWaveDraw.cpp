@@ -5,6 +5,7 @@
 #include "link/ValueFormat.h"
 #include "windows/common/CursorGdi.h"
 #include "windows/common/ValueTexts.h"
+#include "windows/common/WaveRaster.h"
 #include "windows/common/ZoomLayout.h"
 
 #include <QFontMetrics>
@@ -27,13 +28,9 @@ const QColor Orange{255, 128, 0};
 const QColor Green{0, 255, 0};
 
 // Pixel positions are rounded to the nearest integer, ties to even, and held within +-1e6 (NaN and
-// infinities give 0). Adding and taking away 1.5 x 2^52 rounds in the current (nearest-even) mode
-// without a library call, which matters at the thousands of points a picture rounds.
+// infinities give 0).
 inline int px(double v) {
-    constexpr double Magic = 6755399441055744.0;
-    if (std::abs(v) < 1.0e6) return int((v + Magic) - Magic);
-    if (!std::isfinite(v)) return 0;
-    return v < 0 ? -1000000 : 1000000;
+    return WaveRaster::roundPixelBounded(v);
 }
 // Positions taken through single precision first, as the trace loops do.
 inline int pxSingle(double v) {
@@ -48,176 +45,18 @@ bool isAlternation(const MemWaveDoc& d) {
     return d.TriggerMode == QLatin1String("ALTERNATION");
 }
 
-// A steep line (one that moves a row at every step and a column only now and then) with both ends
-// inside the picture, as its runs of rows: run(x, y, n, sy) for each column, n rows from row y in
-// the direction sy. Each column's run follows from the error term at its start (the steps of the
-// plain stepwise line, taken in one go).
-template <typename Run> void steepRuns(int x1, int y1, int x2, int y2, Run&& run) {
-    const int dx = std::abs(x2 - x1), rows = std::abs(y2 - y1);
-    const int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
-    if (dx == 1) {
-        // The usual trace segment (a zoom of 1 or 2), without a division: of its rows + 1 pixels
-        // the first column takes (rows + 1) / 2, the second the rest.
-        const int n = (rows + 1) / 2;
-        run(x1, y1, n, sy);
-        run(x2, y1 + n * sy, rows + 1 - n, sy);
-        return;
-    }
-    int err = dx - rows;
-    for (int i = 0, x = x1, y = y1;;) {
-        const int need = -rows - 2 * err; // the column ends at the first step with 2 err >= -rows
-        const int j = need <= 0 ? 0 : (need + 2 * dx - 1) / (2 * dx);
-        const int n = std::min(j + 1, rows + 1 - i);
-        run(x, y, n, sy);
-        i += n;
-        if (i > rows) return;
-        y += n * sy;
-        x += sx;
-        err += (j + 1) * dx - rows;
-    }
-}
-
-// A run of rows lo..hi (lo <= hi) of column x, all inside the picture.
-inline void columnRun(uchar* bits, qsizetype stride, int x, int lo, int hi, QRgb rgb) {
-    uchar* at = bits + qsizetype(lo) * stride + qsizetype(x) * qsizetype(sizeof(QRgb));
-    int n = hi - lo + 1;
-    for (; n >= 4; n -= 4, at += 4 * stride) {
-        *reinterpret_cast<QRgb*>(at) = rgb;
-        *reinterpret_cast<QRgb*>(at + stride) = rgb;
-        *reinterpret_cast<QRgb*>(at + 2 * stride) = rgb;
-        *reinterpret_cast<QRgb*>(at + 3 * stride) = rgb;
-    }
-    for (; n > 0; --n, at += stride) *reinterpret_cast<QRgb*>(at) = rgb;
-}
-
-bool isSteepInside(int w, int h, int x1, int y1, int x2, int y2) {
-    auto inside = [&](int x, int y) { return unsigned(x) < unsigned(w) && unsigned(y) < unsigned(h); };
-    return std::abs(y2 - y1) > std::abs(x2 - x1) && inside(x1, y1) && inside(x2, y2);
-}
-
-// A one-pixel line into a 32-bit image, both end points included; pixels outside the image are
-// left out.
-void rasterLine(uchar* bits, qsizetype stride, int w, int h, int x1, int y1, int x2, int y2, QRgb rgb) {
-    auto inside = [&](int x, int y) { return x >= 0 && y >= 0 && x < w && y < h; };
-    if (y1 == y2) {
-        if (y1 < 0 || y1 >= h) return;
-        const int lo = std::max(std::min(x1, x2), 0), hi = std::min(std::max(x1, x2), w - 1);
-        QRgb* row = reinterpret_cast<QRgb*>(bits + qsizetype(y1) * stride);
-        for (int x = lo; x <= hi; ++x) row[x] = rgb;
-        return;
-    }
-    if (x1 == x2) {
-        if (x1 < 0 || x1 >= w) return;
-        const int lo = std::max(std::min(y1, y2), 0), hi = std::min(std::max(y1, y2), h - 1);
-        if (lo <= hi) columnRun(bits, stride, x1, lo, hi, rgb);
-        return;
-    }
-    if (isSteepInside(w, h, x1, y1, x2, y2)) {
-        // Every trace column: with both ends inside every pixel is inside, so each column's run of
-        // rows is written as a plain vertical run.
-        steepRuns(x1, y1, x2, y2, [&](int x, int y, int n, int sy) {
-            const int lo = sy > 0 ? y : y - n + 1;
-            columnRun(bits, stride, x, lo, lo + n - 1, rgb);
-        });
-        return;
-    }
-    const int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
-    const int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
-    int err = dx + dy;
-    for (;;) {
-        if (inside(x1, y1)) reinterpret_cast<QRgb*>(bits + qsizetype(y1) * stride)[x1] = rgb;
-        if (x1 == x2 && y1 == y2) return;
-        const int e2 = 2 * err;
-        if (e2 >= dy) {
-            err += dy;
-            x1 += sx;
-        }
-        if (e2 <= dx) {
-            err += dx;
-            y1 += sy;
-        }
-    }
-}
-
-// The picture's two weights, made once: every text shares their loaded font engines and ascents.
-// Never freed, so they are not torn down after the application object.
-struct Fonts {
-    QFont regular, bold;
-    int regularAscent = 0, boldAscent = 0;
-};
-const Fonts& fonts() {
-    static const Fonts* made = [] {
-        auto* f = new Fonts;
-        f->regular = pictureFont();
-        f->bold = f->regular;
-        f->bold.setBold(true);
-        f->regularAscent = QFontMetrics(f->regular).ascent();
-        f->boldAscent = QFontMetrics(f->bold).ascent();
-        return f;
-    }();
-    return *made;
-}
-
 void setUpPainter(QPainter& p) {
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setRenderHint(QPainter::TextAntialiasing, false);
 }
 
-// The pixels one text sets, as offsets from its origin (the left end of its baseline). The texts
-// are one-bit glyphs, so a text drawn by the painter once into a cell of its own sets the same
-// pixels wherever it stands; writing them back is far cheaper than shaping the text every time.
-struct TextPixels {
-    std::vector<std::pair<std::int16_t, std::int16_t>> at;
-    bool exact = true; // false: a pixel came out neither set nor clear, the painter draws this text
-};
-
-TextPixels renderText(const QString& s, bool bold) {
-    const QFont& font = bold ? fonts().bold : fonts().regular;
-    const QRect ink = QFontMetrics(font).boundingRect(s);
-    const int pad = 8; // room for ink the bounds leave out; ink on the cell's edge is not trusted
-    QImage cell(ink.width() + 2 * pad, ink.height() + 2 * pad, QImage::Format_RGB32);
-    const QRgb clear = qRgb(0, 0, 0), set = qRgb(255, 255, 255);
-    cell.fill(clear);
-    const QPoint origin(pad - ink.left(), pad - ink.top());
-    {
-        QPainter p(&cell);
-        setUpPainter(p);
-        p.setFont(font);
-        p.setPen(QPen(QColor(set), 1, Qt::SolidLine, Qt::SquareCap));
-        p.drawText(origin, s);
-    }
-    TextPixels t;
-    for (int y = 0; y < cell.height(); ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(cell.constScanLine(y));
-        for (int x = 0; x < cell.width(); ++x) {
-            if (row[x] == clear) continue;
-            const bool edge = x == 0 || y == 0 || x == cell.width() - 1 || y == cell.height() - 1;
-            if (row[x] != set || edge) t.exact = false;
-            t.at.emplace_back(std::int16_t(x - origin.x()), std::int16_t(y - origin.y()));
-        }
-    }
-    return t;
-}
-
-const TextPixels& textPixels(const QString& s, bool bold) {
-    // Never freed (see fonts()); the read-outs change as the cursors move, so the cache is bounded.
-    static auto* const cache = new QHash<QString, TextPixels>[2];
-    QHash<QString, TextPixels>& texts = cache[bold ? 1 : 0];
-    const auto found = texts.constFind(s);
-    if (found != texts.constEnd()) return *found;
-    if (texts.size() >= 512) texts.clear();
-    return *texts.insert(s, renderText(s, bold));
-}
-
-// The picture's pen, current position and font, as the drawing code of every Part uses them. Most
-// of the picture is written straight into the image; the painter is begun only for what needs it
-// (dashed and slanted wide lines, a text that is not one-bit).
+// The picture's pen, current position and font, as the viewer's drawing uses them, over the shared
+// pixel layer (the viewer's rounding, lines stepped whole, texts shaped as a whole). The painter is
+// begun only for what the layer does not draw (dashed and slanted wide lines, a text that is not
+// one-bit).
 class Surface {
 public:
-    explicit Surface(QImage& image)
-        : image(image), bits(image.bits()), stride(image.bytesPerLine()), w(image.width()), h(image.height()) {
-        setColour(Black);
-    }
+    explicit Surface(QImage& image) : image(image), raster(image, WaveRaster::Clip::Pixels) { setColour(Black); }
 
     void setColour(const QColor& c) {
         colour = c;
@@ -234,7 +73,7 @@ public:
         if (width == 1 && !dashed)
             thinLine(a, b, c, d);
         else if (width == 2 && !dashed && (a == c || b == d))
-            wideLine(a, b, c, d);
+            raster.wideLinePx(a, b, c, d, rgb, true);
         else
             painter().drawLine(a, b, c, d);
         cx = x2;
@@ -251,56 +90,24 @@ public:
     }
     // Text with its top-left corner at (x, y).
     void text(double x, double y, const QString& s) {
-        const QPoint origin(px(x), px(y) + (isBold ? fonts().boldAscent : fonts().regularAscent));
-        const TextPixels& t = textPixels(s, isBold);
-        if (!t.exact) {
-            painter().drawText(origin, s);
-            return;
-        }
-        for (const auto& [dx, dy] : t.at) plot(origin.x() + dx, origin.y() + dy);
+        const QPoint origin(px(x), px(y) + WaveRaster::shapedAscent(isBold));
+        if (!raster.shapedText(origin.x(), origin.y(), s, rgb, isBold)) painter().drawText(origin, s);
     }
     // A filled square of size x size pixels from (x, y).
     void block(double x, double y, int size) {
-        const int x1 = std::max(px(x), 0), x2 = std::min(px(x) + size - 1, w - 1);
-        const int y1 = std::max(px(y), 0), y2 = std::min(px(y) + size - 1, h - 1);
-        for (int yy = y1; yy <= y2; ++yy) std::fill(row(yy) + x1, row(yy) + x2 + 1, rgb);
+        const int x1 = std::max(px(x), 0), x2 = std::min(px(x) + size - 1, raster.width() - 1);
+        const int y1 = std::max(px(y), 0), y2 = std::min(px(y) + size - 1, raster.height() - 1);
+        if (x1 > x2) return;
+        for (int yy = y1; yy <= y2; ++yy) raster.hline(x1, x2, yy, rgb);
     }
 
-    // Axis-parallel one-pixel runs in whole pixels, both ends included, clipped to the picture: the
-    // same pixels as line() draws for them.
-    void hrun(int x1, int x2, int y) {
-        if (unsigned(y) >= unsigned(h)) return;
-        const int lo = std::max(std::min(x1, x2), 0), hi = std::min(std::max(x1, x2), w - 1);
-        if (lo <= hi) std::fill(row(y) + lo, row(y) + hi + 1, rgb);
-    }
-    void vrun(int x, int y1, int y2) {
-        if (unsigned(x) >= unsigned(w)) return;
-        const int lo = std::max(std::min(y1, y2), 0), hi = std::min(std::max(y1, y2), h - 1);
-        if (lo <= hi) columnRun(bits, stride, x, lo, hi, rgb);
-    }
-    int pictureWidth() const { return w; }
-    int pictureHeight() const { return h; }
-    void thinLine(int x1, int y1, int x2, int y2) { rasterLine(bits, stride, w, h, x1, y1, x2, y2, rgb); }
-    void plot(int x, int y) {
-        if (unsigned(x) < unsigned(w) && unsigned(y) < unsigned(h)) row(y)[x] = rgb;
-    }
+    // The runs of one colour that a trace or a digital channel joins, in the current colour.
+    WaveRaster::Raster& pixels() { return raster; }
+    QRgb pen() const { return rgb; }
+    void thinLine(int x1, int y1, int x2, int y2) { raster.linePx(x1, y1, x2, y2, rgb); }
+    void plot(int x, int y) { raster.pixel(x, y, rgb); }
 
 private:
-    QRgb* row(int y) { return reinterpret_cast<QRgb*>(bits + qsizetype(y) * stride); }
-    // A 2-pixel line along an axis with square caps, as the painter draws it: from one pixel before
-    // its start to its end, the extra row (column) above (left of) it.
-    void wideLine(int x1, int y1, int x2, int y2) {
-        if (y1 == y2) {
-            const int lo = std::min(x1, x2) - 1, hi = std::max(x1, x2);
-            hrun(lo, hi, y1 - 1);
-            hrun(lo, hi, y1);
-        } else {
-            const int lo = std::min(y1, y2) - 1, hi = std::max(y1, y2);
-            vrun(x1 - 1, lo, hi);
-            vrun(x1, lo, hi);
-        }
-    }
-
     QPainter& painter() {
         if (!painting) {
             painting.emplace(&image);
@@ -308,15 +115,13 @@ private:
         }
         // Square caps: a line covers both of its end points.
         painting->setPen(QPen(colour, width, dashed ? Qt::DashDotDotLine : Qt::SolidLine, Qt::SquareCap));
-        painting->setFont(isBold ? fonts().bold : fonts().regular);
+        painting->setFont(WaveRaster::shapedFont(isBold));
         return *painting;
     }
 
     QImage& image;
-    uchar* bits;
-    qsizetype stride;
-    int w, h;
-    std::optional<QPainter> painting; // last member: it ends before the rest
+    WaveRaster::Raster raster;
+    std::optional<QPainter> painting; // last of the drawing members: it ends before the rest
     bool isBold = false;
     QColor colour;
     QRgb rgb = 0;
@@ -325,54 +130,10 @@ private:
     double cx = 0, cy = 0;
 };
 
-// Runs of pixels of one colour gathered along a column (or a row) and written once. A run that
-// touches the one before on the same column (row) joins it; nothing else may be drawn under the
-// runs until they are written (at the latest when this goes away).
-class JoinedRuns {
-public:
-    JoinedRuns(Surface& s, bool vertical) : s(s), vertical(vertical) {}
-    ~JoinedRuns() { flush(); }
-
-    // Pixels lo..hi (lo <= hi) of column (row) at.
-    void add(int at, int lo, int hi) {
-        if (at == runAt && lo <= runHi + 1 && hi >= runLo - 1) {
-            runLo = std::min(runLo, lo);
-            runHi = std::max(runHi, hi);
-            return;
-        }
-        flush();
-        runAt = at;
-        runLo = lo;
-        runHi = hi;
-    }
-
-private:
-    void flush() {
-        if (runLo <= runHi) vertical ? s.vrun(runAt, runLo, runHi) : s.hrun(runLo, runHi, runAt);
-        runLo = 0;
-        runHi = -1;
-    }
-
-    Surface& s;
-    bool vertical;
-    int runAt = 0, runLo = 0, runHi = -1;
+// Joined runs in the surface's current colour.
+struct Runs : WaveRaster::JoinedRuns {
+    Runs(Surface& s, bool vertical) : JoinedRuns(s.pixels(), vertical) { setColour(s.pen()); }
 };
-
-// A trace segment. A trace of tall min/max columns writes most of each column twice (the segment
-// into a point and the one out of it): its column runs are joined and written once, the same
-// pixels for half the writes.
-void traceLine(Surface& s, JoinedRuns& columns, int x1, int y1, int x2, int y2) {
-    if (x1 == x2) {
-        columns.add(x1, std::min(y1, y2), std::max(y1, y2));
-    } else if (isSteepInside(s.pictureWidth(), s.pictureHeight(), x1, y1, x2, y2)) {
-        steepRuns(x1, y1, x2, y2, [&](int x, int y, int n, int sy) {
-            const int lo = sy > 0 ? y : y - n + 1;
-            columns.add(x, lo, lo + n - 1);
-        });
-    } else {
-        s.thinLine(x1, y1, x2, y2);
-    }
-}
 
 QString generalVolt(double v) {
     return FormatVolt(Num::numberText(v));
@@ -445,12 +206,12 @@ void DrawChannelWave(Surface& s, const std::array<std::int16_t, MemWaveDoc::Scre
     if (last > 299 || first < 0 || first > last || count <= 0) return;
     auto y = [&](int i) { return px(buffer[size_t(i)] * scale + top); };
     const double x0 = px(first * z) + 25;
-    JoinedRuns columns(s, true);
+    Runs columns(s, true);
     int i = 1;
     int atX = px(x0), atY = y(i);
-    traceLine(s, columns, atX, y(i - 1), atX, atY);
+    columns.traceLine(atX, y(i - 1), atX, atY);
     auto lineTo = [&](int x, int yy) {
-        traceLine(s, columns, atX, atY, x, yy);
+        columns.traceLine(atX, atY, x, yy);
         atX = x;
         atY = yy;
     };
@@ -614,7 +375,7 @@ void DrawLAChannel(Surface& s, const std::array<std::int16_t, MemWaveDoc::Screen
     // zoom under 2 two edges can fall on one column: they are joined too.
     const int rowL = px(yL), rowH = px(yH);
     int prevX = px(x0);
-    JoinedRuns levels(s, false), edges(s, true);
+    Runs levels(s, false), edges(s, true);
     const int maxIndex = MemWaveDoc::ScreenSize - 1;
     for (double x = x0 + z; x <= (last + 1) * z + 25 - 1 && k + 2 <= maxIndex; x += 0.5 * z) {
         int xi = pxSingle(x - 0.1);
@@ -773,8 +534,7 @@ QString voltLine(double v) {
 } // namespace
 
 void DrawThinLine(QImage& image, QPoint from, QPoint to, QRgb rgb) {
-    rasterLine(image.bits(), image.bytesPerLine(), image.width(), image.height(), from.x(), from.y(), to.x(), to.y(),
-               rgb);
+    WaveRaster::Raster(image, WaveRaster::Clip::Pixels).linePx(from.x(), from.y(), to.x(), to.y(), rgb);
 }
 
 QSize pictureSize(double zoom) {
@@ -789,10 +549,7 @@ QImage newPicture(double zoom) {
 }
 
 QFont pictureFont() {
-    QFont f(QStringLiteral("DejaVu Sans"));
-    f.setPixelSize(11);
-    f.setStyleStrategy(QFont::NoAntialias);
-    return f;
+    return WaveRaster::shapedFont(false);
 }
 
 void DrawScrGrid(QImage& picture, const MemWaveDoc& doc, double z) {

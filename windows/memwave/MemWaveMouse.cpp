@@ -9,244 +9,259 @@ namespace MemWaveMouse {
 
 namespace {
 
-int nearest(double v) {
-    if (!std::isfinite(v)) return 0;
-    return int(std::clamp(std::nearbyint(v), -1.0e6, 1.0e6));
+int nearest(double value) {
+    if (!std::isfinite(value)) return 0;
+    return int(std::clamp(std::nearbyint(value), -1.0e6, 1.0e6));
 }
 
-bool near(double p, double q) {
-    return q - 3 < p && p < q + 3;
+bool near(double value, double mark) {
+    return mark - 3 < value && value < mark + 3;
 }
 
-bool inside(double v, double lo, double hi) {
-    return lo <= v && v <= hi;
+bool inside(double value, double lo, double hi) {
+    return lo <= value && value <= hi;
 }
 
 } // namespace
 
-bool IsBetween(std::int16_t value, std::int16_t a, std::int16_t b) {
-    return (a <= value && value <= b) || (b <= value && value <= a);
+bool IsBetween(std::int16_t value, std::int16_t one, std::int16_t other) {
+    return (one <= value && value <= other) || (other <= value && value <= one);
 }
 
-Pointer MouseDown(const MemWaveDoc& d, const MemWaveDraw::Cursors& c, DragState& s, double x, double y, double z) {
-    const bool alt = MemWavePipeline::isAlternation(d);
-    if (!d.SplitScreen) {
-        if (c.XShown) {
-            if (near(x, c.X1))
-                s.DragX1 = true;
-            else if (near(x, c.X2))
-                s.DragX2 = true;
+Pointer MouseDown(const MemWaveDoc& doc, const MemWaveDraw::Cursors& cursors, DragState& drag, double x,
+                  double y, double zoom) {
+    const bool alt = MemWavePipeline::isAlternation(doc);
+    if (!doc.SplitScreen) {
+        if (cursors.XShown) {
+            if (near(x, cursors.X1))
+                drag.DragX1 = true;
+            else if (near(x, cursors.X2))
+                drag.DragX2 = true;
         }
-        if (c.YShown) {
-            if (near(y, c.Y1))
-                s.DragY1 = true;
-            else if (near(y, c.Y2))
-                s.DragY2 = true;
+        if (cursors.YShown) {
+            if (near(y, cursors.Y1))
+                drag.DragY1 = true;
+            else if (near(y, cursors.Y2))
+                drag.DragY2 = true;
         }
     } else {
-        const bool lower = y >= 25 + 100 * z;
-        if (c.XShown) {
+        const bool lower = y >= 25 + 100 * zoom;
+        if (cursors.XShown) {
             if (lower) {
-                if (near(x, c.X3))
-                    s.DragX3 = true;
-                else if (near(x, c.X4))
-                    s.DragX4 = true;
-            } else if (near(x, c.X1)) {
-                s.DragX1 = true;
-            } else if (near(x, c.X2)) {
-                s.DragX2 = true;
+                if (near(x, cursors.X3))
+                    drag.DragX3 = true;
+                else if (near(x, cursors.X4))
+                    drag.DragX4 = true;
+            } else if (near(x, cursors.X1)) {
+                drag.DragX1 = true;
+            } else if (near(x, cursors.X2)) {
+                drag.DragX2 = true;
             }
         }
-        if (c.YShown) {
+        if (cursors.YShown) {
             if (lower) {
-                if (near(y, c.Y3))
-                    s.DragY3 = true;
-                else if (near(y, c.Y4))
-                    s.DragY4 = true;
-            } else if (near(y, c.Y1)) {
-                s.DragY1 = true;
-            } else if (near(y, c.Y2)) {
-                s.DragY2 = true;
+                if (near(y, cursors.Y3))
+                    drag.DragY3 = true;
+                else if (near(y, cursors.Y4))
+                    drag.DragY4 = true;
+            } else if (near(y, cursors.Y1)) {
+                drag.DragY1 = true;
+            } else if (near(y, cursors.Y2)) {
+                drag.DragY2 = true;
             }
         }
     }
-    const bool split = d.SplitScreen;
-    if (s.HoverCH1) {
-        s.DragCH1 = true;
-        s.DragStartCH1Offset = d.CH1Offset;
-        s.DragStartDelay = split ? d.CH1Delay : d.Delay;
-    } else if (s.HoverCH2) {
-        s.DragCH2 = true;
-        s.DragStartCH2Offset = d.CH2Offset;
-        s.DragStartDelay = split ? d.CH2Delay : d.Delay;
-    } else if (s.HoverLA && !split && !alt) {
-        s.DragLA = true;
-        s.DragStartDelay = d.Delay;
+    const bool split = doc.SplitScreen;
+    if (drag.HoverCH1) {
+        drag.DragCH1 = true;
+        drag.DragStartCH1Offset = doc.CH1Offset;
+        drag.DragStartDelay = split ? doc.CH1Delay : doc.Delay;
+    } else if (drag.HoverCH2) {
+        drag.DragCH2 = true;
+        drag.DragStartCH2Offset = doc.CH2Offset;
+        drag.DragStartDelay = split ? doc.CH2Delay : doc.Delay;
+    } else if (drag.HoverLA && !split && !alt) {
+        drag.DragLA = true;
+        drag.DragStartDelay = doc.Delay;
     } else {
         return Pointer::Unchanged;
     }
-    s.DragStartX = float(x);
-    s.DragStartY = float(y);
+    drag.DragStartX = float(x);
+    drag.DragStartY = float(y);
     return Pointer::DraggingTrace;
 }
 
-void MouseUp(DragState& s) {
-    s.DragX1 = s.DragX2 = s.DragY1 = s.DragY2 = false;
-    s.DragX3 = s.DragX4 = s.DragY3 = s.DragY4 = false;
-    s.DragCH1 = s.DragCH2 = s.DragLA = false;
-    s.HoverCH1 = s.HoverCH2 = s.HoverLA = false;
+void MouseUp(DragState& drag) {
+    drag.DragX1 = drag.DragX2 = drag.DragY1 = drag.DragY2 = false;
+    drag.DragX3 = drag.DragX4 = drag.DragY3 = drag.DragY4 = false;
+    drag.DragCH1 = drag.DragCH2 = drag.DragLA = false;
+    drag.HoverCH1 = drag.HoverCH2 = drag.HoverLA = false;
 }
 
 namespace {
 
-Pointer hover(const MemWaveDoc& d, DragState& s, double x, double y, double z) {
-    if (x < 25 || x > 25 + 300 * z || y < 25 || y > 25 + 200 * z) return Pointer::Arrow;
-    LocateCursorOnWave(d, s, x, y, z);
-    return (s.HoverCH1 || s.HoverCH2 || s.HoverLA) ? Pointer::OverTrace : Pointer::Arrow;
+Pointer hover(const MemWaveDoc& doc, DragState& drag, double x, double y, double zoom) {
+    if (x < 25 || x > 25 + 300 * zoom || y < 25 || y > 25 + 200 * zoom) return Pointer::Arrow;
+    LocateCursorOnWave(doc, drag, x, y, zoom);
+    return (drag.HoverCH1 || drag.HoverCH2 || drag.HoverLA) ? Pointer::OverTrace : Pointer::Arrow;
 }
 
-MoveResult dragCursor(MemWaveDraw::Cursors& c, DragState& s, double x, double y) {
-    MoveResult r;
-    r.redraw = true;
-    if (s.DragX1 || s.DragX2) {
-        (s.DragX1 ? c.X1 : c.X2) = x;
-        r.pointer = Pointer::SizeWE;
-    } else if (s.DragX3 || s.DragX4) {
-        (s.DragX3 ? c.X3 : c.X4) = x;
-        r.pointer = Pointer::SizeWE;
-    } else if (s.DragY1 || s.DragY2) {
-        (s.DragY1 ? c.Y1 : c.Y2) = y;
-        r.pointer = Pointer::SizeNS;
-    } else if (s.DragY3) {
-        c.Y3 = y;
-        r.pointer = Pointer::SizeNS;
-    } else if (s.DragY4) {
-        c.Y4 = std::int16_t(std::clamp(nearest(y), -32768, 32767));
-        r.pointer = Pointer::SizeNS;
+MoveResult dragCursor(MemWaveDraw::Cursors& cursors, DragState& drag, double x, double y) {
+    MoveResult result;
+    result.redraw = true;
+    if (drag.DragX1 || drag.DragX2) {
+        (drag.DragX1 ? cursors.X1 : cursors.X2) = x;
+        result.pointer = Pointer::SizeWE;
+    } else if (drag.DragX3 || drag.DragX4) {
+        (drag.DragX3 ? cursors.X3 : cursors.X4) = x;
+        result.pointer = Pointer::SizeWE;
+    } else if (drag.DragY1 || drag.DragY2) {
+        (drag.DragY1 ? cursors.Y1 : cursors.Y2) = y;
+        result.pointer = Pointer::SizeNS;
+    } else if (drag.DragY3) {
+        cursors.Y3 = y;
+        result.pointer = Pointer::SizeNS;
+    } else if (drag.DragY4) {
+        cursors.Y4 = std::int16_t(std::clamp(nearest(y), -32768, 32767));
+        result.pointer = Pointer::SizeNS;
     } else {
-        r.redraw = false;
+        result.redraw = false;
     }
-    return r;
+    return result;
 }
 
-Pointer cursorPointer(const MemWaveDoc& d, const MemWaveDraw::Cursors& c, double x, double y, double z) {
-    const double mid = 25 + 100 * z, bottom = 25 + 200 * z;
-    if (c.YShown && 25 < x && x < 25 + 300 * z &&
-        (near(y, c.Y1) || near(y, c.Y2) || (d.SplitScreen && (near(y, c.Y3) || near(y, c.Y4)))))
+Pointer cursorPointer(const MemWaveDoc& doc, const MemWaveDraw::Cursors& cursors, double x, double y,
+                      double zoom) {
+    const double mid = 25 + 100 * zoom, bottom = 25 + 200 * zoom;
+    if (cursors.YShown && 25 < x && x < 25 + 300 * zoom &&
+        (near(y, cursors.Y1) || near(y, cursors.Y2) ||
+         (doc.SplitScreen && (near(y, cursors.Y3) || near(y, cursors.Y4)))))
         return Pointer::SizeNS;
-    if (c.XShown) {
-        if (!d.SplitScreen && 25 < y && y < bottom && (near(x, c.X1) || near(x, c.X2))) return Pointer::SizeWE;
-        if (d.SplitScreen && 25 < y && y < mid && (near(x, c.X1) || near(x, c.X2))) return Pointer::SizeWE;
-        if (d.SplitScreen && mid < y && y < bottom && (near(x, c.X3) || near(x, c.X4))) return Pointer::SizeWE;
+    if (cursors.XShown) {
+        if (!doc.SplitScreen && 25 < y && y < bottom && (near(x, cursors.X1) || near(x, cursors.X2)))
+            return Pointer::SizeWE;
+        if (doc.SplitScreen && 25 < y && y < mid && (near(x, cursors.X1) || near(x, cursors.X2)))
+            return Pointer::SizeWE;
+        if (doc.SplitScreen && mid < y && y < bottom && (near(x, cursors.X3) || near(x, cursors.X4)))
+            return Pointer::SizeWE;
     }
     return Pointer::Unchanged;
 }
 
-MoveResult dragTrace(MemWaveDoc& d, DragState& s, double x, double y, double z) {
-    MoveResult r;
-    r.modified = true;
-    r.redraw = true;
-    r.recompute = MemWavePipeline::All;
-    const double dX = (x - s.DragStartX) / z;
-    const double dY = (y - s.DragStartY) / z;
-    const bool alt = MemWavePipeline::isAlternation(d);
-    const bool inX = inside(x, 25, 25 + 300 * z);
-    if (s.DragCH1 && !alt) {
-        if (inside(y, 25, 25 + 200 * z)) d.CH1Offset = float(s.DragStartCH1Offset - dY * d.CH1VoltDiv / 25);
-        if (inX) d.Delay = s.DragStartDelay - dX * d.TimeDiv / 25;
-    } else if (s.DragCH1) {
-        if (inside(y, 25, 25 + 100 * z)) d.CH1Offset = float(s.DragStartCH1Offset - dY * d.CH1VoltDiv * 2 / 25);
-        if (inX) d.CH1Delay = s.DragStartDelay - dX * d.CH1TimeDiv / 25;
-        r.recompute = MemWavePipeline::CH1;
-    } else if (s.DragCH2 && !alt) {
-        if (inside(y, 25, 25 + 200 * z)) d.CH2Offset = float(s.DragStartCH2Offset - dY * d.CH2VoltDiv / 25);
-        if (inX) d.Delay = s.DragStartDelay - dX * d.TimeDiv / 25;
-    } else if (s.DragCH2) {
-        if (inside(y, 25 + 100 * z, 25 + 200 * z))
-            d.CH2Offset = float(s.DragStartCH2Offset - dY * d.CH2VoltDiv * 2 / 25);
-        if (inX) d.CH2Delay = s.DragStartDelay - dX * d.CH2TimeDiv / 25;
-        r.recompute = MemWavePipeline::CH2;
+MoveResult dragTrace(MemWaveDoc& doc, DragState& drag, double x, double y, double zoom) {
+    MoveResult result;
+    result.modified = true;
+    result.redraw = true;
+    result.recompute = MemWavePipeline::All;
+    const double dX = (x - drag.DragStartX) / zoom;
+    const double dY = (y - drag.DragStartY) / zoom;
+    const bool alt = MemWavePipeline::isAlternation(doc);
+    const bool inX = inside(x, 25, 25 + 300 * zoom);
+    if (drag.DragCH1 && !alt) {
+        if (inside(y, 25, 25 + 200 * zoom))
+            doc.CH1Offset = float(drag.DragStartCH1Offset - dY * doc.CH1VoltDiv / 25);
+        if (inX) doc.Delay = drag.DragStartDelay - dX * doc.TimeDiv / 25;
+    } else if (drag.DragCH1) {
+        if (inside(y, 25, 25 + 100 * zoom))
+            doc.CH1Offset = float(drag.DragStartCH1Offset - dY * doc.CH1VoltDiv * 2 / 25);
+        if (inX) doc.CH1Delay = drag.DragStartDelay - dX * doc.CH1TimeDiv / 25;
+        result.recompute = MemWavePipeline::CH1;
+    } else if (drag.DragCH2 && !alt) {
+        if (inside(y, 25, 25 + 200 * zoom))
+            doc.CH2Offset = float(drag.DragStartCH2Offset - dY * doc.CH2VoltDiv / 25);
+        if (inX) doc.Delay = drag.DragStartDelay - dX * doc.TimeDiv / 25;
+    } else if (drag.DragCH2) {
+        if (inside(y, 25 + 100 * zoom, 25 + 200 * zoom))
+            doc.CH2Offset = float(drag.DragStartCH2Offset - dY * doc.CH2VoltDiv * 2 / 25);
+        if (inX) doc.CH2Delay = drag.DragStartDelay - dX * doc.CH2TimeDiv / 25;
+        result.recompute = MemWavePipeline::CH2;
     } else {
-        const int n = s.HoverLAChannel & 15;
-        d.Para.LACurrentChannel = std::uint8_t(n);
-        const int row = nearest((y - 25) / z + 25);
-        const int k = nearest((222 - row) / 12.0);
-        d.Para.LAChannelPos[size_t(n)] = std::int16_t(std::clamp(222 - 12 * k, 42, 222));
-        if (inX) d.Delay = s.DragStartDelay - dX * d.TimeDiv / 25;
+        const int channel = drag.HoverLAChannel & 15;
+        doc.Para.LACurrentChannel = std::uint8_t(channel);
+        const int row = nearest((y - 25) / zoom + 25);
+        const int step = nearest((222 - row) / 12.0);
+        doc.Para.LAChannelPos[size_t(channel)] = std::int16_t(std::clamp(222 - 12 * step, 42, 222));
+        if (inX) doc.Delay = drag.DragStartDelay - dX * doc.TimeDiv / 25;
     }
-    return r;
+    return result;
 }
 
 } // namespace
 
-MoveResult MouseMove(MemWaveDoc& d, MemWaveDraw::Cursors& c, DragState& s, double x, double y, double z) {
-    if (s.traceDrag()) return dragTrace(d, s, x, y, z);
-    if (c.XShown || c.YShown) {
-        MoveResult r = dragCursor(c, s, x, y);
-        if (r.redraw) return r;
-        r.pointer = cursorPointer(d, c, x, y, z);
-        if (r.pointer == Pointer::Unchanged) r.pointer = hover(d, s, x, y, z);
-        return r;
+MoveResult MouseMove(MemWaveDoc& doc, MemWaveDraw::Cursors& cursors, DragState& drag, double x, double y,
+                     double zoom) {
+    if (drag.traceDrag()) return dragTrace(doc, drag, x, y, zoom);
+    if (cursors.XShown || cursors.YShown) {
+        MoveResult result = dragCursor(cursors, drag, x, y);
+        if (result.redraw) return result;
+        result.pointer = cursorPointer(doc, cursors, x, y, zoom);
+        if (result.pointer == Pointer::Unchanged) result.pointer = hover(doc, drag, x, y, zoom);
+        return result;
     }
-    MoveResult r;
-    r.pointer = hover(d, s, x, y, z);
-    return r;
+    MoveResult result;
+    result.pointer = hover(doc, drag, x, y, zoom);
+    return result;
 }
 
-void LocateCursorOnWave(const MemWaveDoc& d, DragState& s, double x, double y, double z) {
-    s.HoverCH1 = s.HoverCH2 = s.HoverLA = false;
-    const int r = nearest((y - 25) / z);
-    const int c = nearest((x - 25) / z);
-    const bool alt = MemWavePipeline::isAlternation(d);
-    const ParaBlock& p = d.Para;
-    std::uint8_t hit = s.HoverLAChannel;
-    if (d.CH1Present) {
-        s.HoverCH1 = FindWavePoint(d, 0, r, d.CH1Screen, c, alt ? p.AltCH1PointFirst : p.PointFirst,
-                                   alt ? p.AltCH1PointLast : p.PointLast, hit);
-        if (s.HoverCH1) return;
+void LocateCursorOnWave(const MemWaveDoc& doc, DragState& drag, double x, double y, double zoom) {
+    drag.HoverCH1 = drag.HoverCH2 = drag.HoverLA = false;
+    const int row = nearest((y - 25) / zoom);
+    const int column = nearest((x - 25) / zoom);
+    const bool alt = MemWavePipeline::isAlternation(doc);
+    const ParaBlock& para = doc.Para;
+    std::uint8_t hit = drag.HoverLAChannel;
+    if (doc.CH1Present) {
+        drag.HoverCH1 =
+            FindWavePoint(doc, 0, row, doc.CH1Screen, column, alt ? para.AltCH1PointFirst : para.PointFirst,
+                          alt ? para.AltCH1PointLast : para.PointLast, hit);
+        if (drag.HoverCH1) return;
     }
-    if (d.CH2Present) {
-        s.HoverCH2 = FindWavePoint(d, 1, r, d.CH2Screen, c, alt ? p.AltCH2PointFirst : p.PointFirst,
-                                   alt ? p.AltCH2PointLast : p.PointLast, hit);
-        if (s.HoverCH2) return;
+    if (doc.CH2Present) {
+        drag.HoverCH2 =
+            FindWavePoint(doc, 1, row, doc.CH2Screen, column, alt ? para.AltCH2PointFirst : para.PointFirst,
+                          alt ? para.AltCH2PointLast : para.PointLast, hit);
+        if (drag.HoverCH2) return;
     }
-    // The digital traces are drawn over the logic analyser's own window.
-    if (d.LAPresent && !alt) {
-        s.HoverLA = FindWavePoint(d, 2, r, d.LAScreen, c, p.LAPointFirst, p.LAPointLast, hit);
-        if (s.HoverLA) s.HoverLAChannel = hit;
+    // The digital traces are drawn over the logic analyser'drag own window.
+    if (doc.LAPresent && !alt) {
+        drag.HoverLA =
+            FindWavePoint(doc, 2, row, doc.LAScreen, column, para.LAPointFirst, para.LAPointLast, hit);
+        if (drag.HoverLA) drag.HoverLAChannel = hit;
     }
 }
 
-bool FindWavePoint(const MemWaveDoc& d, int channel, int r,
-                   const std::array<std::int16_t, MemWaveDoc::ScreenSize>& buffer, int c, int first, int last,
-                   std::uint8_t& hitChannel) {
-    if (first < 0 || last > 299 || c < first || c > last) return false;
-    const int k = 2 * (c - first);
+bool FindWavePoint(const MemWaveDoc& doc, int channel, int row,
+                   const std::array<std::int16_t, MemWaveDoc::ScreenSize>& buffer, int column, int first,
+                   int last, std::uint8_t& hitChannel) {
+    if (first < 0 || last > 299 || column < first || column > last) return false;
+    const int sample = 2 * (column - first);
     const int top = MemWaveDoc::ScreenSize - 1;
-    const bool alt = MemWavePipeline::isAlternation(d);
+    const bool alt = MemWavePipeline::isAlternation(doc);
     const double div = alt ? 2 : 1;
     const double off = (channel == 1 && alt) ? 100 : 0;
-    auto hits = [r](double row) { return r - 3 < row && row < r + 3; };
-    auto run = [&](auto row) {
-        auto rounded = [&](int p) { return std::int16_t(std::clamp(nearest(row(p)), -32768, 32767)); };
-        if (k + 1 > top) return false;
-        if (hits(row(k)) || hits(rounded(k + 1))) return true;
-        if (c + 1 <= last && k + 3 <= top) {
-            if (hits(row(k + 2)) || hits(rounded(k + 3))) return true;
-            if (IsBetween(std::int16_t(r), rounded(k + 2), rounded(k))) return true;
-        }
-        if (c - 1 < first || k < 2) return false;
-        if (hits(row(k - 2)) || hits(rounded(k - 1))) return true;
-        return IsBetween(std::int16_t(r), rounded(k - 1), rounded(k + 1));
-    };
-    if (channel != 2) return run([&](int p) { return buffer[size_t(p)] / div + off; });
-    for (int n = 0; n < 16; ++n) {
-        const auto row = [&](int p) {
-            const int bit = (std::uint16_t(buffer[size_t(p)]) >> n) & 1;
-            return double(d.Para.LAChannelPos[size_t(n)] - 10 * bit - 25);
+    auto hits = [row](double traceRow) { return row - 3 < traceRow && traceRow < row + 3; };
+    auto run = [&](auto rowOf) {
+        auto rounded = [&](int point) {
+            return std::int16_t(std::clamp(nearest(rowOf(point)), -32768, 32767));
         };
-        if (run(row)) {
-            hitChannel = std::uint8_t(n);
+        if (sample + 1 > top) return false;
+        if (hits(rowOf(sample)) || hits(rounded(sample + 1))) return true;
+        if (column + 1 <= last && sample + 3 <= top) {
+            if (hits(rowOf(sample + 2)) || hits(rounded(sample + 3))) return true;
+            if (IsBetween(std::int16_t(row), rounded(sample + 2), rounded(sample))) return true;
+        }
+        if (column - 1 < first || sample < 2) return false;
+        if (hits(rowOf(sample - 2)) || hits(rounded(sample - 1))) return true;
+        return IsBetween(std::int16_t(row), rounded(sample - 1), rounded(sample + 1));
+    };
+    if (channel != 2) return run([&](int point) { return buffer[size_t(point)] / div + off; });
+    for (int line = 0; line < 16; ++line) {
+        const auto rowOf = [&](int point) {
+            const int bit = (std::uint16_t(buffer[size_t(point)]) >> line) & 1;
+            return double(doc.Para.LAChannelPos[size_t(line)] - 10 * bit - 25);
+        };
+        if (run(rowOf)) {
+            hitChannel = std::uint8_t(line);
             return true;
         }
     }

@@ -42,11 +42,11 @@ void MouseUp(DragState& drag);
 
 // The trace hit tests: sets the three hover flags (and the digital channel on a digital hit).
 void LocateCursorOnWave(const MemWaveDoc& doc, DragState& drag, double x, double y, double zoom);
-// Whether row r at column c lies on the trace of channel (0 CH1, 1 CH2, 2 logic analyser) whose
+// Whether the row at the column lies on the trace of channel (0 CH1, 1 CH2, 2 logic analyser) whose
 // screen buffer covers columns first..last.
-bool FindWavePoint(const MemWaveDoc& doc, int channel, int r,
-                   const std::array<std::int16_t, MemWaveDoc::ScreenSize>& buffer, int c, int first, int last,
+bool FindWavePoint(const MemWaveDoc& doc, int channel, int row,
+                   const std::array<std::int16_t, MemWaveDoc::ScreenSize>& buffer, int column, int first, int last,
                    std::uint8_t& hitChannel);
-bool IsBetween(std::int16_t value, std::int16_t a, std::int16_t b);
+bool IsBetween(std::int16_t value, std::int16_t one, std::int16_t other);
 
 } // namespace MemWaveMouse

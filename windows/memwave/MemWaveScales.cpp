@@ -1,6 +1,7 @@
 #include "windows/memwave/MemWaveScales.h"
 
 #include "core/Numbers.h"
+#include "link/SettingConversions.h"
 #include "link/ValueFormat.h"
 #include "windows/memwave/MemWavePipeline.h"
 
@@ -77,6 +78,45 @@ Readouts ShowMemWaveScales(const MemWaveDoc& d) {
         if (r.timeShown) r.time = timeText(d.TimeDiv);
     }
     return r;
+}
+
+QString StepSpin(MemWaveDoc& doc, SpinScale scale, int direction, bool firstStep) {
+    const auto step = std::int16_t(direction);
+    switch (scale) {
+    case SpinCH1Div:
+    case SpinCH2Div: {
+        const bool ch1 = scale == SpinCH1Div;
+        float& div = ch1 ? doc.CH1VoltDiv : doc.CH2VoltDiv;
+        float& offset = ch1 ? doc.CH1Offset : doc.CH2Offset;
+        const float old = div;
+        if (const auto stepped = StepVoltDiv(div, step)) div = *stepped;
+        if (firstStep && old != 0) offset = float(double(div) * offset / old);
+        return voltText(div);
+    }
+    case SpinTimeDiv:
+        doc.TimeDiv = StepTimeDiv(doc.TimeDiv, step);
+        return timeText(doc.TimeDiv);
+    case SpinCH1TimeDiv:
+        doc.CH1TimeDiv = StepTimeDiv(doc.CH1TimeDiv, step);
+        return timeText(doc.CH1TimeDiv);
+    case SpinCH2TimeDiv:
+        doc.CH2TimeDiv = StepTimeDiv(doc.CH2TimeDiv, step);
+        return timeText(doc.CH2TimeDiv);
+    }
+    return {};
+}
+
+std::uint8_t SpinSelector(SpinScale scale) {
+    switch (scale) {
+    case SpinCH1Div:
+    case SpinCH1TimeDiv:
+        return MemWavePipeline::CH1;
+    case SpinCH2Div:
+    case SpinCH2TimeDiv:
+        return MemWavePipeline::CH2;
+    default:
+        return MemWavePipeline::All;
+    }
 }
 
 } // namespace MemWaveScales

@@ -4,6 +4,7 @@
 #include "sheet/Records.h"
 
 #include <QString>
+#include <cstdint>
 #include <optional>
 
 namespace MemWaveScales {
@@ -43,5 +44,15 @@ Readouts ShowMemWaveScales(const MemWaveDoc& doc);
 
 QString voltText(float voltsPerDiv);
 QString timeText(double secondsPerDiv);
+
+// The scales the strip's spin buttons step: CH1 and CH2 volts per division, time per division,
+// CH1 and CH2 time per division of an alternation file.
+enum SpinScale : std::uint8_t { SpinCH1Div, SpinCH2Div, SpinTimeDiv, SpinCH1TimeDiv, SpinCH2TimeDiv };
+// One step (direction +1 or -1) of a scale of the record; returns the new text of its box. The first
+// volts step of a press keeps the trace's position in divisions (the repeated steps leave the
+// offset; a scale of 0 has none to keep).
+QString StepSpin(MemWaveDoc& doc, SpinScale scale, int direction, bool firstStep);
+// The recompute selector (MemWavePipeline) that a step of the scale calls for.
+std::uint8_t SpinSelector(SpinScale scale);
 
 } // namespace MemWaveScales

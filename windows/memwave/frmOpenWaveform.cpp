@@ -76,20 +76,6 @@ QLineEdit* readout(QWidget* parent, const char* name, bool locked, Twips g) {
     return e;
 }
 
-// The recompute selector of each spin button code.
-std::uint8_t selectorOf(std::uint8_t code) {
-    switch (code) {
-    case frmOpenWaveform::SpinCH1Div:
-    case frmOpenWaveform::SpinCH1TimeDiv:
-        return MemWavePipeline::CH1;
-    case frmOpenWaveform::SpinCH2Div:
-    case frmOpenWaveform::SpinCH2TimeDiv:
-        return MemWavePipeline::CH2;
-    default:
-        return MemWavePipeline::All;
-    }
-}
-
 int nearest(double v) {
     return int(std::nearbyint(v));
 }
@@ -497,34 +483,8 @@ void frmOpenWaveform::SpinPress(SpinCode code, std::int16_t step) {
 }
 
 void frmOpenWaveform::applySpinStep(bool firstStep) {
-    MemWaveDoc& d = doc();
-    switch (spinCode) {
-    case SpinCH1Div:
-    case SpinCH2Div: {
-        const bool ch1 = spinCode == SpinCH1Div;
-        float& div = ch1 ? d.CH1VoltDiv : d.CH2VoltDiv;
-        float& offset = ch1 ? d.CH1Offset : d.CH2Offset;
-        const float old = div;
-        if (const auto stepped = StepVoltDiv(div, spinStep)) div = *stepped;
-        // The first step of a press keeps the trace's position in divisions (the repeated steps
-        // leave the offset); a scale of 0 has none to keep.
-        if (firstStep && old != 0) offset = float(double(div) * offset / old);
-        (ch1 ? txtCH1Div : txtCH2Div)->setText(MemWaveScales::voltText(div));
-        break;
-    }
-    case SpinTimeDiv:
-        d.TimeDiv = StepTimeDiv(d.TimeDiv, spinStep);
-        txtTimeDiv->setText(MemWaveScales::timeText(d.TimeDiv));
-        break;
-    case SpinCH1TimeDiv:
-        d.CH1TimeDiv = StepTimeDiv(d.CH1TimeDiv, spinStep);
-        txtCH1TimeDiv->setText(MemWaveScales::timeText(d.CH1TimeDiv));
-        break;
-    case SpinCH2TimeDiv:
-        d.CH2TimeDiv = StepTimeDiv(d.CH2TimeDiv, spinStep);
-        txtCH2TimeDiv->setText(MemWaveScales::timeText(d.CH2TimeDiv));
-        break;
-    }
+    QLineEdit* boxes[] = {txtCH1Div, txtCH2Div, txtTimeDiv, txtCH1TimeDiv, txtCH2TimeDiv};
+    boxes[spinCode]->setText(MemWaveScales::StepSpin(doc(), spinCode, spinStep, firstStep));
 }
 
 void frmOpenWaveform::Timer2_Timer() {
@@ -533,7 +493,7 @@ void frmOpenWaveform::Timer2_Timer() {
         return;
     }
     applySpinStep(false);
-    if (!recompute(selectorOf(spinCode))) {
+    if (!recompute(MemWaveScales::SpinSelector(spinCode))) {
         // The failure's message box may have taken the button's release: the repeat ends here
         // rather than stepping the scale unseen.
         spinStep = 0;
@@ -545,7 +505,7 @@ void frmOpenWaveform::Timer2_Timer() {
 void frmOpenWaveform::SpinRelease() {
     spinStep = 0;
     Timer2.stop();
-    recompute(selectorOf(spinCode));
+    recompute(MemWaveScales::SpinSelector(spinCode));
     RedrawMemoryWave();
 }
 

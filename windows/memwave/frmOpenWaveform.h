@@ -5,6 +5,7 @@
 #include "sheet/Records.h"
 #include "windows/memwave/MemWaveDraw.h"
 #include "windows/memwave/MemWaveMouse.h"
+#include "windows/memwave/MemWaveScales.h"
 
 #include <QImage>
 #include <QPointer>
@@ -46,9 +47,13 @@ protected:
 class frmOpenWaveform : public QWidget {
     Q_OBJECT
 public:
-    // Spin button codes: CH1 and CH2 volts per division, time per division, CH1 and CH2 time per
-    // division of an alternation file.
-    enum SpinCode : std::uint8_t { SpinCH1Div, SpinCH2Div, SpinTimeDiv, SpinCH1TimeDiv, SpinCH2TimeDiv };
+    // Spin button codes: the scales of MemWaveScales.
+    using SpinCode = MemWaveScales::SpinScale;
+    static constexpr SpinCode SpinCH1Div = MemWaveScales::SpinCH1Div;
+    static constexpr SpinCode SpinCH2Div = MemWaveScales::SpinCH2Div;
+    static constexpr SpinCode SpinTimeDiv = MemWaveScales::SpinTimeDiv;
+    static constexpr SpinCode SpinCH1TimeDiv = MemWaveScales::SpinCH1TimeDiv;
+    static constexpr SpinCode SpinCH2TimeDiv = MemWaveScales::SpinCH2TimeDiv;
 
     explicit frmOpenWaveform(int index, QWidget* parent = nullptr);
     ~frmOpenWaveform() override;
@@ -97,7 +102,7 @@ public:
     float PicLastWidth = 0;
     std::int16_t PicLastHeight = 0;
     MemWaveMouse::DragState drag;
-    std::uint8_t spinCode = 0;
+    SpinCode spinCode = SpinCH1Div;
     std::int16_t spinStep = 0;
     QTimer Timer1, Timer2;
 

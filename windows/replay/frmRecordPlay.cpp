@@ -11,6 +11,7 @@
 #include "windows/common/ZoomScroll.h"
 #include "windows/replay/RecordFile.h"
 #include "windows/replay/ReplayDrawing.h"
+#include "windows/replay/ReplayIcons.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -22,112 +23,20 @@
 
 namespace {
 
-// The pictures of the image list, numbered from 1 (transport looks and the loop toggle).
-QIcon drawImageIcon(int n) {
-    QPixmap pm(16, 16);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    const bool down = n == Replay::ReplayDown || n == Replay::PauseDown || n == Replay::StopDown;
-    const QColor c = down ? QColor(0, 160, 0) : QColor(40, 40, 40);
-    p.setPen(Qt::NoPen);
-    p.setBrush(c);
-    switch (n) {
-    case Replay::ReplayDown:
-    case Replay::ReplayUp:
-        p.drawPolygon(QPolygon({QPoint(4, 2), QPoint(13, 8), QPoint(4, 14)}));
-        break;
-    case Replay::PauseDown:
-    case Replay::PauseUp:
-        p.drawRect(4, 3, 3, 10);
-        p.drawRect(9, 3, 3, 10);
-        break;
-    case Replay::StopDown:
-    case Replay::StopUp:
-        p.drawRect(4, 4, 8, 8);
-        break;
-    case Replay::LoopMode:
-        p.setPen(QPen(QColor(0, 120, 200), 2));
-        p.setBrush(Qt::NoBrush);
-        p.drawEllipse(3, 3, 10, 10);
-        break;
-    default: // the single-replay looks
-        p.setPen(QPen(QColor(40, 40, 40), 2));
-        p.drawLine(3, 8, 13, 8);
-        break;
-    }
-    return QIcon(pm);
-}
-
-// Each picture is drawn once for the program: the transport shows them anew on every frame.
+// Each picture is made once for the program: the transport shows them anew on every frame.
 const QIcon& imageIcon(int n) {
     static std::map<int, QIcon> icons;
     auto it = icons.find(n);
-    if (it == icons.end()) it = icons.emplace(n, drawImageIcon(n)).first;
+    if (it == icons.end()) it = icons.emplace(n, QIcon(QPixmap::fromImage(ReplayIcons::TransportPicture(n)))).first;
     return it->second;
 }
 
-// The tool strip's pictures: open, bitmap, print, preview, colour and black-and-white looks.
 QIcon toolIcon(char kind) {
-    QPixmap pm(16, 16);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing, false);
-    const QColor ink(40, 40, 40);
-    p.setPen(ink);
-    switch (kind) {
-    case 'O': // a folder
-        p.setBrush(QColor(230, 190, 80));
-        p.drawRect(1, 4, 13, 9);
-        p.drawRect(1, 2, 5, 2);
-        break;
-    case 'B': // a disk
-        p.setBrush(QColor(70, 90, 160));
-        p.drawRect(2, 2, 11, 11);
-        p.setBrush(Qt::white);
-        p.drawRect(4, 2, 7, 4);
-        break;
-    case 'P': // a printer
-        p.setBrush(Qt::white);
-        p.drawRect(4, 1, 7, 5);
-        p.setBrush(QColor(150, 150, 150));
-        p.drawRect(1, 6, 13, 6);
-        p.setBrush(Qt::white);
-        p.drawRect(4, 10, 7, 4);
-        break;
-    case 'V': // a magnifier over a page
-        p.setBrush(Qt::white);
-        p.drawRect(1, 1, 9, 12);
-        p.setBrush(Qt::NoBrush);
-        p.drawEllipse(6, 6, 6, 6);
-        p.drawLine(11, 11, 14, 14);
-        break;
-    case 'C': // coloured traces
-        p.fillRect(1, 1, 14, 14, Qt::black);
-        p.setPen(QColor(255, 255, 0));
-        p.drawLine(2, 10, 13, 4);
-        p.setPen(QColor(0, 255, 255));
-        p.drawLine(2, 5, 13, 11);
-        break;
-    default: // 'M', black on white
-        p.fillRect(1, 1, 14, 14, Qt::white);
-        p.drawRect(1, 1, 13, 13);
-        p.drawLine(2, 10, 13, 4);
-        break;
-    }
-    return QIcon(pm);
+    return QIcon(QPixmap::fromImage(ReplayIcons::ToolPicture(kind)));
 }
 
 QIcon symbolIcon(const QString& text) {
-    QPixmap pm(16, 16);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setPen(QColor(40, 40, 40));
-    QFont f = p.font();
-    f.setPixelSize(11);
-    f.setBold(true);
-    p.setFont(f);
-    p.drawText(pm.rect(), Qt::AlignCenter, text);
-    return QIcon(pm);
+    return QIcon(QPixmap::fromImage(ReplayIcons::SymbolPicture(text)));
 }
 
 QToolButton* flatButton(QWidget* parent, const char* name, const QIcon& icon) {

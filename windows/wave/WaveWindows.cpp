@@ -5,6 +5,7 @@
 #include "link/LinkState.h"
 #include "transfer/Transfer.h"
 #include "windows/common/RefreshFlags.h"
+#include "windows/wave/ChannelBoxes.h"
 #include "windows/wave/frmWave.h"
 
 #include <QCheckBox>
@@ -31,22 +32,13 @@ QWidget* open(int index, DocOpen why, const std::function<void(QWidget*)>& apply
     WaveForms[static_cast<std::size_t>(index)] = w;
     w->setTag(index);
     const WaveDoc& doc = SheetState::WaveDoc[static_cast<std::size_t>(index)];
-    if (why == DocOpen::New) {
-        w->setProgressColours(true);
-        w->placeChannelBoxes(LinkState::LAShown);
-        // A new window offers Math only while the instrument shows it.
-        if (CtrlState::CtrlSettings.MathDisplay == Lang::DisplayText[88]) {
-            w->ChkCH[2]->setEnabled(true);
-        } else {
-            w->ChkCH[2]->setEnabled(false);
-            w->ChkCH[2]->setChecked(false);
-        }
-    } else {
-        w->setProgressColours(doc.ColorDisplay);
-        // Only the layout of a sheet just read follows the state it was saved in; a window opened
-        // again shows the logic analyser's box as the program does now, so a ticked box can
-        // always be unticked.
-        w->placeChannelBoxes(why == DocOpen::Rebuild ? doc.SavedLAShown : LinkState::LAShown);
+    w->setProgressColours(why == DocOpen::New || doc.ColorDisplay);
+    const ChannelBoxes::OpenLayout layout = ChannelBoxes::LayoutOnOpen(
+        why, LinkState::LAShown, doc.SavedLAShown, CtrlState::CtrlSettings.MathDisplay == Lang::DisplayText[88]);
+    w->placeChannelBoxes(layout.laRow);
+    if (layout.touchMath) {
+        w->ChkCH[2]->setEnabled(layout.mathEnabled);
+        if (!layout.mathEnabled) w->ChkCH[2]->setChecked(false);
     }
     if (applyTexts) applyTexts(w);
     DocWindows::addChild(w);
@@ -88,15 +80,9 @@ DocWindowKind Kind(std::function<void(QWidget*)> applyTexts) {
     DocWindowKind k;
     k.open = [applyTexts](int index, DocOpen why) { return open(index, why, applyTexts); };
     k.find = [](int index) -> QWidget* { return find(index); };
-    k.retag = [](int, int to) {
-        // The removal closed both windows; when one is still open for slot to, it shows the moved
-        // record from its next first tick.
-        if (frmWave* w = find(to)) {
-            w->setTag(to);
-            DocWindows::setCaption(w, SheetState::WaveDoc[static_cast<std::size_t>(to)].Name);
-            w->Form_Load();
-        }
-    };
+    // The removal has closed the window of slot to before it moves a record there, and opens that
+    // slot's window afresh; a waveform window never moves between slots.
+    k.retag = [](int, int) {};
     k.close = [](int index) { return close(index); };
     k.retranslate = [applyTexts](int index) {
         if (frmWave* w = find(index); w && applyTexts) applyTexts(w);

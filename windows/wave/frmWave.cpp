@@ -1,5 +1,7 @@
 #include "windows/wave/frmWave.h"
 
+#include "windows/wave/ChannelBoxes.h"
+
 #include "controller/CtrlSettings.h"
 #include "core/Prompts.h"
 #include "core/SettingsStore.h"
@@ -13,6 +15,7 @@
 #include "windows/common/RefreshFlags.h"
 #include "windows/common/RefreshPictures.h"
 #include "windows/common/ZoomScroll.h"
+#include "windows/wave/ChannelBoxes.h"
 #include "windows/wave/WaveDrawing.h"
 #include "windows/wave/WaveRefresh.h"
 #include "windows/wave/WaveWindows.h"
@@ -30,6 +33,7 @@
 #include <QPainter>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QToolButton>
 
 using namespace RefreshFlags;
@@ -455,37 +459,30 @@ bool& showFlag(WaveDoc& d, int i) {
 void frmWave::ChkCH_Click(int i) {
     if (i < 0 || i > 3 || tag < 0) return;
     bool& flag = showFlag(doc(), i);
-    if (!TransferState::TransferBusy)
-        flag = ChkCH[i]->isChecked() && ChkCH[i]->isEnabled();
-    else
-        ChkCH[i]->setChecked(flag); // the selection cannot change under a running download
+    const bool now = ChkCH[i]->isChecked();
+    ChannelBoxes::Box box{ChkCH[i]->isEnabled(), !now, flag};
+    ChannelBoxes::SetChecked(box, now, TransferState::TransferBusy);
+    flag = box.shown;
+    if (box.checked != now) ChkCH[i]->setChecked(box.checked);
 }
 
 void frmWave::SyncChannelBoxes() {
     const QString& on = Lang::DisplayText[88];
     const auto& s = CtrlState::CtrlSettings;
-    const std::array<const QString*, 4> words{&s.CH1Display, &s.CH2Display, &s.MathDisplay, &s.LADisplay};
     WaveDoc& d = doc();
-    const bool allShown = std::all_of(words.begin(), words.end(), [&](const QString* w) { return *w == on; });
+    ChannelBoxes::Boxes boxes;
+    for (int i = 0; i < 4; ++i)
+        boxes[std::size_t(i)] = {ChkCH[i]->isEnabled(), ChkCH[i]->isChecked(), showFlag(d, i)};
+    boxes = ChannelBoxes::Sync(boxes, {s.CH1Display == on, s.CH2Display == on, s.MathDisplay == on, s.LADisplay == on},
+                               TransferState::TransferBusy);
     for (int i = 0; i < 4; ++i) {
-        if (!allShown && *words[i] != on) {
-            ChkCH[i]->setEnabled(false);
-            ChkCH[i]->setChecked(false);
-            showFlag(d, i) = false;
-        } else {
-            ChkCH[i]->setEnabled(true);
-        }
+        const ChannelBoxes::Box& b = boxes[std::size_t(i)];
+        ChkCH[i]->setEnabled(b.enabled);
+        // The ticks and flags come from the rules in one piece; the box's own handler stays out.
+        const QSignalBlocker quiet(ChkCH[i]);
+        ChkCH[i]->setChecked(b.checked);
+        showFlag(d, i) = b.shown;
     }
-    if (std::none_of(ChkCH.begin(), ChkCH.end(), [](QCheckBox* b) { return b->isChecked(); })) {
-        for (int i = 0; i < 4; ++i)
-            if (ChkCH[i]->isEnabled()) {
-                ChkCH[i]->setChecked(true);
-                showFlag(d, i) = true;
-                break;
-            }
-    }
-    if (d.ShowCH2 && ChkCH[1]->isEnabled() && !ChkCH[1]->isChecked()) ChkCH[1]->setChecked(true);
-    if (d.ShowCH1 && ChkCH[0]->isEnabled() && !ChkCH[0]->isChecked()) ChkCH[0]->setChecked(true);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -599,20 +596,20 @@ void frmWave::refreshLoop() {
     LoadData();
     WaveRefreshing = false;
     if (!self || isUnloaded) return;
+    // The window went away, or the refresh can no longer go on.
+    const auto ended = [&] {
+        return !self || isUnloaded || !WaveAutoRefresh || !LinkState::Connected || TransferState::TransferBusy;
+    };
+    // The interval setting changed under the armed pacing timer.
+    const auto intervalChanged = [&] {
+        return Timer2.isActive() && Timer2.interval() != WaveRefresh::PacingInterval(Settings::RefreshInterval);
+    };
     armTimer2();
     for (;;) {
         // Blocks on the event queue until the pacing timer ticks or something ends the refresh; a
         // changed interval re-arms the timer with the new one.
-        PumpUntil(
-            [&] {
-                return !self || isUnloaded || !WaveAutoRefresh || !LinkState::Connected ||
-                       TransferState::TransferBusy || timer2Ticked ||
-                       (Timer2.isActive() &&
-                        Timer2.interval() != WaveRefresh::PacingInterval(Settings::RefreshInterval));
-            },
-            -1);
-        if (!self || isUnloaded) return;
-        if (!WaveAutoRefresh || !LinkState::Connected || TransferState::TransferBusy) return;
+        PumpUntil([&] { return ended() || timer2Ticked || intervalChanged(); }, -1);
+        if (ended()) return;
         if (!timer2Ticked) {
             armTimer2();
             continue;
