@@ -1,4 +1,5 @@
 #include "common/FullDisk.h"
+#include "common/TestFiles.h"
 #include "core/SafeWrite.h"
 
 #include <QDir>
@@ -12,16 +13,8 @@
 
 namespace {
 
-QByteArray contents(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
-void put(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    ASSERT_EQ(f.write(bytes), bytes.size());
-}
+const auto contents = TestFiles::readAll;
+const auto put = TestFiles::writeAll;
 
 QStringList entries(const QString& folder) {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);

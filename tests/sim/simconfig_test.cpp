@@ -1,6 +1,7 @@
 // The simulator's lines in the VISA configuration: stale ones go, every other byte stays, and a
 // file that cannot be read is not written.
 #include "common/Fifo.h"
+#include "common/TestFiles.h"
 #include "tools/sim/SimInstrument.h"
 #include "tools/sim/SimPty.h"
 
@@ -13,16 +14,8 @@
 
 namespace {
 
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
-void writeAll(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    ASSERT_EQ(f.write(bytes), bytes.size());
-}
+using TestFiles::readAll;
+using TestFiles::writeAll;
 
 const QByteArray me = QByteArray::number(qint64(::getpid()));
 
