@@ -1,15 +1,24 @@
 #include "core/SettingsStore.h"
 
+#include "core/DocumentFile.h"
 #include "core/Prompts.h"
 #include "core/SafeWrite.h"
 #include "core/Texts.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QStandardPaths>
+#include <QSysInfo>
 #include <QTextStream>
+#include <QThread>
+
+#include <cerrno>
+#include <csignal>
+#include <ctime>
+#include <sys/stat.h>
 
 // A small INI file of our own rather than QSettings: section order and key order are kept as
 // written, which the recent-file lists rely on, and values are stored as plain UTF-8 text.
@@ -31,6 +40,7 @@ struct Write {
 };
 std::vector<Write> unsaved;
 bool failureShown = false;
+int lockTries = 0;
 
 QString defaultPath() {
     QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
@@ -98,8 +108,10 @@ void apply(const Write& w) {
 QString reload() {
     sections.clear();
     QString why;
-    QFile f(storeFile());
-    if (f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    QFile f;
+    // Opened as a document is: anything but a regular file (a FIFO would block the start for good)
+    // is a store that cannot be read.
+    if (OpenDocumentFile(f, storeFile(), QIODevice::ReadOnly | QIODevice::Text, why)) {
         QTextStream in(&f);
         in.setEncoding(QStringConverter::Utf8);
         Section* cur = nullptr;
@@ -116,8 +128,8 @@ QString reload() {
             }
         }
         if (f.error() != QFileDevice::NoError) why = f.errorString();
-    } else if (f.exists()) {
-        why = f.errorString();
+    } else if (!QFileInfo::exists(storeFile())) {
+        why.clear();
     }
     for (const Write& w : unsaved)
         apply(w);
@@ -145,16 +157,45 @@ void reportFailure(const QString& why) {
     MsgBox(text, Prompt::Ok, Prompt::Exclamation);
 }
 
+// Whether the lock file in the way is another running copy's, which lets it go once it has written.
+// Anything else (a folder or a dead copy's lock that cannot be removed) is never let go.
+bool heldByAnotherCopy(const QLockFile& lock, const QString& lockPath) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(lockPath).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    qint64 pid = 0;
+    QString host, app;
+    // A lock whose holder has not written its name yet is being taken right now; an old one that
+    // names no holder is no lock of ours.
+    if (!lock.getLockInfo(&pid, &host, &app)) return std::time(nullptr) - st.st_mtime < 10;
+    if (host != QSysInfo::machineHostName()) return true;
+    return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
+}
+
+// Takes the store's lock, waiting up to 2 s for another copy that holds it. A lock that cannot be
+// made at all costs one try, so a store whose lock cannot be had does not slow every write down.
+bool takeLock(QLockFile& lock, const QString& lockPath) {
+    const QDeadlineTimer deadline(2000);
+    for (;;) {
+        ++lockTries;
+        if (lock.tryLock(0)) return true;
+        if (lock.error() != QLockFile::LockFailedError || !heldByAnotherCopy(lock, lockPath) ||
+            deadline.hasExpired())
+            return false;
+        QThread::msleep(20);
+    }
+}
+
 // One write: under a lock shared with every other running copy, the file is read again, the write
 // laid over what it holds and the whole written back, so no copy drops another's keys. A write
 // that cannot reach the file is kept for this run and tried again with the next one.
 void write(const Write& w) {
     const QString path = storeFile();
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QLockFile lock(path + QStringLiteral(".lock"));
+    const QString lockPath = path + QStringLiteral(".lock");
+    QLockFile lock(lockPath);
     // Another copy holds the lock only while it writes; a dead copy's lock goes stale.
     lock.setStaleLockTime(10000);
-    const bool locked = lock.tryLock(2000);
+    const bool locked = takeLock(lock, lockPath);
     // The newest write of a key (or of a removed section) is all that needs to be kept.
     std::erase_if(unsaved, [&](const Write& old) {
         return old.section == w.section && (w.removesSection || (!old.removesSection && old.key == w.key));
@@ -182,6 +223,10 @@ int RefreshInterval = 0;
 
 QString storeFile() {
     return overridePath.isEmpty() ? defaultPath() : overridePath;
+}
+
+int LockTries() {
+    return lockTries;
 }
 
 void setStoreFile(const QString& path) {

@@ -4,7 +4,8 @@
 // Every read sees the file as it is now, and every write keeps what other running copies of the
 // program have stored: it reads the file again under a lock and renames a new file over it. A write
 // that fails is reported once (until a write succeeds again) and kept for this run, so reads still
-// see it and the next write tries it again.
+// see it and the next write tries it again. The file is opened as a document is: anything but a
+// regular file (a FIFO) is a store that cannot be read, and is never written over.
 #include <QString>
 #include <QStringList>
 #include <utility>
@@ -21,6 +22,8 @@ std::vector<std::pair<QString, QString>> GetAllSettings(const QString& section);
 // The file behind the store; setStoreFile("") restores the user's own.
 QString storeFile();
 void setStoreFile(const QString& path);
+// For tests: how many times the writes of this run tried to take the store's lock.
+int LockTries();
 
 // The program settings that the store feeds and that every folder may read. They hold their zero
 // values until the main window's load reads the store; only the Options dialog changes them.

@@ -1,6 +1,8 @@
 // Every kind of file the program writes, saved over an existing file when the disk is full: the old
 // file keeps every byte, nothing is left beside it, and one message names the system's reason. Run
 // on a small file system filled up (as root) and with the failure injected into the write (anyone).
+// The same holds for a file the user may not write.
+#include "common/AsNobody.h"
 #include "common/FullDisk.h"
 #include "controller/CtrlCommands.h"
 #include "core/Prompts.h"
@@ -26,6 +28,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -108,7 +111,7 @@ protected:
 
     // Each writer over an old file in folder, with writes failing as on a full disk.
     void checkEveryWriter(const std::function<QString(const Writer&)>& place,
-                          const std::function<void()>& beforeEach) {
+                          const std::function<void()>& beforeEach, const QString& reason = noSpace) {
         for (const Writer& w : writers()) {
             SCOPED_TRACE(w.what);
             const QString path = place(w);
@@ -130,7 +133,7 @@ protected:
             EXPECT_EQ(prompts.shown.size(), 1u);
             if (prompts.shown.size() != 1) continue;
             const QString lead = w.lead.contains(QLatin1String("%1")) ? w.lead.arg(path) : w.lead;
-            EXPECT_EQ(prompts.shown[0].text, lead + noSpace);
+            EXPECT_EQ(prompts.shown[0].text, lead + reason);
             EXPECT_EQ(prompts.shown[0].icon,
                       w.lead.contains(QLatin1String("settings")) ? Prompt::Exclamation : Prompt::Critical);
         }
@@ -164,6 +167,24 @@ TEST_F(FullDiskTest, WithTheFailureInjectedEveryWriterKeepsTheOldFileAndSaysWhy)
     // Everything after the first 8 bytes of a file fails, as on a disk that fills up mid-file.
     checkEveryWriter([&](const Writer& w) { return dir.filePath(QString::fromLatin1(w.file)); },
                      [] { SafeWrite::InjectFault(ENOSPC, 8); });
+}
+
+TEST_F(FullDiskTest, EveryWriterRefusesAFileTheUserMayNotWriteAndSaysWhy) {
+    QTemporaryDir dir;
+    if (!AsNobody::InChild()) {
+        ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+        for (const Writer& w : writers()) {
+            const QString path = dir.filePath(QString::fromLatin1(w.file));
+            putOld(path, w.file);
+            ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0444), 0);
+        }
+    }
+    const std::string skip = AsNobody::Run(dir.path(), [this](const QString& folder) {
+        checkEveryWriter(
+            [&](const Writer& w) { return folder + QLatin1Char('/') + QString::fromLatin1(w.file); }, [] {},
+            QStringLiteral("Permission denied"));
+    });
+    if (!skip.empty()) GTEST_SKIP() << skip;
 }
 
 // The print writes its picture to a temporary file first: a failure is reported with its reason

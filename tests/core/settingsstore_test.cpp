@@ -1,3 +1,4 @@
+#include "common/Fifo.h"
 #include "core/Prompts.h"
 #include "core/SettingsStore.h"
 #include "core/Texts.h"
@@ -5,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -110,5 +112,47 @@ TEST(SettingsStore, AFailedWriteIsReportedOnceAndKeptForTheRun) {
     EXPECT_EQ(prompts.shown.size(), 2u);
     EXPECT_TRUE(QFileInfo(file).isDir());
     setPrompts(nullptr);
+    Settings::setStoreFile("");
+}
+
+// A store that is no regular file is one that cannot be read: a FIFO is not even opened (the start
+// would wait on it for good), reads give the defaults, and a write reports it and leaves it alone.
+TEST(SettingsStore, AStoreThatIsAFifoIsNeitherOpenedNorWrittenOver) {
+    QTemporaryDir dir;
+    ScriptedPrompts prompts;
+    setPrompts(&prompts);
+    Lang::UILanguage = Lang::English;
+    TestFifo fifo(dir.filePath("store.ini"));
+    ASSERT_TRUE(fifo.made);
+    Settings::setStoreFile(fifo.path);
+    EXPECT_EQ(Settings::GetSetting("Tracemonde_Language", "Language", "1"), "1");
+    EXPECT_TRUE(Settings::GetAllSettings("Recent Ctrl_QM7200D").empty());
+    Settings::SaveSetting("Tracemonde_Language", "Language", "0");
+    EXPECT_FALSE(fifo.opened);
+    EXPECT_EQ(prompts.shown.size(), 1u);
+    EXPECT_TRUE(QFileInfo(fifo.path).exists() && !QFileInfo(fifo.path).isFile());
+    setPrompts(nullptr);
+    Settings::setStoreFile("");
+}
+
+// A lock that can never be had costs each write one try; one that another copy holds is waited for.
+TEST(SettingsStore, OnlyALockHeldByAnotherCopyIsWaitedFor) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("store.ini");
+    Settings::setStoreFile(file);
+    ASSERT_TRUE(QDir().mkdir(file + ".lock"));
+    const int before = Settings::LockTries();
+    for (int i = 0; i < 5; ++i)
+        Settings::SaveSetting("Settings_QM7200D", "MainLeft", QString::number(i));
+    EXPECT_EQ(Settings::LockTries() - before, 5);
+    Settings::setStoreFile(file);
+    EXPECT_EQ(Settings::GetSetting("Settings_QM7200D", "MainLeft"), "4");
+
+    ASSERT_TRUE(QDir().rmdir(file + ".lock"));
+    QLockFile other(file + ".lock");
+    ASSERT_TRUE(other.tryLock(0));
+    const int held = Settings::LockTries();
+    Settings::SaveSetting("Settings_QM7200D", "MainTop", "7");
+    EXPECT_GT(Settings::LockTries() - held, 1);
     Settings::setStoreFile("");
 }
