@@ -196,19 +196,23 @@ class ProgressWindowX11Test : public QObject {
         QTest::qWait(300);
         QCOMPARE(activeWindow(), mainId); // shown without taking the keyboard
 
-        // A click on the main window, away from the progress window, raises the main window.
+        // Another window takes the keyboard; then a click on the main window, away from the progress
+        // window, gives it back and raises the main window (the change of keyboard shows that the
+        // window manager has taken the click).
+        QWidget other;
+        other.setGeometry(1000, 700, 200, 150);
+        other.show();
+        QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), xcb_window_t(other.winId()), 5000);
         const QPoint at = main.geometry().bottomRight() - QPoint(40, 12);
-        QVERIFY(!progress.frameGeometry().contains(at));
-        const auto before = stacking();
+        QVERIFY(!progress.frameGeometry().contains(at) && !other.frameGeometry().contains(at));
         click(at);
-        QTRY_VERIFY_WITH_TIMEOUT(stacking() != before || activeWindow() == mainId, 5000);
-        QTest::qWait(300);
+        QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), mainId, 5000);
+        QTest::qWait(200);
         const auto after = stacking();
         const auto mainAt = std::find(after.begin(), after.end(), mainId);
         const auto ownAt = std::find(after.begin(), after.end(), own);
         QVERIFY(mainAt != after.end() && ownAt != after.end());
         QVERIFY2(ownAt > mainAt, "the progress window went behind the main window");
-        QCOMPARE(activeWindow(), mainId);
     }
 
 private Q_SLOTS:
