@@ -70,13 +70,16 @@ void saveInSheet(const DataSheet& sheet) {
     auto again = std::make_unique<DataSheet>();
     check(SheetFile::readDataSheet(out.bytes(), *again) == SheetFile::ReadResult::Ok, "the saved sheet reads back");
     const RecordDoc& back = again->RecordDoc[0];
-    // A count beyond the frames the samples hold is saved as the frames they hold.
+    // A count beyond the frames the samples hold is saved as the frames that hold every sample, the
+    // rest of the last one as zeros.
     check(again->RecordCount == 1 && back.FrameCount <= r.FrameCount && back.Channel == r.Channel,
           "the record comes back");
     const std::size_t frames = std::size_t(std::max<int>(back.FrameCount, 0)) * RecordDoc::FrameSamples;
-    check(back.Samples.size() >= frames && r.Samples.size() >= frames &&
-              std::equal(r.Samples.begin(), r.Samples.begin() + std::ptrdiff_t(frames), back.Samples.begin()),
-          "the frames come back");
+    const std::size_t claimed = std::size_t(std::max<int>(r.FrameCount, 0)) * RecordDoc::FrameSamples;
+    check(back.Samples.size() >= frames && frames >= std::min(claimed, r.Samples.size() - 1),
+          "every sample held comes back");
+    for (std::size_t k = 0; k < frames; ++k)
+        check(back.Samples[k] == (k < r.Samples.size() ? r.Samples[k] : 0), "the frames come back");
     check(SheetFile::dataSheetBytes(*again, true) == out.bytes(), "the sheet read back saves to the same bytes");
 }
 

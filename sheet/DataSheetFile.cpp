@@ -739,10 +739,13 @@ std::int64_t replaySampleCount(const RecordDoc& r) {
     return replaySampleCount(r.FirstFrame, r.FrameCount);
 }
 
-// The frame count a record is saved with: no more frames than its samples hold.
+// The frame count a record is saved with: no more frames than it takes to hold every sample the
+// record has (the array's closing element is none), a partial last frame written out with zeros.
 std::int16_t writtenFrameCount(const RecordDoc& r) {
-    if (!r.ReplayStarted || replaySampleCount(r) <= held(r.Samples)) return r.FrameCount;
-    return std::int16_t(std::max<std::int64_t>(std::int64_t(r.FirstFrame) - 1 + held(r.Samples) / RecordDoc::FrameSamples,
+    const std::int64_t samples = std::max<std::int64_t>(held(r.Samples) - 1, 0);
+    if (!r.ReplayStarted || replaySampleCount(r) <= samples) return r.FrameCount;
+    const std::int64_t frames = (samples + RecordDoc::FrameSamples - 1) / RecordDoc::FrameSamples;
+    return std::int16_t(std::max<std::int64_t>(std::int64_t(r.FirstFrame) - 1 + frames,
                                                std::numeric_limits<std::int16_t>::min()));
 }
 

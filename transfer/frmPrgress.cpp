@@ -42,10 +42,13 @@ int frmPrgress::pixelsToTwips(int pixels) {
     return PixelsToTwips(pixels);
 }
 
-frmPrgress::frmPrgress(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowDoesNotAcceptFocus), bar(this) {
+frmPrgress::frmPrgress(QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::WindowDoesNotAcceptFocus), bar(this) {
     setObjectName(QStringLiteral("frmPrgress"));
-    // Owned by the main window, it stays above it; it never takes the keyboard, so the window that
-    // started a continuous refresh keeps F5 and can always stop it.
+    // Owned by the main window, it stays above it: a tool window is the kind the window system is
+    // told the owner of (a plain top-level child is not, and one click on the main window would
+    // bury it). It never takes the keyboard, so the window that started a continuous refresh keeps
+    // F5 and can always stop it.
     setAttribute(Qt::WA_ShowWithoutActivating);
     setWindowTitle(QStringLiteral("Progress"));
     setAttribute(Qt::WA_DeleteOnClose);

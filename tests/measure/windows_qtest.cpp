@@ -22,7 +22,10 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFontMetrics>
 #include <QMdiArea>
 #include <QStyle>
@@ -583,6 +586,30 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(second.filePath(QStringLiteral("d.xls"))));
         QVERIFY(measures.close(0) && datas.close(0));
         setPrompts(nullptr);
+    }
+
+    // Through the program's real file dialog, a name typed without an extension is written as typed,
+    // whatever filter the dialog offers.
+    void anExportTakesTheNameAsTyped() {
+        setPrompts(nullptr);
+        QTemporaryDir folder;
+        const DocWindowKind measures = MeasureWindows::MeasureKind({});
+        const DocWindowKind datas = MeasureWindows::DataKind();
+        QPointer<frmMeasure> m = qobject_cast<frmMeasure*>(measures.open(0, DocOpen::New));
+        QPointer<frmData> d = qobject_cast<frmData*>(datas.open(0, DocOpen::New));
+        QVERIFY(m && d);
+        const QStringList typed{folder.filePath(QStringLiteral("measures")),
+                                folder.filePath(QStringLiteral("data"))};
+        Every answer([&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible()) return;
+            dialog->selectFile(typed[int(QDir(folder.path()).entryList(QDir::Files).size())]);
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        m->cmdExport_Click();
+        d->cmdExport_Click();
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files), (QStringList{"data", "measures"}));
+        QVERIFY(measures.close(0) && datas.close(0));
     }
 
     void measureWindowDisplaysAndChannels() {

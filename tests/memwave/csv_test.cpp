@@ -46,14 +46,19 @@ TEST(CsvExport, NumbersKeepTheInstrumentsScientificForm) {
     }
 }
 
-TEST(CsvExport, TheWorkedExampleOfOneChannel) {
+// The worked example's file: CH1 only, eight samples at the given rate.
+Spec workedExample(float rate) {
     Spec s;
     s.points = 8;
-    s.rate = 1000;
+    s.rate = rate;
     s.timeDivPs = 1000000000;
     s.ch2Byte = 0;
     s.ch1 = {125, 100, 150, 125, 125, 125, 125, 125};
-    const QStringList lines = exportLines(fromSpec(s));
+    return s;
+}
+
+TEST(CsvExport, TheWorkedExampleOfOneChannel) {
+    const QStringList lines = exportLines(fromSpec(workedExample(1000)));
     ASSERT_EQ(lines.size(), 10);
     EXPECT_EQ(lines[0], "X,CH1");
     EXPECT_EQ(lines[1], "Second,Voltage");
@@ -62,6 +67,32 @@ TEST(CsvExport, TheWorkedExampleOfOneChannel) {
     EXPECT_EQ(lines[4], "-2.00E-03,-1.00E00");
     EXPECT_EQ(lines[6], "0.00E00,0.00E00");
     EXPECT_EQ(lines[9], "3.00E-03,0.00E00");
+}
+
+// A negative rate is a period like any other: the rows are written, their times running backwards,
+// in both layouts.
+TEST(CsvExport, ANegativeRateWritesItsTimesBackwards) {
+    const QStringList lines = exportLines(fromSpec(workedExample(-1000)));
+    ASSERT_EQ(lines.size(), 10);
+    EXPECT_EQ(lines[2], "4.00E-03,0.00E00");
+    EXPECT_EQ(lines[3], "3.00E-03,1.00E+00");
+    EXPECT_EQ(lines[6], "0.00E00,0.00E00");
+    EXPECT_EQ(lines[9], "-3.00E-03,0.00E00");
+
+    Spec a;
+    a.alternation = true;
+    a.points = 10;
+    a.ch2Points = 4;
+    a.rate = -1000;
+    a.ch2Rate = -100;
+    a.acqDelayPs = 0;
+    a.ch2AcqDelayPs = 0;
+    a.ch2 = {125};
+    const QStringList alternation = exportLines(fromSpec(a));
+    ASSERT_EQ(alternation.size(), 12);
+    EXPECT_EQ(alternation[2], "5.00E-03,0.00E00,2.00E-02,0.00E00");
+    EXPECT_EQ(alternation[5].section(',', 0, 0), "2.00E-03");
+    EXPECT_EQ(alternation[5].section(',', 2, 2), "-1.00E-02");
 }
 
 TEST(CsvExport, HeaderLinesOfEachLayout) {

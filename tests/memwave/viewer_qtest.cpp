@@ -24,7 +24,9 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <utility>
 
 class ViewerTest : public QObject {
@@ -331,6 +333,46 @@ private Q_SLOTS:
         record().Para.CH1On = record().Para.CH2On = 0;
         w->ExportCsv();
         QCOMPARE(prompts.shown.back().text, Lang::MessageText[28]);
+    }
+
+    // A file whose rate is negative is exported like any other, its times running backwards; a
+    // rate of 0 ends the export after the dialog, with no message and no file.
+    void csvExportOfANegativeRateWritesItsRowsAndOfAZeroRateNothing() {
+        auto w = newWindow();
+        WfmTest::Spec s;
+        s.points = 20;
+        s.rate = -1000;
+        open(*w, file("negative.wfm", s));
+        QVERIFY(record().DataLoaded);
+        const QString target = dir.filePath(QStringLiteral("negative.csv"));
+        prompts.fileNames.push_back(target);
+        w->ExportCsv();
+        QVERIFY(prompts.shown.empty());
+        QFile out(target);
+        QVERIFY(out.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = out.readAll().split('\n');
+        QCOMPARE(lines.size(), 23);
+        double previous = std::numeric_limits<double>::infinity();
+        for (int k = 2; k < 22; ++k) {
+            const QList<QByteArray> fields = lines[k].trimmed().split(',');
+            QCOMPARE(fields.size(), 3);
+            for (const QByteArray& f : fields) {
+                bool number = false;
+                QVERIFY2(std::isfinite(f.toDouble(&number)) && number, lines[k].constData());
+            }
+            QVERIFY(fields[0].toDouble() < previous);
+            previous = fields[0].toDouble();
+        }
+
+        record().SampleRate = 0;
+        const QString none = dir.filePath(QStringLiteral("zero.csv"));
+        prompts.fileNames.push_back(none);
+        w->ExportCsv();
+        QVERIFY(prompts.fileNames.empty()); // the dialog came
+        QVERIFY(prompts.shown.empty());
+        QVERIFY(!QFile::exists(none));
+        QVERIFY(!MemWaveState::CsvSaving);
+        QVERIFY(w->isEnabled());
     }
 
     void aMissingLibraryIsReportedOnceAndTheScreenStays() {

@@ -6,6 +6,7 @@
 #include "windows/replay/ReplayTransport.h"
 #include "windows/common/WaveRaster.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -308,6 +309,48 @@ TEST(ReplayTransport, LoopsStepsAndStops) {
     drag.t.sliderPressed();
     drag.t.sliderReleased();
     EXPECT_EQ(drag.r.ReplayStatus, Replay::Paused);
+}
+
+// At the largest frame counts the frame after the last still lies beyond the count: a loop goes back
+// to frame 1 instead of showing the last frame for ever. The recording counts 32767 frames in a body
+// of one sample.
+TEST(ReplayTransport, TheLargestFrameCountsLoopBackToFrameOne) {
+    QFile fixture(QStringLiteral(TM_FIXTURES "/replay/frames_32767_one_sample.rcd"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    const QByteArray file = fixture.readAll();
+    for (const std::int16_t frames : {std::int16_t(32766), std::int16_t(32767)}) {
+        SCOPED_TRACE(frames);
+        Header h = *decodeHeader(file);
+        h.LastFrameNo = frames;
+        LoadResult l = decodeRecordFile(encodeHeader(h) + file.mid(HeaderSize));
+        ASSERT_EQ(l.failure, Failure::None);
+        ASSERT_EQ(l.content.FrameCount, frames);
+        RecordDoc r;
+        apply(std::move(l.content), QStringLiteral("/tmp/big.rcd"), r);
+        r.LoopReplay = true;
+        r.ReplayInterval = 0.05;
+        Replay::Controls c;
+        Replay::Transport t(r, c);
+        t.fileLoaded();
+        t.clicked(4);
+        ASSERT_EQ(r.CurrentFrame, frames);
+        t.tick();
+        EXPECT_EQ(r.CurrentFrame, 1);
+        EXPECT_EQ(c.sliderValue, 1);
+        EXPECT_EQ(r.ReplayStatus, Replay::Playing);
+        t.clicked(4);
+        t.clicked(5); // next at the last frame
+        EXPECT_EQ(r.CurrentFrame, 1);
+        t.clicked(6); // previous at frame 1
+        EXPECT_EQ(r.CurrentFrame, 1);
+        // A single replay stays on its last frame, paused.
+        t.clicked(7);
+        t.clicked(0);
+        t.clicked(4);
+        t.clicked(5);
+        EXPECT_EQ(r.CurrentFrame, frames);
+        EXPECT_EQ(r.ReplayStatus, Replay::Paused);
+    }
 }
 
 TEST(ReplayTransport, IntervalStepsInWholeMilliseconds) {

@@ -500,6 +500,43 @@ TEST_F(SheetFileTest, ReplayWithoutFramesIsSavedAndReadBackWithoutSamples) {
     EXPECT_EQ(back->MemWaveDoc[0].CH1Data, s->MemWaveDoc[0].CH1Data);
 }
 
+// A recording whose body ends inside a frame keeps every sample through a save: its last partial
+// frame is written whole, the rest of it as zeros, and no frame beyond that.
+TEST_F(SheetFileTest, APartialLastFrameKeepsItsSamples) {
+    const struct {
+        const char* what;
+        std::int16_t frameCount;
+        int samples;
+        std::int16_t frames; // saved
+    } cases[] = {
+        {"two and a half of ten frames", 10, 2500, 3},
+        {"a short single frame", 1, 300, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto s = std::make_unique<DataSheet>();
+        s->RecordCount = 1;
+        RecordDoc& r = s->RecordDoc[0];
+        fillRecord(r, 3, 0);
+        r.FrameCount = c.frameCount;
+        r.CurrentFrame = 1;
+        r.Samples.assign(std::size_t(c.samples) + 1, 0); // with its closing element
+        for (int k = 0; k < c.samples; ++k)
+            r.Samples[std::size_t(k)] = std::int16_t(1 + k % 199);
+        const QByteArray bytes = SheetFile::dataSheetBytes(*s, false);
+        auto back = std::make_unique<DataSheet>();
+        ASSERT_EQ(SheetFile::readDataSheet(bytes, *back), SheetFile::ReadResult::Ok);
+        const RecordDoc& b = back->RecordDoc[0];
+        EXPECT_EQ(b.FrameCount, c.frames);
+        const std::size_t written = std::size_t(c.frames) * RecordDoc::FrameSamples;
+        ASSERT_EQ(b.Samples.size(), written + 1);
+        EXPECT_TRUE(std::equal(r.Samples.begin(), r.Samples.begin() + c.samples, b.Samples.begin()));
+        EXPECT_TRUE(std::all_of(b.Samples.begin() + c.samples, b.Samples.end(),
+                                [](std::int16_t v) { return v == 0; }));
+        EXPECT_EQ(SheetFile::dataSheetBytes(*back, false), bytes);
+    }
+}
+
 TEST_F(SheetFileTest, WaveSampleBlockOrderFollowsTheChannelsPresent) {
     auto ramp = [](int base, int size) {
         std::vector<std::int32_t> v(std::size_t(size) + 1, 0);

@@ -190,6 +190,25 @@ private Q_SLOTS:
         QVERIFY(SheetState::DataSheetModified);
     }
 
+    // The frame around the picture takes the picture's background: white in black and white,
+    // black in colour.
+    void theFrameAroundThePictureFollowsTheDisplayColours() {
+        WaveDoc& d = SheetState::WaveDoc[0];
+        d.BestFit = d.ColorDisplay = false;
+        window = qobject_cast<frmWave*>(DocWindows::kind(DocKind::Wave).open(0, DocOpen::Rebuild));
+        QVERIFY(window);
+        QTRY_VERIFY(!window->FirstDrawPending);
+        window->ZoomCombo_Commit("50%"); // a picture smaller than its frame
+        const QPoint outside(window->BackPic->width() - 3, window->BackPic->height() - 3);
+        QVERIFY(!window->WavePic->geometry().contains(outside));
+        const auto shown = [&] { return window->BackPic->grab().toImage().pixelColor(outside); };
+        QCOMPARE(shown(), QColor(255, 255, 255));
+        window->OptionColor[0]->setChecked(true);
+        QCOMPARE(shown(), QColor(0, 0, 0));
+        window->OptionColor[1]->setChecked(true);
+        QCOMPARE(shown(), QColor(255, 255, 255));
+    }
+
     void channelBoxesFollowTheInstrument() {
         openWindow(LinkKind::Serial);
         if (QTest::currentTestFailed()) return;

@@ -35,7 +35,7 @@ double rowTime(double middle, double period, std::int32_t half, std::int32_t k, 
 // those rows lie at the ends of the column, so they are compared from the ends inwards and the first
 // meeting ends the search.
 bool timesSeparate(double middle, double period, std::int32_t half, std::int32_t rows, int decimals) {
-    const double reach = period * std::pow(10.0, decimals - 1);
+    const double reach = std::abs(period) * std::pow(10.0, decimals - 1);
     std::string a, b;
     auto text = [&](std::string& s, std::int32_t k) {
         s.clear();
@@ -60,9 +60,9 @@ bool timesSeparate(double middle, double period, std::int32_t half, std::int32_t
 }
 
 // The decimals of a time column: the usual two wherever they keep every two adjacent rows apart,
-// else the fewest that do.
+// else the fewest that do. A negative rate runs the column backwards, no less apart.
 int decimalsFor(double middle, double period, std::int32_t half, std::int32_t rows) {
-    if (rows < 2 || !(period > 0) || !std::isfinite(middle)) return 2;
+    if (rows < 2 || !(period != 0) || !std::isfinite(period) || !std::isfinite(middle)) return 2;
     for (int d = 2; d < 15; ++d)
         if (timesSeparate(middle, period, half, rows, d)) return d;
     return 15;
@@ -70,6 +70,12 @@ int decimalsFor(double middle, double period, std::int32_t half, std::int32_t ro
 
 void appendVolt(std::string& out, float v) {
     AppendScientific(out, v, 2, v >= 1);
+}
+
+// A rate gives a period to count the rows in unless it is 0 (or no number at all); a negative one
+// gives times that run backwards, finite all the same.
+bool usableRate(double rate) {
+    return rate != 0 && !std::isnan(rate);
 }
 
 float voltOf(std::int16_t sample, std::int16_t base, float voltDiv) {
@@ -117,7 +123,7 @@ PlanResult MakePlan(const MemWaveDoc& d) {
                                                      points < 0 ? 0 : points));
     };
     if (p.alternation) {
-        if (!(d.CH1SampleRate > 0) || (p.ch2 && !(d.CH2SampleRate > 0))) return r;
+        if (!usableRate(d.CH1SampleRate) || (p.ch2 && !usableRate(d.CH2SampleRate))) return r;
         p.ch1Rows = p.ch1 ? held(d.CH1Data, d.CH1Points) : 0;
         p.ch2Rows = p.ch2 ? held(d.CH2Data, d.CH2Points) : 0;
         p.rows = std::max({p.ch1 ? std::max(d.CH1Points, 0) : 0, p.ch2 ? std::max(d.CH2Points, 0) : 0});
@@ -133,7 +139,7 @@ PlanResult MakePlan(const MemWaveDoc& d) {
             p.half2 = roundHalfEven(std::max(d.CH2Points, 0) / 2.0);
         }
     } else {
-        if (!(d.SampleRate > 0)) return r;
+        if (!usableRate(d.SampleRate)) return r;
         p.rows = std::max(d.Points, 0);
         p.ch1Rows = p.ch1 ? held(d.CH1Data, d.Points) : 0;
         p.ch2Rows = p.ch2 ? held(d.CH2Data, d.Points) : 0;

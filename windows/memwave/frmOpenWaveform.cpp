@@ -585,13 +585,14 @@ void frmOpenWaveform::ExportCsv() {
     const QString title = english ? QStringLiteral("Save To CSV file") : QStringLiteral("保存到CSV文件");
     const QString label = english ? QStringLiteral("CSV Files ") : QStringLiteral("CSV文件 ");
     const MemWaveCsv::PlanResult plan = MemWaveCsv::MakePlan(doc());
-    // No channel, or a rate or scale that gives no numbers: nothing to export.
-    if (!plan.anyChannel || !plan.plan) {
+    if (!plan.anyChannel) {
         MsgBox(Lang::MessageText[28], Prompt::Ok);
         return;
     }
     const QString path = prompts().saveFileName(title, QString(), label + QStringLiteral("(*.csv)"));
     if (path.isEmpty()) return;
+    // A rate or an as-loaded scale of 0 gives no rows to count: the export ends there, silently.
+    if (!plan.plan) return;
     repaint();
 
     // Written beside the target and renamed over it, so a failed export leaves no partial file.

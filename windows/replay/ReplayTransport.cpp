@@ -89,7 +89,7 @@ void Transport::ReplayLastFrame() {
 
 void Transport::ReplayNextFrame() {
     c.timerOn = false;
-    r.CurrentFrame = ValidateFrameNumber(std::int16_t(std::min<int>(r.CurrentFrame + 1, 32767)));
+    r.CurrentFrame = ValidateFrameNumber(r.CurrentFrame + 1);
     setSlider(r.CurrentFrame);
     if (r.ReplayStatus == Playing) SetRecordReplayStatus(Paused);
     if (showStatus) showStatus();
@@ -97,7 +97,7 @@ void Transport::ReplayNextFrame() {
 
 void Transport::ReplayPrevFrame() {
     c.timerOn = false;
-    r.CurrentFrame = ValidateFrameNumber(std::int16_t(std::max<int>(r.CurrentFrame - 1, -32768)));
+    r.CurrentFrame = ValidateFrameNumber(r.CurrentFrame - 1);
     setSlider(r.CurrentFrame);
     if (r.ReplayStatus == Playing) SetRecordReplayStatus(Paused);
     if (showStatus) showStatus();
@@ -146,7 +146,7 @@ void Transport::SetRecordReplayStatus(std::uint8_t status) {
     r.ReplayStatus = status;
 }
 
-std::int16_t Transport::ValidateFrameNumber(std::int16_t frame) {
+std::int16_t Transport::ValidateFrameNumber(std::int32_t frame) {
     if (r.LoopReplay) {
         if (frame < 1 || frame > r.FrameCount) frame = 1;
     } else {
@@ -154,11 +154,11 @@ std::int16_t Transport::ValidateFrameNumber(std::int16_t frame) {
         else if (frame > r.FrameCount) frame = std::max<std::int16_t>(r.FrameCount, 1);
     }
     if (showStatus) showStatus();
-    return frame;
+    return std::int16_t(frame);
 }
 
 void Transport::tick() {
-    const std::int16_t next = ValidateFrameNumber(std::int16_t(std::min<int>(r.CurrentFrame + 1, 32767)));
+    const std::int16_t next = ValidateFrameNumber(r.CurrentFrame + 1);
     r.CurrentFrame = next;
     if (c.sliderValue != next)
         setSlider(next);
@@ -175,13 +175,13 @@ void Transport::setSlider(int value) {
 }
 
 void Transport::sliderChanged() {
-    if (r.CurrentFrame != c.sliderValue) r.CurrentFrame = ValidateFrameNumber(std::int16_t(c.sliderValue));
+    if (r.CurrentFrame != c.sliderValue) r.CurrentFrame = ValidateFrameNumber(c.sliderValue);
     if (r.ReplayStarted && draw) draw();
     if (r.CurrentFrame >= r.FrameCount && !r.LoopReplay) RecordReplayPause();
 }
 
 void Transport::sliderScroll(int value) {
-    r.CurrentFrame = ValidateFrameNumber(std::int16_t(std::clamp(value, -32768, 32767)));
+    r.CurrentFrame = ValidateFrameNumber(value);
     if (showStatus) showStatus();
 }
 

@@ -54,7 +54,8 @@ public:
     void ReplayPrevFrame();
     void ToggleLoopReplay();
     void SetRecordReplayStatus(std::uint8_t status);
-    std::int16_t ValidateFrameNumber(std::int16_t frame);
+    // Takes the frame in a wider integer, so the one after the largest count is still beyond it.
+    std::int16_t ValidateFrameNumber(std::int32_t frame);
 
     void tick(); // TimerInterval
     // The slider's value set by code or by the user: the change handler runs when it differs.

@@ -384,6 +384,9 @@ void frmWave::ZoomCombo_Commit(const QString& text) {
 }
 
 void frmWave::redraw() {
+    // The frame around the picture takes the picture's background: white in black and white.
+    const QColor back = doc().ColorDisplay ? QColor(0, 0, 0) : QColor(255, 255, 255);
+    if (BackPic->palette().color(QPalette::Window) != back) setColour(BackPic, QPalette::Window, back);
     view.PictureSize = WavePic->size();
     TakeProgramState(view);
     DrawWavePicture(WavePic->image, doc(), view);
