@@ -354,7 +354,10 @@ int baselineOf(int y) {
 }
 
 TextFit fitText(int x, int y, const QString& s, bool bold, int right, int baseLimit) {
-    const int room = right - x;
+    // A text that has to give way ends a few columns before its slot does, so that it does not read
+    // on into the next one.
+    constexpr int GiveWayGap = 3;
+    const int room = fits(s, bold, FontPixels, right - x) ? right - x : right - x - GiveWayGap;
     int pixels = FontPixels;
     while (pixels > MinFitPixels && !fits(s, bold, pixels, room))
         --pixels;
@@ -367,10 +370,7 @@ TextFit fitText(int x, int y, const QString& s, bool bold, int right, int baseLi
     TextFit f;
     f.pixels = pixels;
     f.bold = bold;
-    // A cut text ends a few columns before its slot does, so that it does not read on into the next.
-    constexpr int CutGap = 3;
-    const auto [shown, ink] =
-        wholeGlyphs(s, bold, pixels, fits(s, bold, pixels, room) ? room : room - CutGap);
+    const auto [shown, ink] = wholeGlyphs(s, bold, pixels, room);
     f.shown = shown;
     f.x = x;
     f.inkRight = x + ink;

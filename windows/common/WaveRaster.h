@@ -44,11 +44,11 @@ constexpr int FontPixels = 11;
 constexpr int MinFitPixels = 9;
 
 // How a text is set in its slot, the columns from x up to right (exclusive), with its top-left
-// corner at (x, y) in the picture font: a text whose ink reaches right is set in smaller sizes of
-// the font, down to MinFitPixels (a bold one first keeps its bold, then drops it); what is still too
-// wide is cut after its last whole glyph that ends a few columns before right. A smaller text keeps
-// the line's baseline, and no text's baseline (the row just below its capitals) stands lower than
-// baseLimit.
+// corner at (x, y): in the picture font when its ink ends before right; otherwise it gives way and
+// ends a few columns before right, in smaller sizes of the font down to MinFitPixels (a bold one
+// first keeps its bold, then drops it), and what is still too wide is cut after its last whole
+// glyph. A smaller text keeps the line's baseline, and no text's baseline (the row just below its
+// capitals) stands lower than baseLimit.
 constexpr int NoBaseLimit = 1 << 24;
 struct TextFit {
     int x = 0, y = 0; // top-left corner at the size set
