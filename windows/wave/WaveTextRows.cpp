@@ -41,7 +41,8 @@ double rowTop(const Canvas& c, TextRow row) {
 constexpr int RowStep = 11;
 
 int baseLimit(const Canvas& c, TextRow row) {
-    const int bottom = c.r.height();
+    // The last row stays free: at small zooms the grid's bottom edge runs there.
+    const int bottom = c.r.height() - 1;
     if (row == TextRow::Math || !mathRowShown(c)) return bottom;
     const int mathBaseline = std::min(WaveRaster::baselineOf(roundPixel(rowTop(c, TextRow::Math))), bottom);
     return mathBaseline - RowStep;
