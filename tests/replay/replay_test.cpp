@@ -493,8 +493,8 @@ TEST(ReplayDrawing, AFramesTraceTakesItsSamples213To811) {
 }
 
 // The texts below the grid stand at their places across the row; at every width the window can
-// take (its narrowest picture is 410 pixels) none runs into the next, and each is drawn whole, in a
-// smaller size of the font where its place is narrow.
+// take (its narrowest picture is 410 pixels) none runs into the next, and each is drawn in a smaller
+// but legible size of the font where its place is narrow (and cut where even that is too wide).
 TEST(ReplayDrawing, TheTextRowKeepsEachTextInItsPlaceAtEveryWidth) {
     RecordDoc r = loadedRecord(1, true);
     r.VoltDiv = QStringLiteral("500mV");
@@ -516,15 +516,43 @@ TEST(ReplayDrawing, TheTextRowKeepsEachTextInItsPlaceAtEveryWidth) {
             // The last columns before the next text hold none of this one.
             for (int x = starts[i + 1] - 4; x < std::min(starts[i + 1], width); ++x)
                 for (int y = top; y <= bottom; ++y) ASSERT_EQ(at(img, x, y), 0xff000000u) << i << " " << x << "," << y;
-            // There is a size of the font at which the text fits its place whole.
-            EXPECT_LE(WaveRaster::textWidth(texts[i], false, WaveRaster::MinFitPixels), starts[i + 1] - 4 - starts[i])
-                << texts[i].toStdString();
+            // The text is set no smaller than a legible size: its first capital stays 7 pixels high.
+            int capTop = bottom + 1, capBottom = top - 1;
+            for (int x = starts[i]; x < starts[i] + 6; ++x)
+                for (int y = top; y <= bottom; ++y)
+                    if (at(img, x, y) != 0xff000000u)
+                        capTop = std::min(capTop, y), capBottom = std::max(capBottom, y);
+            EXPECT_GE(capBottom - capTop + 1, 7) << texts[i].toStdString();
             int ink = 0;
             for (int x = starts[i]; x < std::min(starts[i + 1] - 4, width); ++x)
                 for (int y = top; y <= bottom; ++y) ink += at(img, x, y) != 0xff000000u;
             EXPECT_GT(ink, 20) << i;
         }
     }
+}
+
+// In a narrow strip the status word keeps to the room before the frame counter, legible and cut,
+// in both languages.
+TEST(ReplayDrawing, TheStatusStripKeepsItsWordBeforeTheCounter) {
+    for (const QString& word : {QStringLiteral("Replaying"), QStringLiteral("正在回放")})
+        for (const int width : {120, 140, 400}) {
+            SCOPED_TRACE(width);
+            QImage strip(width, 28, QImage::Format_RGB32);
+            ReplayDrawing::DrawStatusStrip(strip, word, 12, 40, true);
+            int wordRight = -1, wordTop = 99, wordBottom = -1, counterLeft = width;
+            for (int y = 0; y < 28; ++y)
+                for (int x = 0; x < width; ++x) {
+                    const QRgb p = at(strip, x, y);
+                    if (p == 0xffffffffu) {
+                        wordRight = std::max(wordRight, x);
+                        wordTop = std::min(wordTop, y), wordBottom = std::max(wordBottom, y);
+                    }
+                    if (p == 0xff00ff00u) counterLeft = std::min(counterLeft, x);
+                }
+            ASSERT_GE(wordRight, 30);
+            EXPECT_LT(wordRight + 1, counterLeft);
+            EXPECT_GE(wordBottom - wordTop + 1, 7);
+        }
 }
 
 // A text that fits its place is drawn as it is; a wider one keeps within its place.
@@ -534,11 +562,12 @@ TEST(ReplayDrawing, AFittedTextKeepsToItsPlace) {
     plain.fill(0xff000000u);
     fitted.fill(0xff000000u);
     WaveRaster::Raster(plain).text(10, 5, text, 0xffffffffu, true);
-    WaveRaster::Raster(fitted).fittedText(10, 5, text, 0xffffffffu, true, WaveRaster::textWidth(text, true));
+    const int plainEnd = 10 + WaveRaster::textWidth(text, true);
+    WaveRaster::Raster(fitted).fittedText(10, 5, text, 0xffffffffu, true, plainEnd);
     EXPECT_EQ(plain, fitted);
     for (const int room : {80, 60, 30}) {
         fitted.fill(0xff000000u);
-        WaveRaster::Raster(fitted).fittedText(10, 5, text, 0xffffffffu, true, room);
+        WaveRaster::Raster(fitted).fittedText(10, 5, text, 0xffffffffu, true, 10 + room);
         int inside = 0;
         for (int y = 0; y < 30; ++y)
             for (int x = 0; x < 200; ++x) {

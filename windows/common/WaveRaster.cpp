@@ -308,7 +308,7 @@ void Raster::text(int x, int y, const QString& s, QRgb colour, bool bold) {
     glyphs(x, y, s, colour, bold, FontPixels, w_);
 }
 
-void Raster::glyphs(int x, int y, const QString& s, QRgb colour, bool bold, int pixels, int right) {
+void Raster::glyphs(int x, int y, QStringView s, QRgb colour, bool bold, int pixels, int right) {
     if (y > h_ || y < -64) return;
     right = std::min(right, w_);
     for (QChar c : s) {
@@ -325,21 +325,64 @@ void Raster::glyphs(int x, int y, const QString& s, QRgb colour, bool bold, int 
     }
 }
 
-void Raster::fittedText(int x, int y, const QString& s, QRgb colour, bool bold, int width) {
-    // Trailing blanks need no room.
-    qsizetype shown = s.size();
-    while (shown > 0 && s[shown - 1] == QLatin1Char(' ')) --shown;
-    const QString ink = s.first(shown);
-    // Smaller sizes first; a bold text that is still too wide then drops its bold.
-    int pixels = FontPixels;
-    while (pixels > MinFitPixels && textWidth(ink, bold, pixels) > width) --pixels;
-    if (bold && textWidth(ink, true, pixels) > width) {
-        bold = false;
-        for (pixels = FontPixels; pixels > MinFitPixels && textWidth(ink, false, pixels) > width;) --pixels;
+namespace {
+
+// How many leading characters of s have their ink end before room columns (all but trailing ones
+// that do not), and one past the last column their ink takes.
+std::pair<qsizetype, int> wholeGlyphs(const QString& s, bool bold, int pixels, int room) {
+    int pen = 0, ink = 0;
+    qsizetype n = 0;
+    for (QChar c : s) {
+        const Glyph& g = glyphCache().get(c.unicode(), bold, pixels);
+        const int end = g.pixels.empty() ? ink : std::max(ink, pen + g.maxX + 1);
+        if (end > room) break;
+        ink = end;
+        pen += g.advance;
+        ++n;
     }
-    // The smaller text keeps the line's baseline.
-    const int drop = glyphCache().ascent(bold, FontPixels) - glyphCache().ascent(bold, pixels);
-    glyphs(x, y + drop, s, colour, bold, pixels, x + std::max(width, 0));
+    return {n, ink};
+}
+
+bool fits(const QString& s, bool bold, int pixels, int room) {
+    return wholeGlyphs(s, bold, pixels, room).first == s.size();
+}
+
+} // namespace
+
+int baselineOf(int y) {
+    return y + glyphCache().ascent(false, FontPixels);
+}
+
+TextFit fitText(int x, int y, const QString& s, bool bold, int right, int baseLimit) {
+    // A text that has to give way ends a few columns before its slot does, so that it does not read
+    // on into the next one.
+    constexpr int GiveWayGap = 3;
+    const int room = fits(s, bold, FontPixels, right - x) ? right - x : right - x - GiveWayGap;
+    int pixels = FontPixels;
+    while (pixels > MinFitPixels && !fits(s, bold, pixels, room))
+        --pixels;
+    if (bold && !fits(s, true, pixels, room)) {
+        // Without bold, from the full size again; at the smallest size the narrower weight shows more.
+        bold = false;
+        for (pixels = FontPixels; pixels > MinFitPixels && !fits(s, false, pixels, room);)
+            --pixels;
+    }
+    TextFit f;
+    f.pixels = pixels;
+    f.bold = bold;
+    const auto [shown, ink] = wholeGlyphs(s, bold, pixels, room);
+    f.shown = shown;
+    f.x = x;
+    f.inkRight = x + ink;
+    f.baseline = std::min(y + glyphCache().ascent(bold, FontPixels), baseLimit);
+    f.y = f.baseline - glyphCache().ascent(bold, pixels);
+    return f;
+}
+
+TextFit Raster::fittedText(int x, int y, const QString& s, QRgb colour, bool bold, int right, int baseLimit) {
+    const TextFit f = fitText(x, y, s, bold, right, baseLimit);
+    glyphs(f.x, f.y, QStringView(s).first(f.shown), colour, f.bold, f.pixels, right);
+    return f;
 }
 
 bool Raster::shapedText(int x, int baseline, const QString& s, QRgb colour, bool bold) {

@@ -38,6 +38,30 @@ inline int roundPixelBounded(double v) {
 // pixels outside left out (Pixels: the viewer).
 enum class Clip { Segment, Pixels };
 
+// The picture font's size, and the smallest size a fitted text is drawn in, in pixels: at 9 pixels
+// the capitals are still 7 pixels high and every letter keeps its counters; at 8 a bold "V" fills in.
+constexpr int FontPixels = 11;
+constexpr int MinFitPixels = 9;
+
+// How a text is set in its slot, the columns from x up to right (exclusive), with its top-left
+// corner at (x, y): in the picture font when its ink ends before right; otherwise it gives way and
+// ends a few columns before right, in smaller sizes of the font down to MinFitPixels (a bold one
+// first keeps its bold, then drops it), and what is still too wide is cut after its last whole
+// glyph. A smaller text keeps the line's baseline, and no text's baseline (the row just below its
+// capitals) stands lower than baseLimit.
+constexpr int NoBaseLimit = 1 << 24;
+struct TextFit {
+    int x = 0, y = 0; // top-left corner at the size set
+    int pixels = FontPixels;
+    bool bold = false;
+    qsizetype shown = 0; // characters set; the rest is cut
+    int inkRight = 0;    // one past the last column the set glyphs' ink takes (x when none)
+    int baseline = 0;
+};
+TextFit fitText(int x, int y, const QString& s, bool bold, int right, int baseLimit = NoBaseLimit);
+// The row just below the capitals of a text set at the top y in the picture font.
+int baselineOf(int y);
+
 class Raster {
 public:
     explicit Raster(QImage& image, Clip clip = Clip::Segment);
@@ -73,17 +97,16 @@ public:
     // baseline's left end at (x, baseline). False, with nothing written, for a text whose pixels
     // are not all set or clear: the caller draws it with a painter.
     bool shapedText(int x, int baseline, const QString& s, QRgb colour, bool bold);
-    // The glyph text within a slot of width pixels from x: a text wider than its slot is drawn in
-    // a smaller size of the picture font (on the same baseline, down to MinFitPixels; a bold one
-    // then without bold), and what is still wider is cut at the slot's end.
-    void fittedText(int x, int y, const QString& s, QRgb colour, bool bold, int width);
+    // The glyph text in its slot, set as fitText says; returns where and how it was set.
+    TextFit fittedText(int x, int y, const QString& s, QRgb colour, bool bold, int right,
+                       int baseLimit = NoBaseLimit);
     // Axis-parallel runs in whole pixels, both ends included, clipped to the picture.
     void hline(int x1, int x2, int y, QRgb colour);
     void vline(int x, int y1, int y2, QRgb colour);
 
 private:
     void columnRun(int x, int lo, int hi, QRgb colour); // lo..hi inside, lo <= hi
-    void glyphs(int x, int y, const QString& s, QRgb colour, bool bold, int pixels, int right);
+    void glyphs(int x, int y, QStringView s, QRgb colour, bool bold, int pixels, int right);
 
     QImage& image_;
     uchar* bits_;
@@ -123,10 +146,6 @@ private:
     QRgb colour = 0;
     int runAt = 0, runLo = 0, runHi = -1;
 };
-
-// The picture font's size, and the smallest size a fitted text is drawn in, in pixels.
-constexpr int FontPixels = 11;
-constexpr int MinFitPixels = 8;
 
 // The width in pixels of a text in the picture font (or in a size of it).
 int textWidth(const QString& s, bool bold);

@@ -49,7 +49,7 @@ struct Pen {
     void text(double x, double y, const QString& s) { r.text(px(x), px(y), s, colour, bold); }
     // The same, kept within its slot up to x = end.
     void text(double x, double y, const QString& s, int end) {
-        r.fittedText(px(x), px(y), s, colour, bold, end - px(x));
+        r.fittedText(px(x), px(y), s, colour, bold, end);
     }
 };
 
@@ -246,12 +246,15 @@ void DrawStatusStrip(QImage& strip, const QString& word, int currentFrame, int f
     if (strip.isNull()) return;
     Pen pen(strip);
     pen.r.fill(StripBackground);
+    // In a narrow strip the word keeps to the room before the counter.
+    const int counterX = strip.width() - 70;
     pen.colour = White;
     pen.bold = true;
-    pen.text(30, 8, word);
+    pen.text(30, 8, word, withCounter ? counterX - SlotGap : strip.width());
     if (withCounter) {
         pen.colour = Green;
-        pen.text(strip.width() - 70, 8, QString::number(currentFrame) + QLatin1Char('/') + QString::number(frameCount));
+        pen.text(counterX, 8, QString::number(currentFrame) + QLatin1Char('/') + QString::number(frameCount),
+                 strip.width());
     }
 }
 

@@ -23,7 +23,8 @@ void DrawRecordScreen(QImage& picture, bool colour);
 QRgb TraceColour(const RecordDoc& record);
 
 // The status strip: cleared to its dark background, the word in white bold at (30, 8) and, when
-// withCounter, "current/count" in green at (width - 70, 8).
+// withCounter, "current/count" in green at (width - 70, 8); in a narrow strip each keeps to its room
+// (the word's ends before the counter) as a fitted text.
 void DrawStatusStrip(QImage& strip, const QString& word, int currentFrame, int frameCount, bool withCounter);
 
 } // namespace ReplayDrawing

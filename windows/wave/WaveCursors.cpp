@@ -204,10 +204,11 @@ void horizontalMarkers(WaveRaster::Raster& r, double y, double Z, QRgb pen) {
     r.line(right - 5, y, right, y - 5, pen);
 }
 
-// DisplayCursorM: the read-out lines over the cursors.
+// DisplayCursorM: the read-out lines over the cursors, each kept to the picture (an FFT line placed
+// by its length starts at the left edge at most).
 void DisplayCursorM(WaveRaster::Raster& r, const WaveDoc& doc, const WaveView& v) {
     for (const ReadoutLine& line : CursorReadouts(doc, v))
-        r.text(line.pos.x(), line.pos.y(), line.text, line.colour, false);
+        r.fittedText(std::max(line.pos.x(), 0), line.pos.y(), line.text, line.colour, false, r.width());
 }
 
 } // namespace

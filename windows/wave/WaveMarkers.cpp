@@ -55,10 +55,10 @@ void DrawTriggerMarker(Canvas& c) {
     centreMark(c, 150 * Z + 21, 26);
     triggerMarker(c, markerPos(d.TimeDelayText, d.TimeScaleText), 30);
     c.labelFont = false;
-    c.text(200 * Z + 25, 203 * Z + 25, QStringLiteral("Delay:") + d.TimeDelayText);
+    rowText(c, TextRow::Scale, 200 * Z + 25, QStringLiteral("Delay:") + d.TimeDelayText);
     c.fore = c.pick(White);
     c.labelFont = true;
-    c.text(150 * Z + 25, 203 * Z + 25, d.TimeScaleText);
+    rowText(c, TextRow::Scale, 150 * Z + 25, d.TimeScaleText);
 }
 
 void DrawAltTriggerMarkers(Canvas& c) {
@@ -71,12 +71,12 @@ void DrawAltTriggerMarkers(Canvas& c) {
     triggerMarker(c, markerPos(d.AltCH2DelayText, d.AltCH2TimeScaleText), 100 * Z + 30);
     c.labelFont = false;
     c.fore = c.pick(Yellow);
-    c.text(150 * Z + 25, 203 * Z + 25, QStringLiteral("Delay1: ") + d.AltCH1DelayText);
+    rowText(c, TextRow::Scale, 150 * Z + 25, QStringLiteral("Delay1: ") + d.AltCH1DelayText);
     c.labelFont = true;
     c.text(138 * Z + 25, 85 * Z + 25, d.AltCH1TimeScaleText);
     c.labelFont = false;
     c.fore = c.pick(Cyan);
-    c.text(230 * Z + 25, 203 * Z + 25, QStringLiteral("Delay2: ") + d.AltCH2DelayText);
+    rowText(c, TextRow::Scale, 230 * Z + 25, QStringLiteral("Delay2: ") + d.AltCH2DelayText);
     c.labelFont = true;
     c.text(138 * Z + 25, 185 * Z + 25, d.AltCH2TimeScaleText);
 }

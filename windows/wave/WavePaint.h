@@ -35,6 +35,11 @@ struct Canvas {
     void text(double x, double y, const QString& s) {
         r.text(WaveRaster::roundPixel(x), WaveRaster::roundPixel(y), s, fore, labelFont);
     }
+    // A text of a row below the grid (or another slot), kept to its slot: see WaveRaster::fitText.
+    void fittedText(double x, double y, const QString& s, int right, int baseLimit) {
+        r.fittedText(WaveRaster::roundPixel(x), WaveRaster::roundPixel(y), s, fore, labelFont, right,
+                     baseLimit);
+    }
     // A closed outline through the points, in the pen colour.
     void outline(std::initializer_list<std::pair<double, double>> pts);
 };
@@ -48,6 +53,16 @@ std::int16_t round16(double v);
 inline bool isAlternation(const QString& triggerMode) {
     return triggerMode == QLatin1String("ALTERNATION");
 }
+
+// The rows of texts below the grid: the scale row (channel scales, time/div and delays) and, below
+// it, the math row. Each text's slot ends at the start of the next text of its row (the last at the
+// picture's right edge); a row's baseline stays inside the picture and, above the math row, a line
+// above that row's.
+enum class TextRow { Scale, Math };
+// The math row is there: a math trace whose label level lies on the screen.
+bool mathRowShown(const Canvas& c);
+// A text of a row at x (the layout's place), kept to its slot.
+void rowText(Canvas& c, TextRow row, double x, const QString& s);
 
 void DrawChannelLabels(Canvas& c, int channel, const QString& offsetText, const QString& scaleText);
 void DrawChannelWave(Canvas& c, const std::vector<std::int32_t>& data, int channel);

@@ -90,9 +90,9 @@ void DrawChannelLabels(Canvas& c, int channel, const QString& offsetText, const 
     }
     c.labelFont = true;
     if (channel == 1)
-        c.text(25, 203 * Z + 25, QStringLiteral("CH1 ") + scaleText);
+        rowText(c, TextRow::Scale, 25, QStringLiteral("CH1 ") + scaleText);
     else
-        c.text(75 * Z + 25, 203 * Z + 25, QStringLiteral("CH2 ") + scaleText);
+        rowText(c, TextRow::Scale, 75 * Z + 25, QStringLiteral("CH2 ") + scaleText);
 }
 
 void DrawChannelWave(Canvas& c, const std::vector<std::int32_t>& data, int channel) {
@@ -135,11 +135,11 @@ void DrawXYLabels(Canvas& c) {
     c.text(roundPixel(110 * Z + 25), 10, QStringLiteral("X-Y Mode"));
     if (c.doc.HasCH1) {
         c.fore = c.pick(Yellow);
-        c.text(25, 204 * Z + 25, QStringLiteral("CH1 ") + c.doc.CH1ScaleText);
+        rowText(c, TextRow::Scale, 25, QStringLiteral("CH1 ") + c.doc.CH1ScaleText);
     }
     if (c.doc.HasCH2) {
         c.fore = c.pick(Cyan);
-        c.text(75 * Z + 25, 204 * Z + 25, QStringLiteral("CH2 ") + c.doc.CH2ScaleText);
+        rowText(c, TextRow::Scale, 75 * Z + 25, QStringLiteral("CH2 ") + c.doc.CH2ScaleText);
     }
 }
 
@@ -149,7 +149,7 @@ void DrawMathLabel(Canvas& c) {
     const bool fft = fftShown(c);
     const bool alt = isAlternation(c.doc.TriggerMode);
     const int M = 100 - int(fft ? p.FFTPosition : p.MathPosition);
-    if (M >= 200 || M <= 0) return;
+    if (!mathRowShown(c)) return;
     int h = 1;
     double d = 0;
     if (fft) {
@@ -165,17 +165,17 @@ void DrawMathLabel(Canvas& c) {
     c.labelFont = false;
     c.text(9, y - 8, QStringLiteral("m"));
     c.labelFont = true;
-    const double ty = 214 * Z + 25;
     if (p.MathOperator == 3) {
         const QString scale = p.FFTUnit == 0
                                   ? FormatVolt(singleText(p.FFTScaleVrms)) + QStringLiteral("rms/div  ")
                                   : FormatDB(Num::numberText(p.FFTScaleDB)) + QStringLiteral("Vrms/div ");
-        c.text(25, ty, QStringLiteral("FFT ") + scale);
-        c.text(150 * Z + 25, ty, FormatFreq(singleText(p.FFTHzPerDiv)) + QStringLiteral("/div"));
+        rowText(c, TextRow::Math, 25, QStringLiteral("FFT ") + scale);
+        rowText(c, TextRow::Math, 150 * Z + 25,
+                FormatFreq(singleText(p.FFTHzPerDiv)) + QStringLiteral("/div"));
     } else {
         QString t = QStringLiteral("Math scale ") + FormatVolt(singleText(p.MathScale));
         if (p.MathOperator == 2) t += QLatin1Char('2');
-        c.text(25, ty, t);
+        rowText(c, TextRow::Math, 25, t);
     }
 }
 
