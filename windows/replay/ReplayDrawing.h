@@ -25,5 +25,9 @@ QRgb TraceColour(const RecordDoc& record);
 // The status strip: cleared to its dark background, the word in white bold at (30, 8) and, when
 // withCounter, "current/count" in green at (width - 70, 8).
 void DrawStatusStrip(QImage& strip, const QString& word, int currentFrame, int frameCount, bool withCounter);
+// The word of a replay state in the interface language; "" for any other state or language.
+QString StatusWord(std::uint8_t status);
+// The strip of a replay: the record's state word, kept in its StatusText, and its frame counter.
+void DrawReplayStatus(QImage& strip, RecordDoc& record);
 
 } // namespace ReplayDrawing
