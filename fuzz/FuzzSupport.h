@@ -1,9 +1,11 @@
 #pragma once
-// What the fuzz targets share: the offscreen application the drawing needs, a scratch folder for
-// the file paths the program reads and writes, a device that hands out a few bytes per read, a
-// device that refuses to grow past a bound, and the failure that names its check.
+// What the fuzz targets share: the offscreen application the drawing needs, the text tables of
+// either language, a scratch folder for the file paths the program reads and writes, a device that
+// hands out a few bytes per read, a device that refuses to grow past a bound, the small form of a
+// large input, the longest input a target takes, and the failure that names its check.
 #include "core/Clock.h"
 #include "core/Prompts.h"
+#include "core/Texts.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -18,6 +20,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <span>
+#include <string>
+#include <vector>
 
 namespace Fuzz {
 
@@ -54,6 +59,16 @@ inline void ensureApp() {
     static VirtualClock clock;
     setAppClock(&clock);
     setPrompts(&scriptedPrompts());
+}
+
+// The interface language and its tables, as switching the language loads them: the drawing
+// compares the record's words ("ON", the trigger modes) with these texts.
+inline void useLanguage(int language) {
+    Lang::UILanguage = language;
+    Lang::LoadMessageText(language);
+    Lang::LoadSettingWordTable(language);
+    Lang::LoadCtrlLabelTable(language);
+    Lang::LoadMeasureNameTable(language);
 }
 
 // A path in a folder of the run's own, removed when the program ends.
@@ -123,4 +138,54 @@ private:
     const char* m_what;
 };
 
+// The small form of a large input: pieces of a one-byte length L, a three-byte little-endian repeat
+// count R and L bytes, each piece standing for its bytes R times over; a tail too short for a piece
+// is taken as it stands. The result stops at limit bytes. So a few bytes stand for a block of
+// millions, which the fuzzer would never write out.
+inline std::vector<std::uint8_t> expandRuns(std::span<const std::uint8_t> in, std::size_t limit) {
+    std::vector<std::uint8_t> out;
+    std::size_t at = 0;
+    while (out.size() < limit && at < in.size()) {
+        const std::size_t len = in[at];
+        if (len == 0 || in.size() - at < 4 + len) {
+            const std::size_t n = std::min(in.size() - at, limit - out.size());
+            out.insert(out.end(), in.begin() + std::ptrdiff_t(at), in.begin() + std::ptrdiff_t(at + n));
+            break;
+        }
+        std::size_t repeat =
+            std::size_t(in[at + 1]) | std::size_t(in[at + 2]) << 8 | std::size_t(in[at + 3]) << 16;
+        const auto piece = in.subspan(at + 4, len);
+        for (; repeat > 0 && out.size() < limit; --repeat)
+            out.insert(out.end(), piece.begin(),
+                       piece.begin() + std::ptrdiff_t(std::min(len, limit - out.size())));
+        at += 4 + len;
+    }
+    return out;
+}
+
+// The tag at the start of an input that is in the small form.
+inline bool expandTagged(std::span<const std::uint8_t> in) {
+    return in.size() >= 2 && in[0] == 'X' && in[1] == 'P';
+}
+
+// Puts "-max_len=<bytes>" first among libFuzzer's arguments, so the fuzzer makes no input longer than
+// the target takes; a -max_len given on the command line comes later and wins.
+inline int setMaxLen(int* argc, char*** argv, std::size_t bytes) {
+    static std::string flag;
+    static std::vector<char*> args;
+    flag = "-max_len=" + std::to_string(bytes);
+    args.assign(*argv, *argv + *argc);
+    args.insert(args.begin() + std::min<std::ptrdiff_t>(1, *argc), flag.data());
+    args.push_back(nullptr);
+    *argc = int(args.size()) - 1;
+    *argv = args.data();
+    return 0;
+}
+
 } // namespace Fuzz
+
+// The longest input a target takes, for libFuzzer; the target refuses longer ones itself.
+#define TM_FUZZ_MAX_LEN(bytes)                                                                               \
+    extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {                                           \
+        return Fuzz::setMaxLen(argc, argv, (bytes));                                                         \
+    }

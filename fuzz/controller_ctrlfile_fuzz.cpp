@@ -138,6 +138,8 @@ void openIn(int language, const QString& path, const QByteArray& bytes, const st
 
 } // namespace
 
+TM_FUZZ_MAX_LEN(std::size_t(CtrlFile::MaxFileBytes) + 1)
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > std::size_t(CtrlFile::MaxFileBytes) + 1) return 0;
     Fuzz::ensureApp();

@@ -1,6 +1,8 @@
 // Item activation on arbitrary item paths (their values come from control files): the split keeps
 // within the path, an editor opens with a choice inside its list, and the clicked path is emptied.
 // No instrument is connected, so the actions and value lists meet silence.
+#include "FuzzSupport.h"
+
 #include "controller/CtrlEditing.h"
 #include "core/Clock.h"
 #include "core/Prompts.h"
@@ -9,6 +11,10 @@
 
 #include <cstdint>
 #include <cstdlib>
+
+constexpr std::size_t MaxInput = 2048;
+
+TM_FUZZ_MAX_LEN(MaxInput)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static VirtualClock clock;
@@ -24,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         ready = true;
     }
-    if (size < 1 || size > 2048) return 0;
+    if (size < 1 || size > MaxInput) return 0;
     const int language = data[0] & 1;
     Lang::UILanguage = language;
     Lang::LoadCtrlLabelTable(language);

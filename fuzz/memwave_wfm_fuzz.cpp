@@ -1,5 +1,7 @@
-// The waveform file on arbitrary bytes, opened as the viewer opens it: the file reader on a copy on
-// disk must agree with the reader of bytes in memory, and whatever it accepts is recomputed, drawn
+// The waveform file on arbitrary bytes, opened as the viewer opens it in either language: the file
+// itself, or "XP" and its small form (a repeat count for each piece) standing for a file of some
+// megabytes, so the long memories come in too. The file reader on a copy on disk must agree
+// with the reader of bytes in memory, and whatever it accepts is recomputed, drawn
 // at several zooms with its cursor read-outs, dragged by a trace, exported whole as CSV, and saved
 // in a data sheet that is no larger than the record's samples explain and reads back to the same
 // samples and bytes.
@@ -25,9 +27,11 @@ namespace {
 
 using Fuzz::check;
 
-// Files above this are refused before anything is opened, so every run stays short; the reader's
-// own limit is far above it and is not what is tried here.
+// Inputs above this are refused before anything is opened. The small form of a file stops at 4 MiB,
+// a memory of a million points in each channel and the logic analyser: a run over it takes some
+// seconds, one over the reader's own limit (tried by its tests) half a minute.
 constexpr std::size_t MaxInput = 64 * 1024;
+constexpr std::size_t MaxExpanded = 4 * 1024 * 1024;
 
 auto headerFields(const Wfm::Header& h) {
     return std::tie(h.older, h.bias, h.points, h.ch1VoltDivUv, h.ch1Pos, h.ch1Present, h.ch1AcqVoltDivUv, h.ch1AcqPos,
@@ -168,9 +172,17 @@ void saveInSheet(const DataSheet& sheet) {
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size > MaxInput) return 0;
+TM_FUZZ_MAX_LEN(MaxInput)
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t inputSize) {
+    if (inputSize > MaxInput) return 0;
     Fuzz::ensureApp();
+    Fuzz::useLanguage(int(inputSize / 2 % 2));
+    const std::span<const std::uint8_t> in(input, inputSize);
+    const std::vector<std::uint8_t> expanded =
+        Fuzz::expandTagged(in) ? Fuzz::expandRuns(in.subspan(2), MaxExpanded) : std::vector<std::uint8_t>();
+    const std::uint8_t* data = Fuzz::expandTagged(in) ? expanded.data() : input;
+    const std::size_t size = Fuzz::expandTagged(in) ? expanded.size() : inputSize;
     const QString path = Fuzz::scratchPath(QStringLiteral("fuzz.wfm"));
     check(Fuzz::writeFile(path, QByteArray(reinterpret_cast<const char*>(data), qsizetype(size))), "copy written");
     Wfm::ReadResult fromFile = Wfm::readWfmFile(path);

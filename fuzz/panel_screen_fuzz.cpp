@@ -17,6 +17,9 @@ namespace {
 
 using Fuzz::check;
 
+// The answer as received may run a little past one screen block.
+constexpr std::size_t MaxInput = std::size_t(LinkState::ScreenImageBytes) + 16;
+
 // What a whole screen must turn into: the top two bits red, the middle three green and the low
 // three blue, each at the top of its byte, and the fourth byte 0.
 std::uint32_t colourOf(std::uint8_t p) {
@@ -25,8 +28,10 @@ std::uint32_t colourOf(std::uint8_t p) {
 
 } // namespace
 
+TM_FUZZ_MAX_LEN(MaxInput)
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size < 2 || size > std::size_t(LinkState::ScreenImageBytes) + 16) return 0;
+    if (size < 2 || size > MaxInput) return 0;
     Fuzz::ensureApp();
     const std::uint8_t mode = data[0];
     const std::uint8_t* rest = data + 1;

@@ -1,8 +1,11 @@
 // The recording file from a header and a raw body that the target compresses itself, so the fuzzer
-// works on frames rather than on streams that rarely inflate. The file is read from disk as the
-// window reads it and must agree with the body parsed directly; whatever it accepts is played
-// frame by frame through a looping replay, its first and last frames are drawn, and the record is
-// saved in a data sheet no larger than its samples explain that reads back to the same samples.
+// works on frames rather than on streams that rarely inflate. A header that begins with "XP" (no
+// recording does) takes its body in the small form, a repeat count for each piece, so bodies up to
+// the reader's limit and a byte past it are tried too. The file is read from disk as the window
+// reads it and must agree with the body parsed directly; whatever it accepts is played frame by
+// frame through a looping replay in either language, its texts are numbers, its first and last
+// frames are drawn with the status strip, and the record is saved in a data sheet no larger than
+// its samples explain that reads back to the same samples.
 #include "FuzzSupport.h"
 
 #include "sheet/DataSheetFile.h"
@@ -13,18 +16,26 @@
 #include <QImage>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 namespace {
 
 using Fuzz::check;
 
-// At most 64 frames a run, so runs stay short; the frame checks do not depend on the count.
+// A body as it stands has at most 64 frames, so runs stay short; the small form goes further.
 constexpr std::size_t MaxBody = 64 * RecordDoc::FrameSamples + 100;
+constexpr std::size_t MaxExpanded = std::size_t(RecordFile::MaxBytes) + 1;
 
 auto contentFields(const RecordFile::Content& c) {
     return std::tie(c.Samples, c.Channel, c.VoltDiv, c.Offset, c.TimeDiv, c.Delay, c.FirstFrame, c.FrameCount);
+}
+
+bool finiteText(const QString& text) {
+    const QString t = text.toLower();
+    return !t.contains(QLatin1String("nan")) && !t.contains(QLatin1String("inf"));
 }
 
 void drawFrame(const RecordDoc& r) {
@@ -33,18 +44,28 @@ void drawFrame(const RecordDoc& r) {
     check(picture.size() == QSize(400, 300), "the frame picture keeps its size");
 }
 
+// The status strip as the window draws it: the state's word and the frame counter.
+void drawStatus(RecordDoc& r) {
+    static QImage strip(420, 30, QImage::Format_RGB32);
+    ReplayDrawing::DrawReplayStatus(strip, r);
+    check(r.ReplayStatus > Replay::Stopped || !r.StatusText.isEmpty(), "the strip names the state");
+}
+
 // Every frame of a looping replay in turn, from the start after loading back to frame 1.
 void playAll(RecordDoc& r) {
     Replay::Controls controls;
     Replay::Transport t(r, controls);
     int drawn = 0;
-    bool firstDrawn = false, lastDrawn = false;
+    bool firstDrawn = false, lastDrawn = false, statusDue = false;
     t.draw = [&] {
         check(r.CurrentFrame >= 1 && r.CurrentFrame <= r.FrameCount, "the frame drawn is one of the recording");
-        // Drawing is the slow part: the first and the last frame once each.
-        if (r.CurrentFrame == 1 && !std::exchange(firstDrawn, true)) drawFrame(r);
-        if (r.CurrentFrame == r.FrameCount && !std::exchange(lastDrawn, true)) drawFrame(r);
+        // Drawing is the slow part: the first and the last frame once each, and the strip with them.
+        if (r.CurrentFrame == 1 && !std::exchange(firstDrawn, true)) drawFrame(r), statusDue = true;
+        if (r.CurrentFrame == r.FrameCount && !std::exchange(lastDrawn, true)) drawFrame(r), statusDue = true;
         ++drawn;
+    };
+    t.showStatus = [&] {
+        if (std::exchange(statusDue, false)) drawStatus(r);
     };
     t.ToggleLoopReplay();
     check(r.LoopReplay, "the replay loops");
@@ -60,7 +81,9 @@ void playAll(RecordDoc& r) {
     check(drawn >= r.FrameCount, "every frame was drawn");
     t.ReplayLastFrame();
     check(r.CurrentFrame == r.FrameCount, "the last frame button goes to the last frame");
+    statusDue = true;
     t.RecordReplayPause();
+    check(!statusDue, "a pause redraws the strip");
 }
 
 void saveInSheet(const DataSheet& sheet) {
@@ -85,21 +108,32 @@ void saveInSheet(const DataSheet& sheet) {
 
 } // namespace
 
+TM_FUZZ_MAX_LEN(RecordFile::HeaderSize + MaxBody)
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < std::size_t(RecordFile::HeaderSize) || size > RecordFile::HeaderSize + MaxBody) return 0;
     Fuzz::ensureApp();
+    Fuzz::useLanguage(int(size / 2 % 2));
     const QByteArrayView bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     auto header = *RecordFile::decodeHeader(bytes);
     header.Magic = RecordFile::Magic; // a wrong magic is refused at once; the rest is what is tried
-    const QByteArrayView body = bytes.sliced(RecordFile::HeaderSize);
+    const std::span<const std::uint8_t> in(data, size);
+    std::vector<std::uint8_t> expanded;
+    if (Fuzz::expandTagged(in)) expanded = Fuzz::expandRuns(in.subspan(RecordFile::HeaderSize), MaxExpanded);
+    const QByteArrayView body =
+        Fuzz::expandTagged(in)
+            ? QByteArrayView(reinterpret_cast<const char*>(expanded.data()), qsizetype(expanded.size()))
+            : bytes.sliced(RecordFile::HeaderSize);
     const QString path = Fuzz::scratchPath(QStringLiteral("fuzz.rcd"));
     check(Fuzz::writeFile(path, RecordFile::makeRecordFile(header, body)), "the file is written");
 
     auto loaded = RecordFile::loadRecordFile(path);
     const auto parsed = RecordFile::ParseRecordData(header, body);
-    // An empty body does not inflate to anything; every other outcome is the body's.
-    if (body.isEmpty()) {
-        check(loaded.failure == RecordFile::Failure::Inflate, "an empty body is refused");
+    // An empty body does not inflate to anything, a longer one than the limit does not inflate
+    // whole; every other outcome is the body's.
+    if (body.isEmpty() || body.size() > RecordFile::MaxBytes) {
+        check(loaded.failure == RecordFile::Failure::Inflate,
+              "an empty body, or one past the limit, is refused");
         return 0;
     }
     check(loaded.failure == parsed.failure, "the file and the body agree on the outcome");
@@ -119,11 +153,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     r.ReplayInterval = 0.05;
     RecordFile::apply(std::move(loaded.content), path, r);
     check(r.FileLoaded && r.FilePath == path, "the record holds the file");
+    for (const QString* text : {&r.TimeDiv, &r.Delay, &r.VoltDiv, &r.Offset})
+        check(finiteText(*text), "a scale text shows a number");
     if (r.FrameCount >= 1) {
         playAll(r);
     } else {
         Replay::Controls controls;
         Replay::Transport t(r, controls);
+        t.showStatus = [&] { drawStatus(r); };
         t.fileLoaded();
         for (int button : {5, 5, 4, 6, 3, 0, 5, 2, 6}) {
             t.clicked(button);

@@ -2,8 +2,9 @@
 // through a device that hands out a few bytes at a time, and from a file on disk into the open
 // sheet (ReadDataSheetFile). All three must agree; a refused file leaves the open sheet as it was.
 // Whatever is accepted saves to a sheet no larger than the input explains, which reads again to
-// the same bytes, and every document opens as its window opens it: memory waveforms recomputed
-// and drawn, replays rendered and stepped, waveforms drawn at two zooms, data tables exported.
+// the same bytes, and every document opens as its window opens it, in either language: memory
+// waveforms recomputed and drawn, replays rendered and stepped, waveforms drawn at two zooms, data
+// tables exported.
 #include "FuzzSupport.h"
 
 #include "core/NativeLibs.h"
@@ -88,9 +89,12 @@ void exportData(const DataDoc& d) {
 
 } // namespace
 
+TM_FUZZ_MAX_LEN(MaxInput)
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > MaxInput) return 0;
     Fuzz::ensureApp();
+    Fuzz::useLanguage(int(size % 2));
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
 
     auto sheet = std::make_unique<DataSheet>();

@@ -23,11 +23,14 @@ using Fuzz::check;
 constexpr std::size_t Request = 123;
 constexpr std::size_t HeaderBytes = 10;
 constexpr std::size_t BareBlock = 113;
+constexpr std::size_t MaxInput = 4096;
 
 } // namespace
 
+TM_FUZZ_MAX_LEN(MaxInput)
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size > 4096) return 0;
+    if (size > MaxInput) return 0;
     Fuzz::ensureApp();
     std::array<std::uint8_t, 257> reply{};
     const std::size_t got = std::min(size, Request);

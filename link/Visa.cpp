@@ -156,6 +156,12 @@ ViStatus viOpen(ViSession rm, const char* name, ViUInt32, ViUInt32, ViSession* v
     return VI_SUCCESS;
 }
 
+ViSession openSession(std::unique_ptr<Resource> resource) {
+    const ViObject h = newHandle();
+    sessions[h].resource = std::move(resource);
+    return h;
+}
+
 ViStatus viClose(ViObject object) {
     if (findLists.erase(object)) return VI_SUCCESS;
     return sessions.erase(object) ? VI_SUCCESS : VI_ERROR_INV_OBJECT;

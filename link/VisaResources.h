@@ -33,6 +33,9 @@ std::vector<ResourceEntry> listResources();
 // device. Nothing for an unknown name.
 bool resolveResource(const QString& name, ResourceEntry& entry);
 std::unique_ptr<Resource> openResource(const ResourceEntry& entry, ViStatus& status);
+// An instrument session on a resource made in the program (a scripted instrument of the fuzz
+// targets); viClose closes it as any other.
+ViSession openSession(std::unique_ptr<Resource> resource);
 
 // The serial devices the configuration file lists (its ASRL resources and serial entries).
 QStringList configuredSerialDevices();

@@ -1,7 +1,9 @@
 #include "windows/replay/ReplayDrawing.h"
 
+#include "core/Texts.h"
 #include "link/ReplyParse.h"
 #include "windows/common/WaveRaster.h"
+#include "windows/replay/ReplayTransport.h"
 
 #include <QPointF>
 #include <algorithm>
@@ -256,6 +258,26 @@ void DrawStatusStrip(QImage& strip, const QString& word, int currentFrame, int f
         pen.text(counterX, 8, QString::number(currentFrame) + QLatin1Char('/') + QString::number(frameCount),
                  strip.width());
     }
+}
+
+QString StatusWord(std::uint8_t status) {
+    const bool english = Lang::UILanguage == 1;
+    if (Lang::UILanguage != 0 && Lang::UILanguage != 1) return {};
+    switch (status) {
+    case Replay::Playing:
+        return english ? QStringLiteral("Replaying") : QStringLiteral("正在回放");
+    case Replay::Paused:
+        return english ? QStringLiteral("Pause") : QStringLiteral("暂停");
+    case Replay::Stopped:
+        return english ? QStringLiteral("Stop") : QStringLiteral("停止");
+    default:
+        return {};
+    }
+}
+
+void DrawReplayStatus(QImage& strip, RecordDoc& r) {
+    r.StatusText = StatusWord(r.ReplayStatus);
+    DrawStatusStrip(strip, r.StatusText, r.CurrentFrame, r.FrameCount, true);
 }
 
 } // namespace ReplayDrawing

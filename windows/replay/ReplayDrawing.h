@@ -26,5 +26,9 @@ QRgb TraceColour(const RecordDoc& record);
 // withCounter, "current/count" in green at (width - 70, 8); in a narrow strip each keeps to its room
 // (the word's ends before the counter) as a fitted text.
 void DrawStatusStrip(QImage& strip, const QString& word, int currentFrame, int frameCount, bool withCounter);
+// The word of a replay state in the interface language; "" for any other state or language.
+QString StatusWord(std::uint8_t status);
+// The strip of a replay: the record's state word, kept in its StatusText, and its frame counter.
+void DrawReplayStatus(QImage& strip, RecordDoc& record);
 
 } // namespace ReplayDrawing

@@ -52,17 +52,6 @@ int twips(int t) {
     return TwipsToPixels(t);
 }
 
-QString statusWord(std::uint8_t status) {
-    const bool english = Lang::UILanguage == 1;
-    if (Lang::UILanguage != 0 && Lang::UILanguage != 1) return {};
-    switch (status) {
-    case Replay::Playing: return english ? QStringLiteral("Replaying") : QStringLiteral("正在回放");
-    case Replay::Paused: return english ? QStringLiteral("Pause") : QStringLiteral("暂停");
-    case Replay::Stopped: return english ? QStringLiteral("Stop") : QStringLiteral("停止");
-    default: return {};
-    }
-}
-
 QString hintText() {
     if (Lang::UILanguage == 1) return QStringLiteral("Please open the waveform record file.");
     if (Lang::UILanguage == 0) return QStringLiteral("请打开波形录制文件。");
@@ -248,9 +237,8 @@ void frmRecordPlay::showHint() {
 
 void frmRecordPlay::DispMsg() {
     RecordDoc& r = record();
-    r.StatusText = statusWord(r.ReplayStatus);
     PicMsg->image = QImage(std::max(PicMsg->width(), 1), std::max(PicMsg->height(), 1), QImage::Format_RGB32);
-    ReplayDrawing::DrawStatusStrip(PicMsg->image, r.StatusText, r.CurrentFrame, r.FrameCount, true);
+    ReplayDrawing::DrawReplayStatus(PicMsg->image, r);
     PicMsg->update();
 }
 
