@@ -415,9 +415,10 @@ TEST_F(VisaLink, ScreenImageMustBeOneWholeScreen) {
     EXPECT_FALSE(LinkState::ScreenBlockComplete(block, LinkState::ScreenImageBytes));
 }
 
+// Over a USB instrument (one read of 123 bytes) and a serial resource (exactly 123 bytes) alike.
 TEST_F(VisaLink, ParameterBlockIsCopiedBehindItsHeader) {
     NativeLibs::setLibraryFolder(QStringLiteral(TM_BIN));
-    openVisaConnected();
+    ASSERT_TRUE(Sim::listInVisaConfigAsUsb(config, pty.slavePath()));
     QByteArray para(116, '\0');
     for (int i = 0; i < 116; ++i)
         para[i] = static_cast<char>(200 - i);
@@ -427,20 +428,32 @@ TEST_F(VisaLink, ParameterBlockIsCopiedBehindItsHeader) {
                                 a = Sim::Answer::block(para);
                                 return true;
                             });
+        sim.mathDisplay = QStringLiteral("ON");
     });
-    LinkState::ParaBlockData.fill(0);
-    LinkState::SendCommand(QStringLiteral(":SYSTEM:DATA?"));
-    const bool ok = LinkState::ReadParaBlock();
-    if (!NativeLibs::resolve(NativeLibs::Library::Parmshim, "ParaConv"))
-        GTEST_SKIP() << "Parmshim is not built beside the tests";
-    ASSERT_TRUE(ok);
-    // The whole block is read as its header says: all 116 data bytes and the line feed.
-    EXPECT_EQ(LinkState::ParaBlockData[0], 200);
-    EXPECT_EQ(LinkState::ParaBlockData[112], 200 - 112);
-    EXPECT_EQ(LinkState::ParaBlockData[113], 200 - 113);
-    EXPECT_EQ(LinkState::ParaBlockData[115], 200 - 115);
-    whileSimPaused([&] { sim.mathDisplay = QStringLiteral("ON"); });
-    EXPECT_EQ(LinkState::QueryCommand(QStringLiteral(":MATH:DISPLAY?")), "ON\n");
+    const QString asrl = QStringLiteral("ASRL") + pty.slavePath() + QStringLiteral("::INSTR");
+    for (const QString& resource : {asrl, Sim::usbResourceName()}) {
+        SCOPED_TRACE(resource.toStdString());
+        LinkState::ChooseResource = [resource](const QStringList& names) {
+            LinkState::VisaResourceName = resource;
+            return names.contains(resource);
+        };
+        openVisaConnected();
+        LinkState::ParaBlockData.fill(0xEE);
+        LinkState::SendCommand(QStringLiteral(":SYSTEM:DATA?"));
+        const bool ok = LinkState::ReadParaBlock();
+        if (!NativeLibs::resolve(NativeLibs::Library::Parmshim, "ParaConv"))
+            GTEST_SKIP() << "Parmshim is not built beside the tests";
+        ASSERT_TRUE(ok);
+        // The 123 bytes asked for carry data bytes 0 to 112; bytes 113 to 115 are the request
+        // buffer's zeros, neither the instrument's nor those of before.
+        EXPECT_EQ(LinkState::ParaBlockData[0], 200);
+        EXPECT_EQ(LinkState::ParaBlockData[112], 200 - 112);
+        for (int i = 113; i < 116; ++i)
+            EXPECT_EQ(LinkState::ParaBlockData[static_cast<std::size_t>(i)], 0) << i;
+        // The rest of the block was read all the same: the next query gets its own answer.
+        EXPECT_EQ(LinkState::QueryCommand(QStringLiteral(":MATH:DISPLAY?")), "ON\n");
+    }
+    EXPECT_TRUE(prompts.shown.empty());
 }
 
 // On a slow line the end of a block is still on its way when its fixed count has been read; the
@@ -487,7 +500,8 @@ TEST_F(VisaLink, SlowLineBlocksAreReadWhole) {
         ASSERT_TRUE(c.read());
         EXPECT_EQ(LinkState::QueryCommand(QStringLiteral(":MATH:DISPLAY?")), "ON\n");
     }
-    EXPECT_EQ(LinkState::ParaBlockData[115], 116);
+    EXPECT_EQ(LinkState::ParaBlockData[112], 113);
+    EXPECT_EQ(LinkState::ParaBlockData[113], 0);
     EXPECT_TRUE(prompts.shown.empty());
 }
 
