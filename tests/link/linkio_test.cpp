@@ -529,6 +529,51 @@ TEST_F(SerialLink, BulkReadTakesOneLengthPrefixedBlock) {
     EXPECT_GE(LinkState::TimeoutTicks, 100);
 }
 
+// A block whose count exceeds the receive buffer can never complete, however slowly its rest
+// trickles in: its read ends as a failed read once the count has come, not when a count of bytes
+// at 300 baud has passed. Should it still wait, a watchdog hangs the line up after 20 s, so a
+// regression fails the test rather than hanging the suite.
+class SerialBlockBeyondTheBuffer : public LinkFixture, public ::testing::WithParamInterface<std::uint32_t> {
+protected:
+    void SetUp() override {
+        LinkFixture::SetUp();
+        useSerialLink();
+    }
+};
+
+TEST_P(SerialBlockBeyondTheBuffer, EndsAsAFailedReadWhileTheRestStillTrickles) {
+    LinkState::Connected = true;
+    LinkState::RS232Open();
+    const std::uint32_t n = GetParam();
+    QByteArray answer;
+    for (int i = 0; i < 4; ++i)
+        answer.append(static_cast<char>((n >> (8 * i)) & 0xFF));
+    answer.append(QByteArray(3000, '\x42'));
+    sim.registerHandler(QStringLiteral(":WAVEFORM:DATA"),
+                        [&](Sim::SimInstrument&, const Sim::Command&, Sim::Answer& a) {
+                            a = Sim::Answer{Sim::Answer::Text, answer};
+                            return true;
+                        });
+    // A byte every 20 ms, well inside the 500 ms of silence a block may take: a minute in all.
+    sim.misbehave.pieceSize = 1;
+    sim.misbehave.pieceDelayMs = 20;
+    bool watchdog = false;
+    QTimer::singleShot(20000, comm.get(), [&] {
+        watchdog = true;
+        pty.hangUp();
+    });
+    LinkState::SendCommand(QStringLiteral(":WAVeform:DATA? CHANNEL1"));
+    EXPECT_FALSE(LinkState::RS232ReadBlock());
+    EXPECT_FALSE(watchdog) << "the read waited for a block that cannot complete";
+    EXPECT_EQ(LinkState::RxBlockLength, static_cast<double>(n));
+    EXPECT_TRUE(LinkState::Connected);
+    EXPECT_TRUE(prompts.shown.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, SerialBlockBeyondTheBuffer,
+                         ::testing::Values(0x41414141u /* "AAAA" */, std::uint32_t(LinkState::RxBufSize) + 1),
+                         [](const auto& info) { return "Count" + std::to_string(info.param); });
+
 TEST_F(SerialLink, OpenFailureAndSendFailureShowTheirMessages) {
     LinkState::COM_Port = 9; // no device behind it
     LinkState::ConnectDSO();
