@@ -110,6 +110,9 @@ void SetTrigTo50() {
         }
         changed = true;
     }
+    // A read-back that did not come stored nothing: the level the instrument moved to is not known,
+    // and the user is told so once, rather than left with a record that looks read back.
+    if (r.lost()) r.reportLost();
     if (!changed || !r.changedAnything()) return;
     // A source that moved between a channel and a logic-analyser input changes which trigger items
     // the tree shows.
@@ -131,28 +134,29 @@ void LAReset() {
     ApplyRun r;
     auto& s = CtrlSettings;
     r.send(QStringLiteral(":LA:POSITION:RESET"));
+    // A reset that could not be sent moved nothing; the link has said why.
+    if (!LinkState::Connected) return;
     Pause(100);
-    const QString g2 = r.query(QStringLiteral(":LA:GROUP2:SIZE?"));
-    const bool g2ok = g2 == QLatin1String("BIG") || g2 == QLatin1String("SMALL");
-    if (g2ok) {
-        r.put(s.LAGroup2Size, SizeToText(g2));
-        const bool big = s.LAGroup2Size == W(91);
-        for (int n = 8; n <= 15; ++n)
-            r.put(s.LAPosition[static_cast<std::size_t>(16 - n)], QString::number(big ? n - 8 : n));
-    }
-    const QString g1 = r.query(QStringLiteral(":LA:GROUP1:SIZE?"));
-    const bool g1ok = g1 == QLatin1String("BIG") || g1 == QLatin1String("SMALL");
-    if (g1ok) {
-        r.put(s.LAGroup1Size, SizeToText(g1));
-        for (int n = 0; n <= 7; ++n)
-            r.put(s.LAPosition[static_cast<std::size_t>(16 - n)], QString::number(n));
-    }
-    if (!r.changedAnything()) return;
+    // The reset puts D15..D8 by the size of their group and D7..D0 at 7..0 whatever theirs. A size
+    // that goes unanswered is taken as the record knows it, so the positions are the instrument's
+    // as best known, never those of before the reset.
+    const auto size = [&r](QString& field, const char* query) {
+        const QString a = r.query(QString::fromLatin1(query));
+        if (a == QLatin1String("BIG") || a == QLatin1String("SMALL")) r.put(field, SizeToText(a));
+    };
+    size(s.LAGroup2Size, ":LA:GROUP2:SIZE?");
+    const bool big = s.LAGroup2Size == W(91);
+    for (int n = 8; n <= 15; ++n)
+        r.put(s.LAPosition[static_cast<std::size_t>(16 - n)], QString::number(big ? n - 8 : n));
+    size(s.LAGroup1Size, ":LA:GROUP1:SIZE?");
+    for (int n = 0; n <= 7; ++n)
+        r.put(s.LAPosition[static_cast<std::size_t>(16 - n)], QString::number(n));
     for (int n = 0; n <= 15; ++n)
         r.node(10, 20 - n, dn(n), s.LAPosition[static_cast<std::size_t>(16 - n)]);
     r.node(13, 2, W(63), s.LAGroup2Size);
     r.node(13, 3, W(64), s.LAGroup1Size);
-    CtrlFileModified = true;
+    if (r.lost()) r.reportLost();
+    if (r.changedAnything()) CtrlFileModified = true;
 }
 
 // --- the adjust dialog ---

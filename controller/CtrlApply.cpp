@@ -55,8 +55,13 @@ QString ApplyRun::query(const QString& command) {
 }
 
 void ApplyRun::put(QString& field, const QString& value) {
-    if (std::find(fields.begin(), fields.end(), &field) == fields.end()) fields.push_back(&field);
+    if (std::none_of(fields.begin(), fields.end(), [&](const auto& f) { return f.first == &field; }))
+        fields.emplace_back(&field, field);
     field = value;
+}
+
+bool ApplyRun::changedAnything() const {
+    return std::any_of(fields.begin(), fields.end(), [](const auto& f) { return *f.first != f.second; });
 }
 
 void ApplyRun::node(int row, int cell, const QString& label, const QString& value) {

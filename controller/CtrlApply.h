@@ -3,6 +3,7 @@
 // without control characters; what is chosen is stored and shown before it is sent and stays, and
 // only an answer that came is stored, so the record says what the instrument was last told.
 #include <QString>
+#include <utility>
 #include <vector>
 
 namespace CtrlState {
@@ -25,12 +26,14 @@ public:
     bool lost() const;
     // Says that the instrument did not answer (the link layer reports its own failures).
     void reportLost();
-    bool changedAnything() const { return !fields.empty(); }
+    // Whether a setting written through the run now differs from what it held before the run.
+    bool changedAnything() const;
 
     bool silent = false;
 
 private:
-    std::vector<QString*> fields;
+    // Each setting written, with what it held before its first write.
+    std::vector<std::pair<QString*, QString>> fields;
 };
 
 // Re-reads an alternation channel's trigger (channel 1, else 2) through a run; false when the

@@ -60,7 +60,7 @@ inline QString RxText;
 inline double RxBlockLength = 0;
 inline std::int32_t RxTotal = 0;
 // True when the current reply overflowed RxBuf or announced a block larger than it; the reply then
-// never completes and its wait runs out.
+// never completes: a line ends empty, a block read ends at once as a failed read.
 inline bool RxOverflow = false;
 // The serial-port control of the main window (MSComm1); null until the main window sets it.
 inline SerialControl* MSCommObj = nullptr;

@@ -205,7 +205,9 @@ bool waitWhileSilentFor(int ticks, const std::function<bool()>& complete,
 std::int64_t expectedBytes(bool block) {
     const std::int64_t sofar = RxStarted ? static_cast<std::int64_t>(RxTotal) + 1 : 1;
     if (!block) return sofar;
-    const double announced = RxStarted && headerHave == 4 ? RxBlockLength + 4 : 4;
+    // No block beyond the buffer is waited for (its read ends at once): its count bounds nothing.
+    const double announced =
+        RxStarted && headerHave == 4 ? std::min(RxBlockLength, double(RxBufSize)) + 4 : 4;
     return std::max<std::int64_t>(sofar, static_cast<std::int64_t>(std::min(announced, double(INT32_MAX))));
 }
 } // namespace
@@ -272,7 +274,8 @@ bool RS232ReadBlock(int tickLimit, const std::function<void()>& eachPump) {
         tickLimit,
         [&] {
             if (eachPump) eachPump();
-            return !ReplyPending;
+            // A block the buffer cannot hold never completes: waiting for its rest gains nothing.
+            return !ReplyPending || RxOverflow;
         },
         [] { return expectedBytes(true); });
     if (ReplyPending && lineLost()) {

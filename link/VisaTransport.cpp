@@ -304,8 +304,10 @@ bool ReadParaBlock() {
     } else {
         st = VisaReadExact(VisaSession, buf, ParaRequest);
     }
-    // The whole block is 127 bytes: its last data bytes and the line feed follow the request.
-    st = readBlockRest(buf, got, st);
+    // The whole block is 127 bytes: its last data bytes and the line feed follow the request. They
+    // are read, so they cannot answer the next query, and dropped: the record keeps only what the
+    // request took, the buffer's zeros behind it.
+    st = readBlockRest(std::span(buf).first(ParaRequest), got, st);
     if (IsVisaError(st)) {
         readError(QString());
         return false;

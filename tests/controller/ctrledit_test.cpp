@@ -580,6 +580,7 @@ TEST(Actions, SetTrigTo50ReadsBackMarksAndRefreshes) {
     b.sim.model->set("TRIGGER:MODE", "ALTERNATION");
     b.sim.model->set("TRIGGER:ALTERNATION:TYPE#1", "SLOPE");
     b.sim.model->set("TRIGGER:ALTERNATION:TYPE#2", "EDGE");
+    s.AltSlopeLevelA[1] = s.AltEdgeLevel[2] = QStringLiteral("1.00div"); // before the instrument moved
     b.start();
     b.activate(1, 4); // Set Trig to 50%
     const QString A = QStringLiteral(":TRIGGER:ALTERNATION:");
@@ -967,6 +968,105 @@ TEST(LostLink, AMethodChangeStaysWithItsRebuild) {
     EXPECT_EQ(CtrlState::CtrlNodeText(6, 2), QStringLiteral("Method [VIDEO]"));
     EXPECT_TRUE(CtrlState::CtrlFileModified);
     EXPECT_EQ(b.sim.prompts.shown.size(), 1u);
+}
+
+// The actions that read back what the instrument did, with a read-back and all after it
+// unanswered: the instrument moved; the record holds what is known of it (a level that was not
+// read back keeps its text, positions follow the group sizes as last known), the control file is
+// marked only when the record changed, and the lost answer is said once.
+TEST(LostLink, ActionsWithAnUnansweredReadBackSayItOnce) {
+    EditBench b(LinkKind::Serial);
+    ASSERT_TRUE(b.ok());
+    const QString kept = QStringLiteral("1.00div");
+    // The positions of D0..D15 the instrument holds, from its packed location.
+    const auto instrumentPositions = [&b] {
+        const QStringList two = b.sim.model->answer(QStringLiteral("LA:LOCATION")).split(QLatin1Char(','));
+        std::vector<QString> p;
+        for (int n = 0; n <= 15; ++n)
+            p.push_back(QString::number((two.value(n / 8).toULongLong() >> (4 * (n % 8))) & 0xF));
+        return p;
+    };
+    struct Case {
+        const char* name;
+        int row, cell;        // the action's item
+        const char* silentAt; // the first query that goes unanswered
+        bool laReset;
+        bool modified;
+        std::function<void()> setup;
+        std::function<void()> check;
+    } cases[] = {
+        {"Set Trig to 50%, EDGE level", 1, 4, ":TRIGGER:EDGE:LEVEL", false, false,
+         [&] {
+             s.TrigMethod = word(93);
+             s.EdgeSource = QStringLiteral("CH1");
+             s.EdgeLevel = kept;
+             b.sim.model->set("TRIGGER:EDGE:SOURCE", "CHANNEL1");
+         },
+         [&] {
+             EXPECT_EQ(s.EdgeSource, QStringLiteral("CH1"));
+             EXPECT_EQ(s.EdgeLevel, kept);
+             EXPECT_EQ(CtrlState::CtrlNodeText(6, 7), QStringLiteral("Level [1.00div]"));
+         }},
+        {"Set Trig to 50%, ALTERNATIVE from the CH1 scale on", 1, 4, ":CHANNEL1:SCALE", false, false,
+         [&] {
+             s.TrigMethod = word(97);
+             s.AltType[1] = word(96);
+             s.AltType[2] = word(93);
+             s.AltSlopeLevelA[1] = s.AltSlopeLevelB[1] = s.AltEdgeLevel[2] = kept;
+             b.sim.model->set("TRIGGER:MODE", "ALTERNATION");
+             b.sim.model->set("TRIGGER:ALTERNATION:TYPE#1", "SLOPE");
+             b.sim.model->set("TRIGGER:ALTERNATION:TYPE#2", "EDGE");
+         },
+         [&] {
+             EXPECT_EQ(s.AltSlopeLevelA[1], kept);
+             EXPECT_EQ(s.AltSlopeLevelB[1], kept);
+             EXPECT_EQ(s.AltEdgeLevel[2], kept);
+         }},
+        {"LA Reset, both sizes", 4, 12, ":LA:GROUP2:SIZE", true, true,
+         [&] {
+             s.LAGroup2Size = word(91);
+             b.sim.model->set("LA:GROUP2:SIZE", "BIG");
+         },
+         [&] { EXPECT_EQ(s.LAGroup2Size, word(91)); }},
+        {"LA Reset, the D7-D0 size", 4, 12, ":LA:GROUP1:SIZE", true, true,
+         [&] {
+             s.LAGroup2Size = word(91);
+             b.sim.model->set("LA:GROUP2:SIZE", "SMALL");
+         },
+         [&] { EXPECT_EQ(s.LAGroup2Size, word(92)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        b.sim.model = Sim::installTransfer(b.sim.sim);
+        Sim::installControls(b.sim.sim, b.sim.model);
+        CtrlState::ApplyCtrlDefaults(s);
+        for (int n = 0; n <= 15; ++n)
+            s.LAPosition[static_cast<std::size_t>(16 - n)] = QStringLiteral("3"); // of some earlier file
+        c.setup();
+        b.start();
+        b.sim.sim.registerHandler(c.silentAt, [](Sim::SimInstrument& sim, const Sim::Command&, Sim::Answer&) {
+            sim.misbehave.silent = true;
+            return true;
+        });
+        b.sim.prompts.shown.clear();
+        b.activate(c.row, c.cell);
+        EXPECT_TRUE(LinkState::Connected);
+        EXPECT_EQ(b.sim.prompts.shown.size(), 1u);
+        if (!b.sim.prompts.shown.empty()) EXPECT_EQ(b.sim.prompts.shown[0].text, Lang::MessageText[22]);
+        c.check();
+        if (c.laReset) {
+            const auto p = instrumentPositions();
+            for (int n = 0; n <= 15; ++n) {
+                SCOPED_TRACE(n);
+                const QString& now = p[static_cast<std::size_t>(n)];
+                EXPECT_EQ(s.LAPosition[static_cast<std::size_t>(16 - n)].toStdString(), now.toStdString());
+                EXPECT_EQ(CtrlState::CtrlNodeText(10, 20 - n).toStdString(),
+                          QStringLiteral("D%1 [%2]").arg(n).arg(now).toStdString());
+            }
+        }
+        EXPECT_EQ(CtrlState::CtrlFileModified, c.modified);
+        b.sim.sim.misbehave.silent = false;
+    }
 }
 
 } // namespace

@@ -415,9 +415,10 @@ TEST_F(VisaLink, ScreenImageMustBeOneWholeScreen) {
     EXPECT_FALSE(LinkState::ScreenBlockComplete(block, LinkState::ScreenImageBytes));
 }
 
+// Over a USB instrument (one read of 123 bytes) and a serial resource (exactly 123 bytes) alike.
 TEST_F(VisaLink, ParameterBlockIsCopiedBehindItsHeader) {
     NativeLibs::setLibraryFolder(QStringLiteral(TM_BIN));
-    openVisaConnected();
+    ASSERT_TRUE(Sim::listInVisaConfigAsUsb(config, pty.slavePath()));
     QByteArray para(116, '\0');
     for (int i = 0; i < 116; ++i)
         para[i] = static_cast<char>(200 - i);
@@ -427,20 +428,32 @@ TEST_F(VisaLink, ParameterBlockIsCopiedBehindItsHeader) {
                                 a = Sim::Answer::block(para);
                                 return true;
                             });
+        sim.mathDisplay = QStringLiteral("ON");
     });
-    LinkState::ParaBlockData.fill(0);
-    LinkState::SendCommand(QStringLiteral(":SYSTEM:DATA?"));
-    const bool ok = LinkState::ReadParaBlock();
-    if (!NativeLibs::resolve(NativeLibs::Library::Parmshim, "ParaConv"))
-        GTEST_SKIP() << "Parmshim is not built beside the tests";
-    ASSERT_TRUE(ok);
-    // The whole block is read as its header says: all 116 data bytes and the line feed.
-    EXPECT_EQ(LinkState::ParaBlockData[0], 200);
-    EXPECT_EQ(LinkState::ParaBlockData[112], 200 - 112);
-    EXPECT_EQ(LinkState::ParaBlockData[113], 200 - 113);
-    EXPECT_EQ(LinkState::ParaBlockData[115], 200 - 115);
-    whileSimPaused([&] { sim.mathDisplay = QStringLiteral("ON"); });
-    EXPECT_EQ(LinkState::QueryCommand(QStringLiteral(":MATH:DISPLAY?")), "ON\n");
+    const QString asrl = QStringLiteral("ASRL") + pty.slavePath() + QStringLiteral("::INSTR");
+    for (const QString& resource : {asrl, Sim::usbResourceName()}) {
+        SCOPED_TRACE(resource.toStdString());
+        LinkState::ChooseResource = [resource](const QStringList& names) {
+            LinkState::VisaResourceName = resource;
+            return names.contains(resource);
+        };
+        openVisaConnected();
+        LinkState::ParaBlockData.fill(0xEE);
+        LinkState::SendCommand(QStringLiteral(":SYSTEM:DATA?"));
+        const bool ok = LinkState::ReadParaBlock();
+        if (!NativeLibs::resolve(NativeLibs::Library::Parmshim, "ParaConv"))
+            GTEST_SKIP() << "Parmshim is not built beside the tests";
+        ASSERT_TRUE(ok);
+        // The 123 bytes asked for carry data bytes 0 to 112; bytes 113 to 115 are the request
+        // buffer's zeros, neither the instrument's nor those of before.
+        EXPECT_EQ(LinkState::ParaBlockData[0], 200);
+        EXPECT_EQ(LinkState::ParaBlockData[112], 200 - 112);
+        for (int i = 113; i < 116; ++i)
+            EXPECT_EQ(LinkState::ParaBlockData[static_cast<std::size_t>(i)], 0) << i;
+        // The rest of the block was read all the same: the next query gets its own answer.
+        EXPECT_EQ(LinkState::QueryCommand(QStringLiteral(":MATH:DISPLAY?")), "ON\n");
+    }
+    EXPECT_TRUE(prompts.shown.empty());
 }
 
 // On a slow line the end of a block is still on its way when its fixed count has been read; the
@@ -487,7 +500,8 @@ TEST_F(VisaLink, SlowLineBlocksAreReadWhole) {
         ASSERT_TRUE(c.read());
         EXPECT_EQ(LinkState::QueryCommand(QStringLiteral(":MATH:DISPLAY?")), "ON\n");
     }
-    EXPECT_EQ(LinkState::ParaBlockData[115], 116);
+    EXPECT_EQ(LinkState::ParaBlockData[112], 113);
+    EXPECT_EQ(LinkState::ParaBlockData[113], 0);
     EXPECT_TRUE(prompts.shown.empty());
 }
 
@@ -514,6 +528,51 @@ TEST_F(SerialLink, BulkReadTakesOneLengthPrefixedBlock) {
     EXPECT_FALSE(LinkState::RS232ReadBlock());
     EXPECT_GE(LinkState::TimeoutTicks, 100);
 }
+
+// A block whose count exceeds the receive buffer can never complete, however slowly its rest
+// trickles in: its read ends as a failed read once the count has come, not when a count of bytes
+// at 300 baud has passed. Should it still wait, a watchdog hangs the line up after 20 s, so a
+// regression fails the test rather than hanging the suite.
+class SerialBlockBeyondTheBuffer : public LinkFixture, public ::testing::WithParamInterface<std::uint32_t> {
+protected:
+    void SetUp() override {
+        LinkFixture::SetUp();
+        useSerialLink();
+    }
+};
+
+TEST_P(SerialBlockBeyondTheBuffer, EndsAsAFailedReadWhileTheRestStillTrickles) {
+    LinkState::Connected = true;
+    LinkState::RS232Open();
+    const std::uint32_t n = GetParam();
+    QByteArray answer;
+    for (int i = 0; i < 4; ++i)
+        answer.append(static_cast<char>((n >> (8 * i)) & 0xFF));
+    answer.append(QByteArray(3000, '\x42'));
+    sim.registerHandler(QStringLiteral(":WAVEFORM:DATA"),
+                        [&](Sim::SimInstrument&, const Sim::Command&, Sim::Answer& a) {
+                            a = Sim::Answer{Sim::Answer::Text, answer};
+                            return true;
+                        });
+    // A byte every 20 ms, well inside the 500 ms of silence a block may take: a minute in all.
+    sim.misbehave.pieceSize = 1;
+    sim.misbehave.pieceDelayMs = 20;
+    bool watchdog = false;
+    QTimer::singleShot(20000, comm.get(), [&] {
+        watchdog = true;
+        pty.hangUp();
+    });
+    LinkState::SendCommand(QStringLiteral(":WAVeform:DATA? CHANNEL1"));
+    EXPECT_FALSE(LinkState::RS232ReadBlock());
+    EXPECT_FALSE(watchdog) << "the read waited for a block that cannot complete";
+    EXPECT_EQ(LinkState::RxBlockLength, static_cast<double>(n));
+    EXPECT_TRUE(LinkState::Connected);
+    EXPECT_TRUE(prompts.shown.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, SerialBlockBeyondTheBuffer,
+                         ::testing::Values(0x41414141u /* "AAAA" */, std::uint32_t(LinkState::RxBufSize) + 1),
+                         [](const auto& info) { return "Count" + std::to_string(info.param); });
 
 TEST_F(SerialLink, OpenFailureAndSendFailureShowTheirMessages) {
     LinkState::COM_Port = 9; // no device behind it

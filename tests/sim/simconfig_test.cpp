@@ -19,13 +19,18 @@ using TestFiles::writeAll;
 
 const QByteArray me = QByteArray::number(qint64(::getpid()));
 
-TEST(SimVisaConfig, StaleSimulatorLinesGoAndEveryOtherByteStays) {
+// A configuration file in a folder of its own and a simulator's terminal to list in it.
+class SimVisaConfig : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(pty.open()); }
     QTemporaryDir dir;
     const QString config = dir.filePath(QStringLiteral("visa.conf"));
     Sim::SimInstrument sim;
-    Sim::SimPty pty(sim);
-    ASSERT_TRUE(pty.open());
-    const QByteArray own = "ASRL" + pty.slavePath().toLocal8Bit() + "::INSTR  # tracemonde-sim pid " + me + "\n";
+    Sim::SimPty pty{sim};
+};
+
+TEST_F(SimVisaConfig, StaleSimulatorLinesGoAndEveryOtherByteStays) {
+    const QByteArray own = "ASRL" + pty.slavePath().toLocal8Bit() + "::INSTR  # tracemonde-sim pid " + me;
     // The users' lines, a Latin-1 comment and a CR among them; the last has no line feed.
     const QByteArray head = "# caf\xe9 on the bench\r\nBENCH::INSTR = /dev/ttyACM3\n";
     const QByteArray tail = "ASRL/dev/pts/999996::INSTR\nLAST::INSTR = /dev/ttyS0";
@@ -44,7 +49,7 @@ TEST(SimVisaConfig, StaleSimulatorLinesGoAndEveryOtherByteStays) {
     ASSERT_TRUE(Sim::listInVisaConfig(config, pty.slavePath())); // held by its process: it stays, once
     EXPECT_EQ(readAll(config), head + tail + "\n" + own);
     ASSERT_TRUE(Sim::unlistFromVisaConfig(config, pty.slavePath()));
-    EXPECT_EQ(readAll(config), head + tail + "\n");
+    EXPECT_EQ(readAll(config), head + tail);
 
     // The terminal no longer held, the process's own line is stale too.
     ASSERT_TRUE(Sim::listInVisaConfig(config, pty.slavePath()));
@@ -54,20 +59,37 @@ TEST(SimVisaConfig, StaleSimulatorLinesGoAndEveryOtherByteStays) {
     EXPECT_FALSE(Sim::isStaleSimulatorLine("ASRL/dev/pts/999996::INSTR  # the lab's terminal"));
 }
 
-TEST(SimVisaConfig, AFileThatCannotBeReadIsNotWritten) {
-    QTemporaryDir dir;
-    Sim::SimInstrument sim;
-    Sim::SimPty pty(sim);
-    ASSERT_TRUE(pty.open());
+// Listing and unlisting again leave the file's bytes as they were, its end included.
+TEST_F(SimVisaConfig, ListThenUnlistKeepsTheFileByteForByte) {
+    const QByteArray files[] = {
+        "# bench\nBENCH::INSTR = /dev/ttyACM3",   // no final line feed
+        "# bench\nBENCH::INSTR = /dev/ttyACM3\n", // a final line feed
+        "# caf\xe9\r\nBENCH::INSTR = /dev/ttyACM3  # the lab's\r\n\n# last words",
+        "BENCH::INSTR\n\n",
+        "\n",
+        "",
+    };
+    for (const QByteArray& before : files) {
+        SCOPED_TRACE(before.toStdString());
+        writeAll(config, before);
+        ASSERT_TRUE(Sim::listInVisaConfig(config, pty.slavePath()));
+        EXPECT_TRUE(readAll(config).startsWith(before));
+        ASSERT_TRUE(Sim::listInVisaConfigAsUsb(config, pty.slavePath()));
+        ASSERT_TRUE(Sim::unlistFromVisaConfig(config, pty.slavePath()));
+        EXPECT_EQ(readAll(config), before);
+    }
+}
+
+TEST_F(SimVisaConfig, AFileThatCannotBeReadIsNotWritten) {
     const TestFifo fifo(dir.filePath(QStringLiteral("fifo.conf")));
     ASSERT_TRUE(fifo.made);
     const QString folder = dir.filePath(QStringLiteral("folder.conf"));
     ASSERT_TRUE(QDir().mkpath(folder));
-    for (const QString& config : {fifo.path, folder}) {
-        SCOPED_TRACE(config.toStdString());
-        EXPECT_FALSE(Sim::listInVisaConfig(config, pty.slavePath()));
-        EXPECT_FALSE(Sim::unlistFromVisaConfig(config, pty.slavePath()));
-        EXPECT_FALSE(QFileInfo(config).isFile());
+    for (const QString& file : {fifo.path, folder}) {
+        SCOPED_TRACE(file.toStdString());
+        EXPECT_FALSE(Sim::listInVisaConfig(file, pty.slavePath()));
+        EXPECT_FALSE(Sim::unlistFromVisaConfig(file, pty.slavePath()));
+        EXPECT_FALSE(QFileInfo(file).isFile());
     }
     EXPECT_FALSE(fifo.opened);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size(), 2);

@@ -298,6 +298,47 @@ TEST_P(Failures, WaveWindowIndexOutOfRange) {
     }
 }
 
+// A serial block whose count exceeds the receive buffer, its rest trickling in, ends the read of
+// whichever job asks for it as soon as the count has come: the job fails and says so once, and
+// the program has not waited for the rest.
+TEST_P(Failures, SerialBlockBeyondTheBufferEndsTheJobAtOnce) {
+    if (GetParam() != LinkKind::Serial) GTEST_SKIP() << "the count of a serial block";
+    struct Case {
+        const char* header;
+        const char* argument; // of the one query answered so
+        int job;
+    } cases[] = {
+        {":SYSTEM:DATA", "", TransferDataCH1},
+        {":WAVEFORM:DATA", "CHANNEL1", TransferDataCH1},
+        {":SYSTEM:DATA", "", TransferWaveWindow},
+        {":WAVEFORM:DATA", "DIGITAL", TransferWaveWindow},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.header) + " " + c.argument + " job " + std::to_string(c.job));
+        // A fresh line each time: the rest of the block before is still queued to trickle.
+        env.reset();
+        env = std::make_unique<TransferSim>(GetParam());
+        ASSERT_TRUE(env->ok());
+        env->model->set(QStringLiteral("LA:DISPLAY"), QStringLiteral("ON"));
+        env->settle();
+        onHeader(c.header, [this, c](Sim::SimInstrument& sim, const Sim::Command& cmd, Sim::Answer& a) {
+            if (!modelAnswer(*env, cmd, a)) return false;
+            if (*c.argument && !cmd.argument.startsWith(QLatin1String(c.argument))) return true;
+            // "AAAA" announces 1094795585 bytes; a thousand follow, one every 20 ms.
+            a = Sim::Answer{Sim::Answer::Text, QByteArray("AAAA") + QByteArray(1000, '\x42')};
+            sim.misbehave.pieceSize = 1;
+            sim.misbehave.pieceDelayMs = 20;
+            return true;
+        });
+        env->clearLogs();
+        keepResults();
+        EXPECT_FALSE(run(c.job));
+        EXPECT_EQ(LinkState::RxBlockLength, 1094795585.0); // the job's last read was that block's
+        EXPECT_LT(LinkState::RxTotal, 100) << "the read waited for the rest of the block";
+        expectResultsKept();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothLinks, Failures, ::testing::Values(LinkKind::Serial, LinkKind::Visa),
                          [](const auto& info) { return std::string(linkName(info.param)); });
 

@@ -102,15 +102,17 @@ bool anySimulatorHolds(const QByteArray& device) {
 }
 
 // Rewrites the configuration under its lock: edit gets its lines (bytes, without their line feeds;
-// the last one is what follows the final line feed, usually empty) and says whether it changed them.
-// False when the file cannot be locked, read or replaced; nothing is written then.
-bool editConfig(const QString& path, const std::function<bool(QByteArrayList&)>& edit) {
+// the last one is what follows the final line feed, usually empty) and whether the file is new, and
+// says whether it changed them. False when the file cannot be locked, read or replaced; nothing is
+// written then.
+bool editConfig(const QString& path, const std::function<bool(QByteArrayList&, bool fresh)>& edit) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QLockFile lock(path + QStringLiteral(".lock"));
     lock.setStaleLockTime(10000);
     if (!lock.tryLock(5000)) return false;
     QByteArray bytes;
-    if (QFileInfo::exists(path)) {
+    const bool fresh = !QFileInfo::exists(path);
+    if (!fresh) {
         QFile f;
         QString why;
         if (!OpenDocumentFile(f, path, QIODevice::ReadOnly, why)) return false;
@@ -118,7 +120,7 @@ bool editConfig(const QString& path, const std::function<bool(QByteArrayList&)>&
         if (f.error() != QFileDevice::NoError) return false;
     }
     QByteArrayList lines = bytes.split('\n');
-    if (!edit(lines)) return true;
+    if (!edit(lines, fresh)) return true;
     return SafeWrite::WriteFile(path, lines.join('\n')).isEmpty();
 }
 
@@ -135,16 +137,17 @@ bool dropLines(QByteArrayList& lines, const QByteArrayList& remove) {
 }
 
 bool listEntry(const QString& configFile, const QByteArray& entry) {
-    return editConfig(configFile, [&](QByteArrayList& lines) {
+    return editConfig(configFile, [&](QByteArrayList& lines, bool fresh) {
         bool changed = dropLines(lines, {});
         for (const auto& l : lines)
             if (entryOf(l) == entry) return changed; // listed already
-        if (lines.size() == 1 && lines[0].trimmed().isEmpty())
-            lines = {"# Tracemonde VISA resources: one per line, NAME or NAME = DEVICE", {}};
-        // A file that does not end in a line feed gets one before the new line.
-        if (!lines.last().isEmpty()) lines << QByteArray();
-        lines.last() = markedLine(entry);
-        lines << QByteArray();
+        if (fresh) lines = {"# Tracemonde VISA resources: one per line, NAME or NAME = DEVICE", {}};
+        // The new line goes last and the file keeps its end as it was, with or without a final line
+        // feed, so unlisting the line again leaves the file's bytes as they were.
+        if (lines.last().isEmpty())
+            lines.insert(lines.size() - 1, markedLine(entry));
+        else
+            lines << markedLine(entry);
         return true;
     });
 }
@@ -173,7 +176,7 @@ QString usbResourceName() {
 }
 
 bool unlistFromVisaConfig(const QString& configFile, const QString& slavePath) {
-    return editConfig(configFile, [&](QByteArrayList& lines) {
+    return editConfig(configFile, [&](QByteArrayList& lines, bool) {
         return dropLines(lines, {asrlLine(slavePath), usbLine(slavePath)});
     });
 }
