@@ -219,7 +219,8 @@ bool DownloadWaveData(const QString& source, TransferProgress& progress, JobIO& 
         last = ch1 ? para.AltCH1PointLast : para.AltCH2PointLast;
         io.send(QStringLiteral(":TRIGGER:ALTERNATION:SOURCE ") +
                 (ch1 ? QStringLiteral("CHANNEL1") : QStringLiteral("CHANNEL2")));
-        if (auto v = singleOf(io.queryNumber(QStringLiteral(":TRIGGER:ALTERNATION:TIMESCALE?")))) timeScale = *v;
+        if (auto v = singleOf(io.queryNumber(QStringLiteral(":TRIGGER:ALTERNATION:TIMESCALE?"))))
+            timeScale = *v;
         if (auto v = Num::toNumber(io.queryNumber(QStringLiteral(":TRIGGER:ALTERNATION:TIMEOFFSET?"))))
             timeOffset = *v;
     } else {
@@ -582,32 +583,41 @@ bool reported(bool ok, const JobIO& io) {
 }
 } // namespace
 
-bool RunJob(int type, TransferProgress& progress) {
-    TransferResultsTaken = false;
-    JobIO io;
+namespace {
+// The job of a type and its verdict; nothing for a type without a job.
+std::optional<bool> runSelected(int type, TransferProgress& progress, JobIO& io) {
     switch (type) {
     case TransferMeasureCH1:
-        return reported(DownloadMeasure(QStringLiteral("CH1"), progress, io), io);
+        return DownloadMeasure(QStringLiteral("CH1"), progress, io);
     case TransferMeasureCH2:
-        return reported(DownloadMeasure(QStringLiteral("CH2"), progress, io), io);
+        return DownloadMeasure(QStringLiteral("CH2"), progress, io);
     case TransferDataCH1:
-        return reported(DownloadWaveData(QStringLiteral("CH1"), progress, io), io);
+        return DownloadWaveData(QStringLiteral("CH1"), progress, io);
     case TransferDataCH2:
-        return reported(DownloadWaveData(QStringLiteral("CH2"), progress, io), io);
+        return DownloadWaveData(QStringLiteral("CH2"), progress, io);
     case TransferDataLA:
-        return reported(DownloadWaveData(QStringLiteral("LA"), progress, io), io);
+        return DownloadWaveData(QStringLiteral("LA"), progress, io);
     case TransferWaveWindow: {
         const bool ok = DownloadWaveWindow(progress, io);
         if (waveProgressVisible) waveProgressVisible(TransferDocIndex, false);
-        return reported(ok, io);
+        return ok;
     }
     case TransferSettingsUpload:
-        return reported(UploadSettings(progress, io), io);
+        return UploadSettings(progress, io);
     case TransferSettingsDownload:
-        return reported(DownloadSettings(progress, io), io);
+        return DownloadSettings(progress, io);
     default:
-        return false;
+        return std::nullopt;
     }
+}
+} // namespace
+
+bool RunJob(int type, TransferProgress& progress) {
+    TransferResultsTaken = false;
+    JobIO io;
+    const auto ok = runSelected(type, progress, io);
+    if (!ok) return false;
+    return reported(io.finish(*ok), io);
 }
 
 bool Dispatch(int type, TransferProgress& progress) {
