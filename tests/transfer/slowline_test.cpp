@@ -63,12 +63,13 @@ TEST_F(SlowLine, WholeWaveformDownloadAt300Baud) {
     EXPECT_TRUE(env.prompts.shown.empty());
 }
 
-// 300 baud over both links, the data table and the waveform window: every block is read whole as
+// 300 baud over both links, the data tables and the waveform window: every block is read whole as
 // its header says, so no rest of one is taken as the next answer (over a VISA serial resource the
-// parameter block's last bytes were still on their way when the next command flushed the input).
+// parameter block's last bytes were still on their way when the next command flushed the input,
+// and the logic analyser's table reads 611 of the block's 1,211 bytes).
 TEST_F(SlowLine, DownloadsAt300BaudOverBothLinks) {
     for (const LinkKind link : {LinkKind::Serial, LinkKind::Visa}) {
-        for (const int job : {TransferDataCH1, TransferWaveWindow}) {
+        for (const int job : {TransferDataCH1, TransferDataLA, TransferWaveWindow}) {
             SCOPED_TRACE(std::string(linkName(link)) + " job " + std::to_string(job));
             TransferSim env(link, QStringLiteral("300"));
             ASSERT_TRUE(env.ok());
@@ -81,16 +82,23 @@ TEST_F(SlowLine, DownloadsAt300BaudOverBothLinks) {
             for (auto& d : SheetState::WaveDoc)
                 d = ::WaveDoc{};
             SheetState::WaveDoc[0].ShowCH1 = SheetState::WaveDoc[0].ShowLA = true;
+            DataPointCount = 0;
             TransferType = job;
             TransferProgress bar;
-            EXPECT_TRUE(RunJob(job, bar));
+            ASSERT_TRUE(RunJob(job, bar));
             EXPECT_TRUE(env.prompts.shown.empty());
             EXPECT_TRUE(LinkState::Connected);
-            if (job == TransferDataCH1)
+            if (job == TransferWaveWindow) {
+                const ::WaveDoc& doc = SheetState::WaveDoc[0];
+                ASSERT_EQ(doc.CH1Data.size(), std::size_t(WaveRawSize));
+                EXPECT_NE(doc.CH1Data[300], 0);
+                EXPECT_GT(doc.LAData.size(), 1200u);
+            } else {
                 EXPECT_GT(DataPointCount, 0);
-            else
-                EXPECT_TRUE(SheetState::WaveDoc[0].CH1Data[300] != 0 &&
-                            SheetState::WaveDoc[0].LAData.size() > 1200);
+            }
+            // Nothing of the job's blocks is left to be taken for the next answer.
+            EXPECT_TRUE(LinkState::QueryCommand(QStringLiteral("*IDN?"))
+                            .startsWith(QStringLiteral("QUORL TECHNOLOGIES,")));
             env.pause();
             env.sim.misbehave.paceBaud = 0;
             env.resume();
