@@ -219,8 +219,7 @@ bool DownloadWaveData(const QString& source, TransferProgress& progress, JobIO& 
         last = ch1 ? para.AltCH1PointLast : para.AltCH2PointLast;
         io.send(QStringLiteral(":TRIGGER:ALTERNATION:SOURCE ") +
                 (ch1 ? QStringLiteral("CHANNEL1") : QStringLiteral("CHANNEL2")));
-        if (auto v = singleOf(io.queryNumber(QStringLiteral(":TRIGGER:ALTERNATION:TIMESCALE?"))))
-            timeScale = *v;
+        if (auto v = singleOf(io.queryNumber(QStringLiteral(":TRIGGER:ALTERNATION:TIMESCALE?")))) timeScale = *v;
         if (auto v = Num::toNumber(io.queryNumber(QStringLiteral(":TRIGGER:ALTERNATION:TIMEOFFSET?"))))
             timeOffset = *v;
     } else {
@@ -581,9 +580,7 @@ bool reported(bool ok, const JobIO& io) {
         MsgBox(io.missing() ? Lang::MessageText[22] : Lang::MessageText[23], Prompt::Ok, Prompt::Exclamation);
     return ok;
 }
-} // namespace
 
-namespace {
 // The job of a type and its verdict; nothing for a type without a job.
 std::optional<bool> runSelected(int type, TransferProgress& progress, JobIO& io) {
     switch (type) {
