@@ -154,6 +154,11 @@ void RS232ReceiveBlock(std::span<const std::uint8_t> chunk);
 // until it is complete or tickLimit ticks pass without a byte. eachPump runs after every pumped
 // event (progress timers). True when complete: RxBuf[0 .. RxBlockLength - 1] holds the data.
 bool RS232ReadBlock(int tickLimit = 100, const std::function<void()>& eachPump = {});
+// At the end of an exchange that expects nothing more (a transfer job): a serial line that has
+// ended, seen by the control or found so now, is the link's failure, said as a lost line is said
+// (the control's text, titled "RS232 Send Message"), and the link is disconnected. True then; false
+// on VISA, while not connected (a failure already said) or while the line holds.
+bool RS232LineEnded();
 // The paced send's pause for a command at a baud rate: (length + 1) x max(30000 / baud, 3) ms,
 // rounded half to even.
 int SendPauseMs(const QString& command, const QString& baudRate);

@@ -3,7 +3,17 @@
 #include "link/LinkState.h"
 
 #include <QRegularExpression>
+#include <poll.h>
 #include <vector>
+
+namespace {
+// Whether the line behind a port's descriptor has ended: the far end hung up, or the device is gone.
+bool hungUp(qintptr fd) {
+    if (fd < 0) return false;
+    pollfd p{static_cast<int>(fd), POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+} // namespace
 
 SerialControl::SerialControl(QObject* parent) : QObject(parent), serial(this) {
     connect(&serial, &QSerialPort::readyRead, this, &SerialControl::readyRead);
@@ -79,7 +89,8 @@ bool SerialControl::setOutput(const QString& text) {
 
 bool SerialControl::setOutput(const QByteArray& bytes) {
     if (!serial.isOpen()) {
-        error = QStringLiteral("Operation valid only when the port is open");
+        // A port that the line's loss closed keeps the description of that loss.
+        if (!lost) error = QStringLiteral("Operation valid only when the port is open");
         return false;
     }
     serial.clearError();
@@ -88,11 +99,13 @@ bool SerialControl::setOutput(const QByteArray& bytes) {
         return false;
     }
     // Hand the bytes to the driver now; the send pause that follows is a plain sleep. A line that
-    // hung up refuses them here (the port may have been closed by the error meanwhile).
+    // hung up refuses them here; the error then closed the port and said why.
     serial.flush();
-    if (lost || !serial.isOpen() || serial.error() == QSerialPort::WriteError ||
+    if (lost) return false;
+    if (!serial.isOpen() || serial.error() == QSerialPort::WriteError ||
         serial.error() == QSerialPort::ResourceError) {
-        if (serial.error() != QSerialPort::NoError || error.isEmpty()) error = serial.errorString();
+        error = serial.error() != QSerialPort::NoError ? serial.errorString()
+                                                       : QStringLiteral("Error writing to device");
         return false;
     }
     return true;
@@ -115,15 +128,14 @@ void SerialControl::errorOccurred(QSerialPort::SerialPortError e) {
     case QSerialPort::ResourceError:
     case QSerialPort::ReadError:
         // The device went away (an adapter pulled, the far end hung up); a read error on a
-        // terminal means the same. Its notifier would fire for ever, so the port is closed.
-        error = serial.errorString();
-        if (serial.isOpen()) {
-            serial.close();
-            lost = true;
-        }
-        // Either way the line ended: no buffer overflowed.
-        code = comEvEOF;
-        break;
+        // terminal means the same. Its notifier would fire for ever, so the port is closed. A read
+        // that met the end of a hung-up line sets no system error: the port's text then is whatever
+        // an unrelated call left behind, so the failure is described by what ended the line.
+        if (!serial.isOpen() || lost) return; // also an error raised while closing it
+        loseLine(hungUp(serial.handle())           ? lineEndedText()
+                 : e == QSerialPort::ResourceError ? serial.errorString()
+                                                   : QStringLiteral("Error reading from device"));
+        return;
     case QSerialPort::WriteError:
         code = comEventTxFull;
         break;
@@ -132,6 +144,24 @@ void SerialControl::errorOccurred(QSerialPort::SerialPortError e) {
     }
     commEvent = code;
     Q_EMIT OnComm(code);
+}
+
+void SerialControl::loseLine(const QString& why) {
+    error = why;
+    lost = true;
+    serial.close();
+    // The line ended: no buffer overflowed.
+    commEvent = comEvEOF;
+    Q_EMIT OnComm(comEvEOF);
+}
+
+bool SerialControl::checkLineEnded() {
+    if (!lost && serial.isOpen() && hungUp(serial.handle())) loseLine(lineEndedText());
+    return lost;
+}
+
+QString SerialControl::lineEndedText() {
+    return QStringLiteral("Device disappeared from the system");
 }
 
 void DeliverReceived(SerialControl& control) {

@@ -46,10 +46,17 @@ public:
     // All bytes waiting, taken out of the input buffer.
     QByteArray Input();
     int CommEvent() const { return commEvent; }
+    // The text of the last failure. For a line that went away it is the description of what closed
+    // the port, taken when that happened; a later refusal of the closed port does not replace it.
     QString lastError() const { return error; }
     // The line went away while open (the device was pulled, the far end hung up): the port was
     // closed then, and stays so until it is opened again.
     bool lineLost() const { return lost; }
+    // Looks at the line now, without waiting for its event: one that has ended is taken as lost
+    // (the port closed, comEvEOF raised). True when the line is lost.
+    bool checkLineEnded();
+    // The description of a line that ended: the far end hung up or the device went away.
+    static QString lineEndedText();
     // The device path of the open port.
     QString device() const { return serial.portName(); }
 
@@ -60,6 +67,8 @@ Q_SIGNALS:
 private:
     void readyRead();
     void errorOccurred(QSerialPort::SerialPortError e);
+    // Closes the port of a line that went away, with the description of why, and raises comEvEOF.
+    void loseLine(const QString& why);
 
     QSerialPort serial;
     QString settings = QStringLiteral("9600,n,8,1");

@@ -223,6 +223,12 @@ QString RS232WaitReply() {
     return timedOut || ReplyPending ? QString() : RxText;
 }
 
+bool RS232LineEnded() {
+    if (ScopeIOType != 2 || !IoAllowed() || !MSCommObj || !MSCommObj->checkLineEnded()) return false;
+    reportLostLine();
+    return true;
+}
+
 void RS232ReceiveLine(std::span<const std::uint8_t> chunk) {
     if (chunk.empty()) return;
     if (!RxStarted) startReply();

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace TransferJobs {
 
@@ -27,12 +28,16 @@ bool JobIO::failed() const {
 void JobIO::send(const QString& command) {
     if (failed()) return;
     LinkState::SendCommand(command);
+    unanswered = true;
 }
 
 QString JobIO::queryUncut(const QString& command) {
     if (failed()) return {};
     const QString answer = LinkState::QueryCommand(command);
-    if (CutAtLF(answer).isEmpty() || failed()) lost = true;
+    if (CutAtLF(answer).isEmpty() || failed())
+        lost = true;
+    else
+        unanswered = false;
     return lost ? QString() : answer;
 }
 
@@ -42,7 +47,9 @@ QString JobIO::query(const QString& command) {
 
 QString JobIO::tryQuery(const QString& command) {
     if (failed()) return {};
-    return CutAtLF(LinkState::QueryCommand(command));
+    const QString answer = CutAtLF(LinkState::QueryCommand(command));
+    if (!answer.isEmpty()) unanswered = false;
+    return answer;
 }
 
 QString JobIO::queryNumber(const QString& command) {
@@ -62,7 +69,14 @@ bool JobIO::readSerialBlock(TransferProgress& progress, bool timer2, std::vector
     const auto n =
         static_cast<std::size_t>(std::clamp(LinkState::RxBlockLength, 0.0, double(LinkState::RxBuf.size())));
     data.assign(LinkState::RxBuf.begin(), LinkState::RxBuf.begin() + static_cast<std::ptrdiff_t>(n));
+    unanswered = false;
     return true;
+}
+
+bool JobIO::finish(bool ok) {
+    if (LinkState::RS232LineEnded() && unanswered) ok = false;
+    if (auto take = std::exchange(taker, nullptr)) take(ok);
+    return ok;
 }
 
 } // namespace TransferJobs

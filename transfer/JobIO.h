@@ -5,6 +5,7 @@
 // query; the job still runs its remaining steps and reports failure.
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class TransferProgress;
@@ -42,9 +43,21 @@ public:
     // Everything came as asked.
     bool ok() const { return !failed() && !bad; }
 
+    // A result that the job's end must still be able to refuse (the settings download's record,
+    // whose closing command follows its last answer) is taken here, at finish(), with the verdict.
+    void takeAtFinish(std::function<void(bool ok)> take) { taker = std::move(take); }
+    // The end of every job, given its verdict. A serial line that ended meanwhile is the link's
+    // failure, said once and disconnecting; then a job whose last command went out after its last
+    // answer fails, as that command may not have reached the instrument, while one whose answers
+    // are all in keeps its result. Returns the verdict that stands.
+    bool finish(bool ok);
+
 private:
     bool lost = false;
     bool bad = false;
+    // A command went out after the last answer (or block) came.
+    bool unanswered = false;
+    std::function<void(bool)> taker;
 };
 
 // An answer that is a whole number within the single-precision range (the instrument's quantities

@@ -555,14 +555,17 @@ bool DownloadSettings(TransferProgress& progress, JobIO& io) {
     q(QStringLiteral(":DISPLAY:GRID?"), s.Grid, plain(GridToText));
 
     // Give the instrument back its active channel; with no answer there is nothing to give back.
-    // A line that fails on it fails the job, so it comes before the record is taken.
+    // A line that fails on it, or ends while it goes out, fails the job: the record is taken at
+    // the job's end, once the line is known to have held.
     if (!savedActive.isEmpty()) io.send(QStringLiteral(":CHANNEL:ACTIVE ") + savedActive);
-    const bool ok = io.ok();
-    if (ok)
-        for (int pos = 0; pos < CtrlState::SlotCount; ++pos)
-            if (taken[std::size_t(pos)]) CtrlState::SlotText(CtrlState::CtrlSettings, pos) = CtrlState::SlotText(s, pos);
-    CtrlState::BuildCtrlTree();
-    return ok;
+    io.takeAtFinish([s = std::move(s), taken = std::move(taken)](bool ok) {
+        if (ok)
+            for (int pos = 0; pos < CtrlState::SlotCount; ++pos)
+                if (taken[std::size_t(pos)])
+                    CtrlState::SlotText(CtrlState::CtrlSettings, pos) = CtrlState::SlotText(s, pos);
+        CtrlState::BuildCtrlTree();
+    });
+    return io.ok();
 }
 
 } // namespace TransferJobs

@@ -580,34 +580,41 @@ bool reported(bool ok, const JobIO& io) {
         MsgBox(io.missing() ? Lang::MessageText[22] : Lang::MessageText[23], Prompt::Ok, Prompt::Exclamation);
     return ok;
 }
+
+// The job of a type and its verdict; nothing for a type without a job.
+std::optional<bool> runSelected(int type, TransferProgress& progress, JobIO& io) {
+    switch (type) {
+    case TransferMeasureCH1:
+        return DownloadMeasure(QStringLiteral("CH1"), progress, io);
+    case TransferMeasureCH2:
+        return DownloadMeasure(QStringLiteral("CH2"), progress, io);
+    case TransferDataCH1:
+        return DownloadWaveData(QStringLiteral("CH1"), progress, io);
+    case TransferDataCH2:
+        return DownloadWaveData(QStringLiteral("CH2"), progress, io);
+    case TransferDataLA:
+        return DownloadWaveData(QStringLiteral("LA"), progress, io);
+    case TransferWaveWindow: {
+        const bool ok = DownloadWaveWindow(progress, io);
+        if (waveProgressVisible) waveProgressVisible(TransferDocIndex, false);
+        return ok;
+    }
+    case TransferSettingsUpload:
+        return UploadSettings(progress, io);
+    case TransferSettingsDownload:
+        return DownloadSettings(progress, io);
+    default:
+        return std::nullopt;
+    }
+}
 } // namespace
 
 bool RunJob(int type, TransferProgress& progress) {
     TransferResultsTaken = false;
     JobIO io;
-    switch (type) {
-    case TransferMeasureCH1:
-        return reported(DownloadMeasure(QStringLiteral("CH1"), progress, io), io);
-    case TransferMeasureCH2:
-        return reported(DownloadMeasure(QStringLiteral("CH2"), progress, io), io);
-    case TransferDataCH1:
-        return reported(DownloadWaveData(QStringLiteral("CH1"), progress, io), io);
-    case TransferDataCH2:
-        return reported(DownloadWaveData(QStringLiteral("CH2"), progress, io), io);
-    case TransferDataLA:
-        return reported(DownloadWaveData(QStringLiteral("LA"), progress, io), io);
-    case TransferWaveWindow: {
-        const bool ok = DownloadWaveWindow(progress, io);
-        if (waveProgressVisible) waveProgressVisible(TransferDocIndex, false);
-        return reported(ok, io);
-    }
-    case TransferSettingsUpload:
-        return reported(UploadSettings(progress, io), io);
-    case TransferSettingsDownload:
-        return reported(DownloadSettings(progress, io), io);
-    default:
-        return false;
-    }
+    const auto ok = runSelected(type, progress, io);
+    if (!ok) return false;
+    return reported(io.finish(*ok), io);
 }
 
 bool Dispatch(int type, TransferProgress& progress) {

@@ -27,6 +27,7 @@ bool DownloadMeasure(const QString& channel, TransferProgress& progress, JobIO& 
 bool DownloadWaveData(const QString& source, TransferProgress& progress, JobIO& io);
 bool DownloadWaveWindow(TransferProgress& progress, JobIO& io);
 bool UploadSettings(TransferProgress& progress, JobIO& io);
+// Takes CtrlSettings (and rebuilds the tree) at io.finish(), which RunJob calls.
 bool DownloadSettings(TransferProgress& progress, JobIO& io);
 
 // Sends ":SYSTEM:DATA?" and stores the block in the parameter block of the last query; false when no

@@ -10,6 +10,7 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+#include <tuple>
 
 using namespace CtrlTest;
 using CtrlState::CellOwner;
@@ -609,27 +610,33 @@ TEST(Actions, SetTrigTo50UnderEachMethod) {
     const QString T = QStringLiteral(":TRIGGER:");
     struct Case {
         int method;
-        const char* source;                                // the instrument's source of the method
-        QStringList reads;                                 // after ":TRIG%50"
-        std::vector<std::pair<int, const QString*>> items; // cell of row 6, the field it shows
+        const char* source; // the instrument's source of the method
+        QStringList reads;  // after ":TRIG%50"
+        // Cell of row 6, the field it shows and the field's text.
+        std::vector<std::tuple<int, const QString*, const char*>> items;
         const QString* sourceField;
     } cases[] = {
         {93,
          "CHANNEL2",
          {T + "EDGE:SOURCE?", ":CHANNEL2:SCALE?", ":CHANNEL2:OFFSET?", T + "EDGE:LEVEL?"},
-         {{7, &s.EdgeLevel}},
+         {{7, &s.EdgeLevel, "0.00div"}}, // the middle of CH2's signal
          &s.EdgeSource},
-        {94, "EXT", {T + "PULSE:SOURCE?", T + "PULSE:LEVEL?"}, {{8, &s.PulseLevel}}, &s.PulseSource},
+        {94,
+         "EXT",
+         {T + "PULSE:SOURCE?", T + "PULSE:LEVEL?"},
+         {{8, &s.PulseLevel, "-0.50div"}},
+         &s.PulseSource},
         {95,
          "CHANNEL1",
          {T + "VIDEO:SOURCE?", ":CHANNEL1:SCALE?", ":CHANNEL1:OFFSET?", T + "VIDEO:LEVEL?"},
-         {{8, &s.VideoLevel}},
+         {{8, &s.VideoLevel, "1.20div"}}, // 0.5 V at 0.5 V/div, offset 0.1 V
          &s.VideoSource},
         {96,
          "CHANNEL2",
          {T + "SLOPE:SOURCE?", ":CHANNEL2:SCALE?", ":CHANNEL2:OFFSET?", T + "SLOPE:LEVELA?",
           T + "SLOPE:LEVELB?"},
-         {{9, &s.SlopeLevelA}, {10, &s.SlopeLevelB}},
+         // 0.2 V and -0.2 V at 0.2 V/div, offset -0.2 V
+         {{9, &s.SlopeLevelA, "0.00div"}, {10, &s.SlopeLevelB, "-2.00div"}},
          &s.SlopeSource},
     };
     for (const Case& c : cases) {
@@ -643,10 +650,9 @@ TEST(Actions, SetTrigTo50UnderEachMethod) {
         EXPECT_EQ(b.lines(), QStringList{":TRIG%50"} + c.reads);
         EXPECT_EQ(CtrlState::CtrlNodeText(6, 3),
                   QStringLiteral("Source [") + *c.sourceField + QLatin1Char(']'));
-        for (const auto& [cell, field] : c.items) {
-            EXPECT_TRUE(field->endsWith(QStringLiteral("div"))) << field->toStdString();
-            EXPECT_TRUE(
-                CtrlState::CtrlNodeText(6, cell).endsWith(QLatin1Char('[') + *field + QLatin1Char(']')))
+        for (const auto& [cell, field, text] : c.items) {
+            EXPECT_EQ(field->toStdString(), text);
+            EXPECT_TRUE(CtrlState::CtrlNodeText(6, cell).endsWith(QStringLiteral("[%1]").arg(text)))
                 << CtrlState::CtrlNodeText(6, cell).toStdString();
         }
         EXPECT_TRUE(b.sim.prompts.shown.empty());

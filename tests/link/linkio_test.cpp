@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -650,6 +651,7 @@ TEST_F(SerialLink, HangUpBeforeASendFailsTheSend) {
     EXPECT_EQ(prompts.shown[0].title, msg(31));
     EXPECT_FALSE(LinkState::Connected);
     PumpUntilSimIdle();
+    EXPECT_EQ(std::count(events.begin(), events.end(), int(SerialControl::comEvEOF)), 1);
     for (const int code : events)
         EXPECT_NE(code, SerialControl::comEventRxOver);
 }

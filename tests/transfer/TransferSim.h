@@ -18,7 +18,9 @@
 #include <QObject>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -60,11 +62,14 @@ public:
                 if (code != SerialControl::comEvReceive) return;
                 const bool pending = LinkState::ReplyPending;
                 DeliverReceived(*serial);
-                if (pending && !LinkState::ReplyPending && ++repliesTaken == hangUpAfter && pty) {
-                    sim.hungUp = true;
-                    pty->hangUp();
-                }
+                if (!pending) return;
+                const bool done = !LinkState::ReplyPending;
+                if (done) ++repliesTaken;
+                if (done != midReply && repliesTaken + (done ? 0 : 1) == hangUpAfter) hangUp();
             });
+            clock.onPause = [this] {
+                if (++pausesTaken == hangUpInPause) hangUp();
+            };
             LinkState::MSCommObj = serial.get();
             LinkState::ScopeIOType = 2;
             LinkState::COM_Port = 1;
@@ -143,14 +148,38 @@ public:
     }
 
     // Serial link on this thread's loop: the line hangs up as soon as the program has taken reply
-    // number hangUpAfter (1 the first), before it sends anything more. repliesTaken counts them.
+    // number hangUpAfter (1 the first), before it sends anything more; with midReply as soon as
+    // the first piece of that reply came (for a test that has the answers go out in pieces).
+    // repliesTaken counts them.
     int hangUpAfter = -1;
+    bool midReply = false;
     int repliesTaken = 0;
+    // The same, in the program's pause number hangUpInPause (1 the first): after the port took the
+    // line that the pause paces. pausesTaken counts them.
+    int hangUpInPause = -1;
+    int pausesTaken = 0;
+    // The line hangs up now. An unrelated system error is left standing, as the program's other
+    // calls leave them: what the link says of the loss must not come from it.
+    void hangUp() {
+        if (!pty) return;
+        sim.hungUp = true;
+        pty->hangUp();
+        errno = EEXIST;
+    }
+
+    // The virtual clock, with a hook on each pause.
+    struct HookClock : VirtualClock {
+        void pause(int ms) override {
+            VirtualClock::pause(ms);
+            if (onPause) onPause();
+        }
+        std::function<void()> onPause;
+    };
 
     LinkKind kind;
     // The simulator's own CPU time on its thread so far; read while it is paused.
     double serverCpuMs = 0;
-    VirtualClock clock;
+    HookClock clock;
     ScriptedPrompts prompts;
     Sim::SimInstrument sim;
     std::shared_ptr<Sim::SimTransfer> model;

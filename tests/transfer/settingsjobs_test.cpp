@@ -158,7 +158,7 @@ struct SettingsJobs : ::testing::TestWithParam<LinkKind> {
     static bool download() {
         TransferProgress bar;
         JobIO io;
-        return DownloadSettings(bar, io);
+        return io.finish(DownloadSettings(bar, io));
     }
     static bool upload() {
         TransferProgress bar;
@@ -175,7 +175,7 @@ TEST_P(SettingsJobs, DownloadSendsEveryQueryInOrderAndFillsTheRecord) {
     env.clearLogs();
     TransferProgress bar;
     JobIO io;
-    ASSERT_TRUE(DownloadSettings(bar, io));
+    ASSERT_TRUE(io.finish(DownloadSettings(bar, io)));
     env.settle();
     const auto script = downloadScript();
     EXPECT_EQ(env.sim.log, expectedLines(script));

@@ -11,6 +11,9 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 
 using namespace TransferJobs;
@@ -60,12 +63,13 @@ TEST_F(SlowLine, WholeWaveformDownloadAt300Baud) {
     EXPECT_TRUE(env.prompts.shown.empty());
 }
 
-// 300 baud over both links, the data table and the waveform window: every block is read whole as
+// 300 baud over both links, the data tables and the waveform window: every block is read whole as
 // its header says, so no rest of one is taken as the next answer (over a VISA serial resource the
-// parameter block's last bytes were still on their way when the next command flushed the input).
+// parameter block's last bytes were still on their way when the next command flushed the input,
+// and the logic analyser's table reads 611 of the block's 1,211 bytes).
 TEST_F(SlowLine, DownloadsAt300BaudOverBothLinks) {
     for (const LinkKind link : {LinkKind::Serial, LinkKind::Visa}) {
-        for (const int job : {TransferDataCH1, TransferWaveWindow}) {
+        for (const int job : {TransferDataCH1, TransferDataLA, TransferWaveWindow}) {
             SCOPED_TRACE(std::string(linkName(link)) + " job " + std::to_string(job));
             TransferSim env(link, QStringLiteral("300"));
             ASSERT_TRUE(env.ok());
@@ -78,16 +82,23 @@ TEST_F(SlowLine, DownloadsAt300BaudOverBothLinks) {
             for (auto& d : SheetState::WaveDoc)
                 d = ::WaveDoc{};
             SheetState::WaveDoc[0].ShowCH1 = SheetState::WaveDoc[0].ShowLA = true;
+            DataPointCount = 0;
             TransferType = job;
             TransferProgress bar;
-            EXPECT_TRUE(RunJob(job, bar));
+            ASSERT_TRUE(RunJob(job, bar));
             EXPECT_TRUE(env.prompts.shown.empty());
             EXPECT_TRUE(LinkState::Connected);
-            if (job == TransferDataCH1)
+            if (job == TransferWaveWindow) {
+                const ::WaveDoc& doc = SheetState::WaveDoc[0];
+                ASSERT_EQ(doc.CH1Data.size(), std::size_t(WaveRawSize));
+                EXPECT_NE(doc.CH1Data[300], 0);
+                EXPECT_GT(doc.LAData.size(), 1200u);
+            } else {
                 EXPECT_GT(DataPointCount, 0);
-            else
-                EXPECT_TRUE(SheetState::WaveDoc[0].CH1Data[300] != 0 &&
-                            SheetState::WaveDoc[0].LAData.size() > 1200);
+            }
+            // Nothing of the job's blocks is left to be taken for the next answer.
+            EXPECT_TRUE(LinkState::QueryCommand(QStringLiteral("*IDN?"))
+                            .startsWith(QStringLiteral("QUORL TECHNOLOGIES,")));
             env.pause();
             env.sim.misbehave.paceBaud = 0;
             env.resume();
@@ -95,45 +106,112 @@ TEST_F(SlowLine, DownloadsAt300BaudOverBothLinks) {
     }
 }
 
-// The line hangs up right after an answer, the last one included, with the job still to send
-// something: that send fails, the job fails with the link's message and the link is disconnected.
-TEST_F(SlowLine, HangUpAfterAnAnswerFailsTheJobWithTheLinksMessage) {
-    for (const int job :
-         {TransferSettingsDownload, TransferSettingsUpload, TransferDataCH1, TransferWaveWindow}) {
-        // How many answers the job takes, and the instrument's last line after the last of them.
-        int replies = 0;
+// Whether a job left its result for its caller (the upload leaves none).
+bool resultTaken(int job) {
+    switch (job) {
+    case TransferSettingsDownload:
+        return CtrlState::CtrlSettings.TimeScale != "keep";
+    case TransferMeasureCH1:
+    case TransferMeasureCH2:
+        return TransferResultsTaken &&
+               TransferLabel.startsWith(job == TransferMeasureCH1 ? "CH1 " : "CH2 ") &&
+               MeasureResults[0].Value != "keep";
+    case TransferDataCH1:
+    case TransferDataCH2:
+    case TransferDataLA:
+        return DataPointCount > 0 && TransferLabel.startsWith(job == TransferDataCH1   ? "CH1 "
+                                                              : job == TransferDataCH2 ? "CH2 "
+                                                                                       : "LA ");
+    case TransferWaveWindow:
+        return !SheetState::WaveDoc[0].CH1Data.empty();
+    default:
+        return false;
+    }
+}
+
+// The line hangs up halfway through each kind of job, or at its end: right after its last answer,
+// or, for the settings jobs whose last command follows their last answer, while that command goes
+// out (the port took it). Either way the link's failure is said once, with the control's own text
+// for the loss, and the link is disconnected. At the end, a job whose last command may not have
+// reached the instrument fails and leaves nothing; one whose answers are all in keeps its result.
+TEST_F(SlowLine, HangUpHalfwayOrAtTheEndOfEachJobIsTheLinksFailure) {
+    struct Row {
+        int job;
+        bool closingCommand; // a command follows the last answer
+    } rows[] = {
+        {TransferSettingsDownload, true}, {TransferSettingsUpload, true}, {TransferMeasureCH1, false},
+        {TransferMeasureCH2, false},      {TransferDataCH1, false},       {TransferDataCH2, false},
+        {TransferDataLA, false},          {TransferWaveWindow, false},
+    };
+    auto prepare = [](int job) {
+        CtrlState::CtrlSettings = {};
+        CtrlState::CtrlSettings.TimeScale = "keep";
+        CtrlState::CtrlSettings.TrigMethod = Lang::DisplayText[93]; // the upload asks its source
+        TransferLabel = MeasureResults[0].Value = "keep";
+        DataPointCount = 0;
+        for (auto& d : SheetState::WaveDoc)
+            d = ::WaveDoc{};
+        SheetState::WaveDoc[0].ShowCH1 = true;
+        TransferType = job;
+    };
+    for (const Row& row : rows) {
+        // How many answers and pauses the job takes when the line holds.
+        int replies = 0, pauses = 0;
         {
             TransferSim env(LinkKind::Serial);
             ASSERT_TRUE(env.ok());
-            SheetState::WaveDoc[0].ShowCH1 = true;
-            TransferType = job;
+            prepare(row.job);
             TransferProgress bar;
-            ASSERT_TRUE(RunJob(job, bar));
+            ASSERT_TRUE(RunJob(row.job, bar)) << row.job;
             replies = env.repliesTaken;
+            pauses = env.pausesTaken;
         }
-        for (const int after : {replies / 2, replies}) {
-            SCOPED_TRACE("job " + std::to_string(job) + " hang-up after answer " + std::to_string(after) +
-                         " of " + std::to_string(replies));
+        for (const bool atEnd : {false, true}) {
+            SCOPED_TRACE("job " + std::to_string(row.job) + (atEnd ? " at the end" : " halfway"));
             TransferSim env(LinkKind::Serial);
             ASSERT_TRUE(env.ok());
-            env.hangUpAfter = after;
-            for (auto& d : SheetState::WaveDoc)
-                d = ::WaveDoc{};
-            SheetState::WaveDoc[0].ShowCH1 = true;
-            TransferType = job;
+            if (atEnd && row.closingCommand)
+                env.hangUpInPause = pauses;
+            else
+                env.hangUpAfter = atEnd ? replies : std::max(1, replies / 2);
+            std::vector<bool> lights;
+            LinkState::ShowConnectionLights = [&](bool on) { lights.push_back(on); };
+            prepare(row.job);
             TransferProgress bar;
-            const bool ok = RunJob(job, bar);
-            // The sample downloads have nothing left to send after their last answer (a block).
-            if (job != TransferSettingsDownload && job != TransferSettingsUpload && after == replies) {
-                EXPECT_TRUE(ok);
-                EXPECT_TRUE(env.prompts.shown.empty());
-                continue;
-            }
-            EXPECT_FALSE(ok);
+            const bool ok = RunJob(row.job, bar);
+            LinkState::ShowConnectionLights = nullptr;
+            const bool keeps = atEnd && !row.closingCommand;
+            EXPECT_EQ(ok, keeps);
             ASSERT_EQ(env.prompts.shown.size(), 1u);
             EXPECT_EQ(env.prompts.shown[0].title, Lang::MessageText[31]);
+            EXPECT_EQ(env.prompts.shown[0].text.toStdString(), SerialControl::lineEndedText().toStdString());
             EXPECT_FALSE(LinkState::Connected);
+            EXPECT_EQ(lights, std::vector<bool>{false});
+            if (atEnd && row.job != TransferSettingsUpload) EXPECT_EQ(resultTaken(row.job), keeps);
         }
+    }
+}
+
+// The instrument goes away in the middle of a download's answer, a text or a block, while an
+// unrelated system error is still standing: the message gives the port's description of what
+// closed it, never that error.
+TEST_F(SlowLine, ALineThatGoesAwayIsDescribedByWhatEndedIt) {
+    for (const int reply : {2, 4}) { // ":MATH:DISPLAY?", the parameter block
+        SCOPED_TRACE(reply);
+        TransferSim env(LinkKind::Serial);
+        ASSERT_TRUE(env.ok());
+        env.sim.misbehave.pieceSize = 2;
+        env.sim.misbehave.pieceDelayMs = 2;
+        env.hangUpAfter = reply;
+        env.midReply = true;
+        SheetState::WaveDoc[0].ShowCH1 = true;
+        TransferProgress bar;
+        EXPECT_FALSE(RunJob(TransferWaveWindow, bar));
+        ASSERT_EQ(env.prompts.shown.size(), 1u);
+        EXPECT_EQ(env.prompts.shown[0].text.toStdString(), SerialControl::lineEndedText().toStdString());
+        EXPECT_NE(env.prompts.shown[0].text.toStdString(), std::strerror(EEXIST));
+        EXPECT_FALSE(LinkState::Connected);
+        EXPECT_TRUE(SheetState::WaveDoc[0].CH1Data.empty());
     }
 }
 
