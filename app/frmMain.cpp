@@ -149,7 +149,6 @@ frmMain::~frmMain() {
     // Nothing may reach this window or its serial control once it is gone.
     if (AppState::fMainForm == this) {
         AppState::fMainForm = nullptr;
-        LinkState::ShowConnectionLights = nullptr;
         LinkState::SetLAVisible = nullptr;
         LinkState::MSCommObj = nullptr;
         SheetState::RecentSheets().changed = nullptr;
@@ -366,18 +365,13 @@ void frmMain::buildToolbar() {
     picLED_OFF->setObjectName(QStringLiteral("picLED_OFF"));
     picLED_OFF->setPixmap(ledPixmap(QColor(200, 0, 0)));
     picLED_OFF->setToolTip(QStringLiteral("Connection Status-[Disconnected]"));
-    ledOnAction = tbToolBar->addWidget(picLED_ON);
-    ledOffAction = tbToolBar->addWidget(picLED_OFF);
-    showConnectionLight(false);
+    // The toolbar decides the visibility of its widgets through their actions.
+    LinkState::LEDOnObj = tbToolBar->addWidget(picLED_ON);
+    LinkState::LEDOffObj = tbToolBar->addWidget(picLED_OFF);
+    LinkState::LEDOnObj->setVisible(false);
     // Moves without a pressed button reach the toolbar only while it tracks the mouse.
     tbToolBar->setMouseTracking(true);
     tbToolBar->installEventFilter(this);
-}
-
-void frmMain::showConnectionLight(bool connected) {
-    // The toolbar decides the visibility of its widgets through their actions.
-    ledOnAction->setVisible(connected);
-    ledOffAction->setVisible(!connected);
 }
 
 QAction* frmMain::toolButton(const QString& key) const {
@@ -447,7 +441,6 @@ void frmMain::MDIForm_Load() {
     // The logic-analyser parts are always offered.
     LinkState::LAShown = true;
 
-    LinkState::ShowConnectionLights = [this](bool connected) { showConnectionLight(connected); };
     LinkState::SetMathDisplay = [](const QString& word) { CtrlState::CtrlSettings.MathDisplay = word; };
     LinkState::SetLAVisible = [](bool shown) {
         if (LinkState::LAShown == shown) return;

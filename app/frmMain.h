@@ -96,8 +96,6 @@ public:
             *mnuLanguageEnglish = nullptr;
     QToolBar* tbToolBar = nullptr;
     QLabel *picLED_ON = nullptr, *picLED_OFF = nullptr;
-    // Shows picLED_ON while connected, picLED_OFF while not.
-    void showConnectionLight(bool connected);
     QLabel* sbrStatusPanel = nullptr; // panel 1, key "Status"
     QLabel *sbrDatePanel = nullptr, *sbrTimePanel = nullptr;
     QDockWidget *dockDataSheet = nullptr, *dockController = nullptr;
@@ -141,7 +139,6 @@ private:
     QWidget* dataSheetPaneWidget = nullptr;
     QWidget* ctrlPaneWidget = nullptr;
     QList<QAction*> windowListActions;
-    QAction *ledOnAction = nullptr, *ledOffAction = nullptr;
     bool unloaded = false;
     bool askingToClose = false;
 };
