@@ -597,6 +597,12 @@ void frmMain::closeEvent(QCloseEvent* e) {
 
 bool frmMain::shutDown() {
     if (unloaded) return true;
+    if (!askToClose()) return false;
+    MDIForm_Unload();
+    return true;
+}
+
+bool frmMain::askToClose() {
     // A second request while the questions are open (the close box, a logout) is refused: the
     // answers to the first decide.
     if (askingToClose || refusedWhileBusy()) return false;
@@ -614,9 +620,7 @@ bool frmMain::shutDown() {
     const bool stay = MDIForm_QueryUnload();
     askingToClose = false;
     if (handle) handle->removeEventFilter(this);
-    if (stay) return false;
-    MDIForm_Unload();
-    return true;
+    return !stay;
 }
 
 void frmMain::wireSessionEnd() {
@@ -624,33 +628,48 @@ void frmMain::wireSessionEnd() {
     // session manager, and a quit from elsewhere leaves the event loop. Both run the same shut-down.
 #ifndef QT_NO_SESSIONMANAGER
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
-        if (unloaded) return;
-        if (askingToClose) {
-            manager.cancel();
-            return;
-        }
-        if (!manager.allowsInteraction()) {
-            // No question may be asked: the documents stay as they are, the rest still runs.
-            MDIForm_Unload();
-        } else {
-            const bool done = shutDown();
-            manager.release();
-            if (!done) {
-                manager.cancel();
-                return;
-            }
-        }
-        // The window closes once the session manager has its answer.
-        QTimer::singleShot(0, this, [this] { close(); });
+        const bool goOn = commitSessionData(!askingToClose && manager.allowsInteraction());
+        if (!askingToClose) manager.release();
+        if (!goOn) manager.cancel();
     });
 #endif
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
         if (unloaded) return;
         // The loop has ended and the program with it: the answers still save the documents, but a
-        // Cancel can no longer keep it running.
-        MDIForm_QueryUnload();
+        // Cancel can no longer keep it running. A logout asked them at its commit request already.
+        if (!sessionAnswered) MDIForm_QueryUnload();
         MDIForm_Unload();
     });
+}
+
+void frmMain::QuitOnSignal() {
+    if (signalQuitPending) return;
+    signalQuitPending = true;
+    endAfterSignal();
+}
+
+void frmMain::endAfterSignal() {
+    // A continuous refresh would hold the link for ever; the one under way ends with its download.
+    RefreshFlags::WaveAutoRefresh = false;
+    if (!unloaded && (TransferState::InstrumentBusy() || DocWindows::anyBusy())) {
+        QTimer::singleShot(50, this, &frmMain::endAfterSignal);
+        return;
+    }
+    // Every event loop ends, a question or dialog that is open included; none of them asks more.
+    MDIForm_Unload();
+    QCoreApplication::exit(0);
+}
+
+bool frmMain::commitSessionData(bool allowsInteraction) {
+    if (unloaded) return true;
+    if (askingToClose) return false;
+    // No question may be asked: the documents stay as they are; the unload comes at the end.
+    if (!allowsInteraction) return true;
+    // The session manager may still cancel the logout after this: nothing is unloaded and the
+    // window stays until the session really ends, which quits the program (aboutToQuit).
+    if (!askToClose()) return false;
+    sessionAnswered = true;
+    return true;
 }
 
 void frmMain::LoadSoftwareSetting() {

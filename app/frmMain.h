@@ -31,6 +31,12 @@ public:
     // Returns true when the window must stay open.
     bool MDIForm_QueryUnload();
     void MDIForm_Unload();
+    // A signal to end the program (SIGTERM, SIGHUP, SIGINT): the shut-down without questions, then
+    // the program exits with status 0. A job, a connect, a Controller item or a window's loop that
+    // holds the link ends first; a continuous refresh is stopped for it.
+    void QuitOnSignal();
+    // The session manager's commit request at a logout; false cancels the logout.
+    bool commitSessionData(bool allowsInteraction);
     void TimerInit_Timer();
     void MDIForm_Resize();
 
@@ -126,6 +132,10 @@ private:
     void wireSessionEnd();
     // The close questions and the unload, once; false while the program must stay open.
     bool shutDown();
+    // The close questions alone; false while the program must stay open.
+    bool askToClose();
+    // The unload and the exit with status 0, once nothing holds the link or the records.
+    void endAfterSignal();
     void switchLanguage(int target);
     void showRecentList(QMenu* root, std::array<QAction*, 4>& items, const RecentFileList& list);
     void openCtrlFile(const QString& path);
@@ -141,4 +151,7 @@ private:
     QList<QAction*> windowListActions;
     bool unloaded = false;
     bool askingToClose = false;
+    bool signalQuitPending = false;
+    // The questions were answered at the session's commit request; its end does not ask again.
+    bool sessionAnswered = false;
 };
