@@ -194,11 +194,15 @@ void frmMain::buildMenus() {
     mnuFile->addSeparator();
     mnuFile->addMenu(mnuRecentCtrlRoot);
     mnuFile->addMenu(mnuRecentSheetRoot);
-    // A recent sheet cannot be opened while a job or a window's loop holds the records: greyed.
+    // A recent sheet cannot be opened while a job or a window's loop holds the records, a recent
+    // control file while a job holds the settings record: greyed.
     connect(mnuFile, &QMenu::aboutToShow, this, [this] {
         const bool sheetWaits = SheetCommandsWait();
         for (QAction* item : mnuFileRecentSheet)
             item->setEnabled(!sheetWaits);
+        const bool ctrlWaits = CtrlFileCommandsWait();
+        for (QAction* item : mnuFileRecentCtrl)
+            item->setEnabled(!ctrlWaits);
     });
     mnuFile->addSeparator();
     mnuFile->addAction(mnuFileExit);
