@@ -127,6 +127,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent), wiring(std::make_unique
     mdiArea->setObjectName(QStringLiteral("mdiArea"));
     setCentralWidget(mdiArea);
     runDialog = [](QDialog& d) { d.exec(); };
+    exitProgram = [] { QCoreApplication::exit(0); };
 
     buildMenus();
     buildToolbar();
@@ -661,7 +662,7 @@ void frmMain::endAfterSignal() {
     }
     // Every event loop ends, a question or dialog that is open included; none of them asks more.
     MDIForm_Unload();
-    QCoreApplication::exit(0);
+    exitProgram();
 }
 
 bool frmMain::commitSessionData(bool allowsInteraction) {

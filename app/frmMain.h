@@ -82,6 +82,8 @@ public:
 
     // Dialogs run through here, so tests can answer them; by default each is shown modal.
     std::function<void(QDialog&)> runDialog;
+    // Ends the program after a signal's shut-down; by default every event loop ends with status 0.
+    std::function<void()> exitProgram;
 
     // Controls.
     QMdiArea* mdiArea = nullptr;

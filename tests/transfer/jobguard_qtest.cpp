@@ -257,6 +257,37 @@ private Q_SLOTS:
         LinkState::Connected = false;
     }
 
+    // A signal to end the program while a job talks to the instrument: the shut-down waits for the
+    // job, whose commands go on undisturbed, then runs whole; the keys are released last.
+    void aSignalDuringAJobShutsDownAfterIt() {
+        SoftwareSettings::ReadLanguageSetting();
+        frmMain m;
+        m.runDialog = [](QDialog&) {};
+        bool exited = false;
+        m.exitProgram = [&exited] { exited = true; };
+        m.MDIForm_Load();
+        m.show();
+        TransferSim env(LinkKind::Serial);
+        QVERIFY(env.ok());
+        env.clearLogs();
+        bool exitedDuringJob = true;
+        QVERIFY(downloadLookingOnce(env, [&] {
+            m.QuitOnSignal();
+            QTest::qWait(200);
+            exitedDuringJob = exited;
+        }));
+        QVERIFY(!exitedDuringJob);
+        QTRY_VERIFY(exited);
+        env.settle();
+        QCOMPARE(env.sim.log.count(QStringLiteral(":KEY:LOCK DISABLE")), 1);
+        QCOMPARE(env.sim.log.last(), QStringLiteral(":KEY:LOCK DISABLE"));
+        QVERIFY(env.prompts.shown.empty());
+        const QString left =
+            Settings::GetSetting(QStringLiteral("Settings_QM7200D"), QStringLiteral("MainLeft"));
+        QVERIFY(!left.isEmpty());
+        LinkState::Connected = false;
+    }
+
     // A Controller item being applied, or a window's continuous refresh waiting between downloads,
     // holds the link too: the language, Connect and the close box wait for it.
     void commandsWaitForTheControllerAndTheWindowsLoops() {
