@@ -70,14 +70,17 @@ TEST_P(QuitSignal, RunsTheShutDownAndExitsWithStatusZero) {
     QString simOut;
     ASSERT_TRUE(waitForOutput(sim, simOut, QStringLiteral("Stop with Ctrl+C"), 5000)) << simOut.toStdString();
 
-    // A settings store that only asks for the connect at start; the shut-down writes the rest.
+    const QStringList command = programCommand();
+    const bool connects = command.size() > 1;
+    // A settings store that only says whether to connect at start; the shut-down writes the rest.
     const QString configHome = dir.filePath(QStringLiteral("config"));
     ASSERT_TRUE(QDir().mkpath(configHome + QStringLiteral("/Tracemonde")));
     const QString store = configHome + QStringLiteral("/Tracemonde/TraceMonde for QM7200D Series.ini");
     {
         QFile f(store);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("[General_QM7200D]\nStartupCheckHardware=True\n");
+        f.write(connects ? "[General_QM7200D]\nStartupCheckHardware=True\n"
+                         : "[General_QM7200D]\nStartupCheckHardware=False\n");
     }
 
     QProcess program;
@@ -88,8 +91,6 @@ TEST_P(QuitSignal, RunsTheShutDownAndExitsWithStatusZero) {
     env.insert(QStringLiteral("TRACEMONDE_VISA_CONF"), visaConf);
     program.setProcessEnvironment(env);
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    const QStringList command = programCommand();
-    const bool connects = command.size() > 1;
     program.start(command.first(), command.mid(1));
     ASSERT_TRUE(program.waitForStarted(5000));
     if (connects) {
