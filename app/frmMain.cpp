@@ -127,6 +127,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent), wiring(std::make_unique
     mdiArea->setObjectName(QStringLiteral("mdiArea"));
     setCentralWidget(mdiArea);
     runDialog = [](QDialog& d) { d.exec(); };
+    exitProgram = [] { QCoreApplication::exit(0); };
 
     buildMenus();
     buildToolbar();
@@ -149,7 +150,6 @@ frmMain::~frmMain() {
     // Nothing may reach this window or its serial control once it is gone.
     if (AppState::fMainForm == this) {
         AppState::fMainForm = nullptr;
-        LinkState::ShowConnectionLights = nullptr;
         LinkState::SetLAVisible = nullptr;
         LinkState::MSCommObj = nullptr;
         SheetState::RecentSheets().changed = nullptr;
@@ -195,11 +195,15 @@ void frmMain::buildMenus() {
     mnuFile->addSeparator();
     mnuFile->addMenu(mnuRecentCtrlRoot);
     mnuFile->addMenu(mnuRecentSheetRoot);
-    // A recent sheet cannot be opened while a job or a window's loop holds the records: greyed.
+    // A recent sheet cannot be opened while a job or a window's loop holds the records, a recent
+    // control file while a job holds the settings record: greyed.
     connect(mnuFile, &QMenu::aboutToShow, this, [this] {
         const bool sheetWaits = SheetCommandsWait();
         for (QAction* item : mnuFileRecentSheet)
             item->setEnabled(!sheetWaits);
+        const bool ctrlWaits = CtrlFileCommandsWait();
+        for (QAction* item : mnuFileRecentCtrl)
+            item->setEnabled(!ctrlWaits);
     });
     mnuFile->addSeparator();
     mnuFile->addAction(mnuFileExit);
@@ -366,18 +370,13 @@ void frmMain::buildToolbar() {
     picLED_OFF->setObjectName(QStringLiteral("picLED_OFF"));
     picLED_OFF->setPixmap(ledPixmap(QColor(200, 0, 0)));
     picLED_OFF->setToolTip(QStringLiteral("Connection Status-[Disconnected]"));
-    ledOnAction = tbToolBar->addWidget(picLED_ON);
-    ledOffAction = tbToolBar->addWidget(picLED_OFF);
-    showConnectionLight(false);
+    // The toolbar decides the visibility of its widgets through their actions.
+    LinkState::LEDOnObj = tbToolBar->addWidget(picLED_ON);
+    LinkState::LEDOffObj = tbToolBar->addWidget(picLED_OFF);
+    LinkState::LEDOnObj->setVisible(false);
     // Moves without a pressed button reach the toolbar only while it tracks the mouse.
     tbToolBar->setMouseTracking(true);
     tbToolBar->installEventFilter(this);
-}
-
-void frmMain::showConnectionLight(bool connected) {
-    // The toolbar decides the visibility of its widgets through their actions.
-    ledOnAction->setVisible(connected);
-    ledOffAction->setVisible(!connected);
 }
 
 QAction* frmMain::toolButton(const QString& key) const {
@@ -447,7 +446,6 @@ void frmMain::MDIForm_Load() {
     // The logic-analyser parts are always offered.
     LinkState::LAShown = true;
 
-    LinkState::ShowConnectionLights = [this](bool connected) { showConnectionLight(connected); };
     LinkState::SetMathDisplay = [](const QString& word) { CtrlState::CtrlSettings.MathDisplay = word; };
     LinkState::SetLAVisible = [](bool shown) {
         if (LinkState::LAShown == shown) return;
@@ -604,6 +602,12 @@ void frmMain::closeEvent(QCloseEvent* e) {
 
 bool frmMain::shutDown() {
     if (unloaded) return true;
+    if (!askToClose()) return false;
+    MDIForm_Unload();
+    return true;
+}
+
+bool frmMain::askToClose() {
     // A second request while the questions are open (the close box, a logout) is refused: the
     // answers to the first decide.
     if (askingToClose || refusedWhileBusy()) return false;
@@ -621,9 +625,7 @@ bool frmMain::shutDown() {
     const bool stay = MDIForm_QueryUnload();
     askingToClose = false;
     if (handle) handle->removeEventFilter(this);
-    if (stay) return false;
-    MDIForm_Unload();
-    return true;
+    return !stay;
 }
 
 void frmMain::wireSessionEnd() {
@@ -631,33 +633,48 @@ void frmMain::wireSessionEnd() {
     // session manager, and a quit from elsewhere leaves the event loop. Both run the same shut-down.
 #ifndef QT_NO_SESSIONMANAGER
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
-        if (unloaded) return;
-        if (askingToClose) {
-            manager.cancel();
-            return;
-        }
-        if (!manager.allowsInteraction()) {
-            // No question may be asked: the documents stay as they are, the rest still runs.
-            MDIForm_Unload();
-        } else {
-            const bool done = shutDown();
-            manager.release();
-            if (!done) {
-                manager.cancel();
-                return;
-            }
-        }
-        // The window closes once the session manager has its answer.
-        QTimer::singleShot(0, this, [this] { close(); });
+        const bool goOn = commitSessionData(!askingToClose && manager.allowsInteraction());
+        if (!askingToClose) manager.release();
+        if (!goOn) manager.cancel();
     });
 #endif
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
         if (unloaded) return;
         // The loop has ended and the program with it: the answers still save the documents, but a
-        // Cancel can no longer keep it running.
-        MDIForm_QueryUnload();
+        // Cancel can no longer keep it running. A logout asked them at its commit request already.
+        if (!sessionAnswered) MDIForm_QueryUnload();
         MDIForm_Unload();
     });
+}
+
+void frmMain::QuitOnSignal() {
+    if (signalQuitPending) return;
+    signalQuitPending = true;
+    endAfterSignal();
+}
+
+void frmMain::endAfterSignal() {
+    // A continuous refresh would hold the link for ever; the one under way ends with its download.
+    RefreshFlags::WaveAutoRefresh = false;
+    if (!unloaded && (TransferState::InstrumentBusy() || DocWindows::anyBusy())) {
+        QTimer::singleShot(50, this, &frmMain::endAfterSignal);
+        return;
+    }
+    // Every event loop ends, a question or dialog that is open included; none of them asks more.
+    MDIForm_Unload();
+    exitProgram();
+}
+
+bool frmMain::commitSessionData(bool allowsInteraction) {
+    if (unloaded) return true;
+    if (askingToClose) return false;
+    // No question may be asked: the documents stay as they are; the unload comes at the end.
+    if (!allowsInteraction) return true;
+    // The session manager may still cancel the logout after this: nothing is unloaded and the
+    // window stays until the session really ends, which quits the program (aboutToQuit).
+    if (!askToClose()) return false;
+    sessionAnswered = true;
+    return true;
 }
 
 void frmMain::LoadSoftwareSetting() {

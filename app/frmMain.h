@@ -31,6 +31,12 @@ public:
     // Returns true when the window must stay open.
     bool MDIForm_QueryUnload();
     void MDIForm_Unload();
+    // A signal to end the program (SIGTERM, SIGHUP, SIGINT): the shut-down without questions, then
+    // the program exits with status 0. A job, a connect, a Controller item or a window's loop that
+    // holds the link ends first; a continuous refresh is stopped for it.
+    void QuitOnSignal();
+    // The session manager's commit request at a logout; false cancels the logout.
+    bool commitSessionData(bool allowsInteraction);
     void TimerInit_Timer();
     void MDIForm_Resize();
 
@@ -76,6 +82,8 @@ public:
 
     // Dialogs run through here, so tests can answer them; by default each is shown modal.
     std::function<void(QDialog&)> runDialog;
+    // Ends the program after a signal's shut-down; by default every event loop ends with status 0.
+    std::function<void()> exitProgram;
 
     // Controls.
     QMdiArea* mdiArea = nullptr;
@@ -96,8 +104,6 @@ public:
             *mnuLanguageEnglish = nullptr;
     QToolBar* tbToolBar = nullptr;
     QLabel *picLED_ON = nullptr, *picLED_OFF = nullptr;
-    // Shows picLED_ON while connected, picLED_OFF while not.
-    void showConnectionLight(bool connected);
     QLabel* sbrStatusPanel = nullptr; // panel 1, key "Status"
     QLabel *sbrDatePanel = nullptr, *sbrTimePanel = nullptr;
     QDockWidget *dockDataSheet = nullptr, *dockController = nullptr;
@@ -128,6 +134,10 @@ private:
     void wireSessionEnd();
     // The close questions and the unload, once; false while the program must stay open.
     bool shutDown();
+    // The close questions alone; false while the program must stay open.
+    bool askToClose();
+    // The unload and the exit with status 0, once nothing holds the link or the records.
+    void endAfterSignal();
     void switchLanguage(int target);
     void showRecentList(QMenu* root, std::array<QAction*, 4>& items, const RecentFileList& list);
     void openCtrlFile(const QString& path);
@@ -141,7 +151,9 @@ private:
     QWidget* dataSheetPaneWidget = nullptr;
     QWidget* ctrlPaneWidget = nullptr;
     QList<QAction*> windowListActions;
-    QAction *ledOnAction = nullptr, *ledOffAction = nullptr;
     bool unloaded = false;
     bool askingToClose = false;
+    bool signalQuitPending = false;
+    // The questions were answered at the session's commit request; its end does not ask again.
+    bool sessionAnswered = false;
 };

@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "app/ShellTexts.h"
 #include "app/TextTables.h"
+#include "controller/CtrlCommands.h"
 #include "core/Texts.h"
 #include "sheet/Documents.h"
 
@@ -78,12 +79,13 @@ DocKindDialog::DocKindDialog(const QString& objectName, const QString& caption, 
 }
 
 void DocKindDialog::cmdOK_Click() {
+    // With every choice greyed (Open while a job runs) OK starts nothing.
     for (std::size_t i = 0; i < NewOption.size(); ++i)
-        if (NewOption[i]->isChecked()) {
+        if (NewOption[i]->isChecked() && NewOption[i]->isEnabled()) {
             AppState::DocKind = static_cast<std::int16_t>(i + 1);
+            AppState::DialogOK = true;
             break;
         }
-    AppState::DialogOK = true;
     accept();
 }
 
@@ -104,14 +106,22 @@ bool SheetCommandsWait() {
     return Documents::busy();
 }
 
-void DocKindDialog::offerSheet() {
-    const bool sheetWaits = SheetCommandsWait();
-    NewOption[0]->setEnabled(!sheetWaits);
-    NewOption[sheetWaits ? 1 : 0]->setChecked(true);
+bool CtrlFileCommandsWait() {
+    return CtrlState::LinkBusy();
+}
+
+void DocKindDialog::offerFiles() {
+    NewOption[0]->setEnabled(!SheetCommandsWait());
+    NewOption[1]->setEnabled(!CtrlFileCommandsWait());
+    for (QRadioButton* option : NewOption)
+        if (option->isEnabled()) {
+            option->setChecked(true);
+            break;
+        }
 }
 
 void frmNewDoc::Form_Load() {
-    offerSheet();
+    offerFiles();
     TextTables::LoadNewDocText(this, Lang::UILanguage);
 }
 
@@ -123,6 +133,6 @@ frmOpenDoc::frmOpenDoc(QWidget* parent)
 
 void frmOpenDoc::Form_Load() {
     AppState::DialogOK = false;
-    offerSheet();
+    offerFiles();
     TextTables::LoadOpenDocText(this, Lang::UILanguage);
 }

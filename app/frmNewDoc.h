@@ -11,6 +11,9 @@ class QRadioButton;
 // True while a job or a window's loop holds the documents' records: a data sheet can be neither
 // started nor opened then.
 bool SheetCommandsWait();
+// True while a job, a connect or a Controller item holds the settings record: no control file can
+// be started or opened then.
+bool CtrlFileCommandsWait();
 
 class DocKindDialog : public QDialog {
     Q_OBJECT
@@ -24,8 +27,9 @@ public:
     void cmdCancel_Click();
 
 protected:
-    // Option 0, the data sheet, is offered only while nothing holds the documents' records.
-    void offerSheet();
+    // Option 0, the data sheet, is offered only while nothing holds the documents' records, option
+    // 1, the Controller, only while nothing holds the settings record; the first offered is chosen.
+    void offerFiles();
     DocKindDialog(const QString& objectName, const QString& caption, const QStringList& kinds, int columns,
                   QWidget* parent);
 };

@@ -222,14 +222,14 @@ void CmdAdjustOK(const AdjustEditor& a) {
 // --- press and hold ---
 
 int HoldStepper::press(int direction, qint64 nowMs) {
-    dir = direction > 0 ? 1 : -1;
+    StepDirection = direction > 0 ? 1 : -1;
     pressedAt = nowMs;
     made = 0;
     return 1;
 }
 
 int HoldStepper::due(qint64 nowMs) {
-    if (!dir) return 0;
+    if (!StepDirection) return 0;
     const qint64 total = (nowMs - pressedAt) / RepeatMs;
     const int steps = total > made ? static_cast<int>(total - made) : 0;
     made += steps;
@@ -238,7 +238,7 @@ int HoldStepper::due(qint64 nowMs) {
 
 int HoldStepper::release(qint64 nowMs) {
     const int steps = due(nowMs);
-    dir = 0;
+    StepDirection = 0;
     return steps;
 }
 

@@ -150,7 +150,7 @@ void OpenCtrl(const QString& fileName) {
 void mnuOpenCtrl_Click() {
     const QString title = english() ? QStringLiteral("Open") : QStringLiteral("打开");
     if (transferRunning() || !CtrlSaveQuestion()) return;
-    const QString path = prompts().openFileName(title, QString(), rmtFilter());
+    const QString path = prompts().CommonDialogObj.openFileName(title, QString(), rmtFilter());
     if (path.isEmpty()) return;
     openWithoutQuestion(path);
 }
@@ -159,7 +159,7 @@ void mnuSaveCtrl_Click() {
     QString path = CtrlFilePath;
     if (path.isEmpty()) {
         const QString title = english() ? QStringLiteral("Save") : QStringLiteral("保存");
-        path = prompts().saveFileName(title, QString(), rmtFilter());
+        path = prompts().CommonDialogObj.saveFileName(title, QString(), rmtFilter());
         if (path.isEmpty()) return;
     }
     saveTo(path);
@@ -167,7 +167,7 @@ void mnuSaveCtrl_Click() {
 
 void mnuSaveAsCtrl_Click() {
     const QString title = english() ? QStringLiteral("Save As") : QStringLiteral("另存为");
-    const QString path = prompts().saveFileName(title, QString(), saveAsFilter());
+    const QString path = prompts().CommonDialogObj.saveFileName(title, QString(), saveAsFilter());
     if (path.isEmpty()) return;
     saveTo(path);
 }

@@ -111,11 +111,12 @@ public:
     int due(qint64 nowMs);
     // Releases; returns the steps still due up to now.
     int release(qint64 nowMs);
-    int direction() const { return dir; }
-    bool held() const { return dir != 0; }
+    int direction() const { return StepDirection; }
+    bool held() const { return StepDirection != 0; }
 
 private:
-    int dir = 0;
+    // +1 while the up button is held, -1 while the down button is held, 0 after the release.
+    std::int16_t StepDirection = 0;
     qint64 pressedAt = 0;
     int made = 0; // repeats made since the press
 };

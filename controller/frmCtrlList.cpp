@@ -154,6 +154,12 @@ frmCtrlList::frmCtrlList(QWidget* parent) : QWidget(parent) {
     });
     bar("mnuBar3");
     mnuExpand = item("mnuExpand", "&Expand All", [] { CtrlState::mnuExpand_Click(); });
+    // While a job writes into the settings record, no control file replaces it: greyed.
+    connect(popmenu1, &QMenu::aboutToShow, this, [this] {
+        const bool busy = CtrlState::LinkBusy();
+        mnuNewCtrl->setEnabled(!busy);
+        mnuOpenCtrl->setEnabled(!busy);
+    });
 
     connect(CtrlTreeView, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* current) { CtrlTreeView_NodeClick(current); });

@@ -118,7 +118,7 @@ Prompt::Answer ScriptedPrompts::message(const QString& text, Prompt::Buttons but
     return a;
 }
 
-template <typename Ask> QString Prompts::remembering(const QString& dir, Ask ask) {
+template <typename Ask> QString CommonDialog::remembering(const QString& dir, Ask ask) {
     const QString folder = dir.isEmpty() ? lastFolder : dir;
     int filter = lastFilter;
     const QString name = ask(folder, filter);
@@ -128,15 +128,15 @@ template <typename Ask> QString Prompts::remembering(const QString& dir, Ask ask
     return name;
 }
 
-QString Prompts::openFileName(const QString& caption, const QString& dir, const QString& filter) {
+QString CommonDialog::openFileName(const QString& caption, const QString& dir, const QString& filter) {
     return remembering(dir, [&](const QString& folder, int& index) {
-        return askOpenFileName(caption, folder, filter, index);
+        return owner.askOpenFileName(caption, folder, filter, index);
     });
 }
 
-QString Prompts::saveFileName(const QString& caption, const QString& dir, const QString& filter) {
+QString CommonDialog::saveFileName(const QString& caption, const QString& dir, const QString& filter) {
     return remembering(dir, [&](const QString& folder, int& index) {
-        return askSaveFileName(caption, folder, filter, index);
+        return owner.askSaveFileName(caption, folder, filter, index);
     });
 }
 

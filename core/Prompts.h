@@ -12,33 +12,51 @@ enum Icon { NoIcon, Information, Exclamation, Question, Critical };
 enum Answer { AnswerOk, AnswerCancel, AnswerYes, AnswerNo, AnswerRetry };
 } // namespace Prompt
 
+class Prompts;
+
+// The program's one file dialog, which keeps its folder and its filter choice between uses, also by
+// other windows: an empty dir starts in the folder of the last choice, and the filter chosen last
+// (by its place in the list) is chosen again. filter in Qt form ("Data Sheet (*.tmd);;All Files
+// (*)"); each returns the chosen path or "".
+class CommonDialog {
+public:
+    explicit CommonDialog(Prompts& shownBy) : owner(shownBy) {}
+    // A copy takes over what the other dialog keeps and stays with its own prompts.
+    CommonDialog(const CommonDialog&) = delete;
+    CommonDialog& operator=(const CommonDialog& other) {
+        lastFolder = other.lastFolder;
+        lastFilter = other.lastFilter;
+        return *this;
+    }
+    QString openFileName(const QString& caption, const QString& dir, const QString& filter);
+    QString saveFileName(const QString& caption, const QString& dir, const QString& filter);
+
+    // What it keeps: the folder of its last choice, the place of its last filter.
+    QString lastFolder;
+    int lastFilter = 0;
+
+private:
+    template <typename Ask> QString remembering(const QString& dir, Ask ask);
+    Prompts& owner;
+};
+
 class Prompts {
 public:
     virtual ~Prompts() = default;
     // An empty title means the application title.
     virtual Prompt::Answer message(const QString& text, Prompt::Buttons buttons, Prompt::Icon icon,
                                    const QString& title) = 0;
-    // filter in Qt form ("Data Sheet (*.tmd);;All Files (*)"); returns the chosen path or "".
-    // The program has one file dialog, which keeps its folder and its filter choice between uses,
-    // also by other windows: an empty dir starts in the folder of the last choice, and the filter
-    // chosen last (by its place in the list) is chosen again.
-    QString openFileName(const QString& caption, const QString& dir, const QString& filter);
-    QString saveFileName(const QString& caption, const QString& dir, const QString& filter);
-
-    // What the file dialog keeps: the folder of its last choice, the place of its last filter.
-    QString lastFolder;
-    int lastFilter = 0;
+    // Every file dialog of the program: prompts().CommonDialogObj.openFileName(...).
+    CommonDialog CommonDialogObj{*this};
 
 protected:
+    friend class CommonDialog;
     // One file dialog shown in folder with the filters, filterIndex (0-based) chosen; on a choice
     // filterIndex is set to the filter the user took.
     virtual QString askOpenFileName(const QString& caption, const QString& folder, const QString& filter,
                                     int& filterIndex) = 0;
     virtual QString askSaveFileName(const QString& caption, const QString& folder, const QString& filter,
                                     int& filterIndex) = 0;
-
-private:
-    template <typename Ask> QString remembering(const QString& dir, Ask ask);
 };
 
 // The application title under which message boxes without a title appear.

@@ -15,7 +15,13 @@ namespace {
 bool linkErrorDuringConnect = false;
 
 void showLights(bool connected) {
-    if (ShowConnectionLights) ShowConnectionLights(connected);
+    if (connected) {
+        if (LEDOnObj) LEDOnObj->setVisible(true);
+        if (LEDOffObj) LEDOffObj->setVisible(false);
+    } else {
+        if (LEDOnObj) LEDOnObj->setVisible(false);
+        if (LEDOffObj) LEDOffObj->setVisible(true);
+    }
 }
 
 } // namespace

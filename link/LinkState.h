@@ -4,6 +4,8 @@
 // readers of the instrument's blocks on both links. Everything runs on the UI thread.
 #include "link/Visa.h"
 
+#include <QAction>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -65,9 +67,12 @@ inline bool RxOverflow = false;
 // The serial-port control of the main window (MSComm1); null until the main window sets it.
 inline SerialControl* MSCommObj = nullptr;
 
+// The connection lights: the main window's toolbar items of picLED_ON (shown while connected) and
+// picLED_OFF (shown while not); null until the main window sets them.
+inline QPointer<QAction> LEDOnObj;
+inline QPointer<QAction> LEDOffObj;
+
 // --- hooks the main window sets ---
-// Shows picLED_ON (true) or picLED_OFF (false).
-inline std::function<void(bool connected)> ShowConnectionLights;
 // Receives the MATH display word at the end of ConnectDSO (CtrlSettings.MathDisplay).
 inline std::function<void(const QString& word)> SetMathDisplay;
 // SetLAVisible: shows or hides the logic-analyser parts of the program (LAShown, the Controller

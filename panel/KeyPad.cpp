@@ -72,17 +72,7 @@ KeyPad::KeyPad(QWidget* parent, std::function<void(const QString&)> send) : QObj
         else
             ButtonPressTimer.stop();
     };
-    connect(&ButtonPressTimer, &QTimer::timeout, this, [this] {
-        // A tick that falls due while the window reads the instrument's screen waits for that read to
-        // end (the window runs it before its next read): sending from inside the read's wait would
-        // nest one exchange in another, and the input that waits behind them (the release above all)
-        // would never come through.
-        if (busyNow && busyNow()) {
-            pending = true;
-            return;
-        }
-        tickNow();
-    });
+    connect(&ButtonPressTimer, &QTimer::timeout, this, &KeyPad::ButtonPressTimer_Timer);
 
     for (const VirtualKeys::Key& k : VirtualKeys::Table()) {
         const QString name = QString::fromLatin1(k.name);
@@ -148,6 +138,18 @@ KeyPad::KeyPad(QWidget* parent, std::function<void(const QString&)> send) : QObj
         box->adjustSize();
         groups[box->objectName()] = box;
     }
+}
+
+void KeyPad::ButtonPressTimer_Timer() {
+    // A tick that falls due while the window reads the instrument's screen waits for that read to
+    // end (the window runs it before its next read): sending from inside the read's wait would nest
+    // one exchange in another, and the input that waits behind them (the release above all) would
+    // never come through.
+    if (busyNow && busyNow()) {
+        pending = true;
+        return;
+    }
+    tickNow();
 }
 
 void KeyPad::tickNow() {

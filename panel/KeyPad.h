@@ -32,6 +32,8 @@ public:
     void runPendingTick();
 
     QTimer ButtonPressTimer;
+    // Its tick: one auto-repeat step of the held knob key.
+    void ButtonPressTimer_Timer();
     // True while the window talks to the instrument itself (the panel's screen read): a knob tick
     // waits until it is over.
     std::function<bool()> busyNow;

@@ -41,11 +41,13 @@ frmV_Key::~frmV_Key() {
     if (!unloaded) Form_Unload();
 }
 
+void frmV_Key::Form_KeyDown(int key, Qt::KeyboardModifiers) {
+    if (key == Qt::Key_Escape) close();
+}
+
 void frmV_Key::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
+    // No key reaches a default button or the dialog's own Escape handling.
+    Form_KeyDown(e->key(), e->modifiers());
     e->accept();
 }
 

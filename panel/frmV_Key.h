@@ -12,6 +12,9 @@ public:
 
     KeyPad* keys = nullptr;
 
+    // Escape closes the window; every other key is ignored.
+    void Form_KeyDown(int key, Qt::KeyboardModifiers shift);
+
 protected:
     void keyPressEvent(QKeyEvent* e) override;
     void done(int r) override;

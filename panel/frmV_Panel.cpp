@@ -118,6 +118,7 @@ frmV_Panel::frmV_Panel(QWidget* parent)
 
     // Form_Load.
     PanelZoom = 0;
+    InitResource();
     PanelState::PanelOpen = true;
     PanelState::PanelRunning = true;
     keys->setLAVisible(LinkState::LAShown);
@@ -127,10 +128,10 @@ frmV_Panel::frmV_Panel(QWidget* parent)
     showButtons();
 
     frameTimer.setSingleShot(true);
-    connect(&frameTimer, &QTimer::timeout, this, &frmV_Panel::nextFrame);
+    connect(&frameTimer, &QTimer::timeout, this, &frmV_Panel::RunScreenRefresh);
     tDrawBmp.setSingleShot(true);
     tDrawBmp.setInterval(10);
-    connect(&tDrawBmp, &QTimer::timeout, this, &frmV_Panel::nextFrame);
+    connect(&tDrawBmp, &QTimer::timeout, this, &frmV_Panel::tDrawBmp_Timer);
     tDrawBmp.start();
 }
 
@@ -156,7 +157,24 @@ void frmV_Panel::layoutForZoom() {
     PanelWavePic->resize(TwipsToPixels(l.picWidth), TwipsToPixels(l.picHeight));
 }
 
-void frmV_Panel::nextFrame() {
+void frmV_Panel::InitResource() {
+    // The instrument's screen size, black until the first frame is drawn over it.
+    if (PanelWavePic->image.isNull()) {
+        PanelWavePic->image = QImage(PanelScreen::Width, PanelScreen::Height, QImage::Format_RGB32);
+        PanelWavePic->image.fill(Qt::black);
+    }
+}
+
+void frmV_Panel::FreeResource() {
+    PanelWavePic->image = QImage();
+}
+
+void frmV_Panel::tDrawBmp_Timer() {
+    tDrawBmp.stop();
+    RunScreenRefresh();
+}
+
+void frmV_Panel::RunScreenRefresh() {
     if (!PanelState::PanelOpen || unloaded) return;
     // Run clicked while a read waits: the frame under way schedules the next one when it ends.
     if (reading) return;
@@ -242,12 +260,13 @@ void frmV_Panel::cmdPrint_Click() {
     PictureOutput::PrintPicture(PanelWavePic->image, PictureOutput::Mode::Print, PictureOutput::Slot::Panel, this);
 }
 
+void frmV_Panel::Form_KeyDown(int key, Qt::KeyboardModifiers) {
+    if (key == Qt::Key_Escape) close();
+}
+
 void frmV_Panel::keyPressEvent(QKeyEvent* e) {
-    // Escape closes; no other key does anything (no default button either).
-    if (e->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
+    // No key reaches a default button or the dialog's own Escape handling.
+    Form_KeyDown(e->key(), e->modifiers());
     e->accept();
 }
 
@@ -257,6 +276,7 @@ void frmV_Panel::Form_Unload() {
     PanelState::PanelOpen = false;
     frameTimer.stop();
     tDrawBmp.stop();
+    FreeResource();
     PictureOutput::ReleasePrintComponent(PictureOutput::Slot::Panel);
     keys->stop();
     PanelState::VPanelShown = false;

@@ -60,6 +60,9 @@ public:
     // IsColorDisplay unless a test sets another.
     std::function<bool()> colorDisplay;
 
+    // Escape closes the window; every other key is ignored.
+    void Form_KeyDown(int key, Qt::KeyboardModifiers shift);
+
 protected:
     void keyPressEvent(QKeyEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
@@ -68,7 +71,14 @@ protected:
 private:
     void Form_Unload();
     void layoutForZoom();
-    void nextFrame();
+    // The drawing surface: made at the load, released at the unload.
+    void InitResource();
+    void FreeResource();
+    // The first tick after the load starts the refresh.
+    void tDrawBmp_Timer();
+    // One step of the refresh: a frame while running, then the next step after the events that
+    // wait; a stopped panel waits for Run without a step of its own.
+    void RunScreenRefresh();
     void showButtons();
 
     // The screen's bytes and colours outlive the window within a run, as its last picture does.

@@ -651,12 +651,12 @@ const std::vector<std::int32_t>& mathOrFFT(const WaveDoc& w) {
     return SheetFile::isFFTOnWord(w.FFTDisplay) ? w.FFTData : w.MathData;
 }
 
-void writeWaveSamples(ItemWriter& out, const WaveDoc& w) {
+void WriteWaveSamples(ItemWriter& out, const WaveDoc& w) {
     const std::vector<std::int32_t>* arrays[] = {&w.CH1Data, &w.CH2Data, &w.LAData, &mathOrFFT(w)};
     waveSampleLines(w, [&](SampleArray a, int k) { out.i32(at(*arrays[a], k)); });
 }
 
-void readWaveSamples(ItemReader& in, WaveDoc& w) {
+void ReadWaveSamples(ItemReader& in, WaveDoc& w) {
     const int lines = (w.HasCH1 ? WaveSamples : 0) + (w.HasCH2 ? WaveSamples : 0) + (w.HasLA ? LABytes : 0) +
                       (w.HasMath ? WaveSamples : 0);
     if (!in.canHold(lines)) return;
@@ -699,12 +699,12 @@ MemWaveCounts writtenCounts(const MemWaveDoc& m) {
     return {bound(m.Points, most), m.CH1Points, m.CH2Points};
 }
 
-void writeMemWaveSamples(ItemWriter& out, const MemWaveDoc& m, const MemWaveCounts& c) {
+void WriteMemoryWaveSamples(ItemWriter& out, const MemWaveDoc& m, const MemWaveCounts& c) {
     const std::vector<std::int16_t>* arrays[] = {&m.CH1Data, &m.CH2Data, &m.LAData};
     memWaveSampleLines(m, c, [&](SampleArray a, std::int64_t k) { out.i16(at(*arrays[a], k)); });
 }
 
-void readMemWaveSamples(ItemReader& in, MemWaveDoc& m) {
+void ReadMemoryWaveSamples(ItemReader& in, MemWaveDoc& m) {
     std::int64_t sizes[3] = {0, 0, 0}; // entries of each array, one past the samples
     if (isAlternation(m.TriggerMode)) {
         if (m.CH1Points < 0 || m.CH2Points < 0) return in.fail();
@@ -772,7 +772,7 @@ void writeSheet(ItemWriter& out, const DataSheet& sheet) {
     for (int i = 0; i < usedSlots(sheet.WaveCount, sheet.WaveDoc.size()); ++i) {
         const auto& w = sheet.WaveDoc[i];
         waveItems(out, w);
-        if (w.DataLoaded) writeWaveSamples(out, w);
+        if (w.DataLoaded) WriteWaveSamples(out, w);
     }
     for (int i = 0; i < usedSlots(sheet.MeasureCount, sheet.MeasureDoc.size()); ++i) {
         const auto& m = sheet.MeasureDoc[i];
@@ -813,7 +813,7 @@ void writeSheet(ItemWriter& out, const DataSheet& sheet) {
         const auto& m = sheet.MemWaveDoc[i];
         const MemWaveCounts counts = writtenCounts(m);
         memWaveItems(out, m, counts.points, counts.ch1, counts.ch2);
-        if (m.DataLoaded) writeMemWaveSamples(out, m, counts);
+        if (m.DataLoaded) WriteMemoryWaveSamples(out, m, counts);
     }
 }
 
@@ -877,7 +877,7 @@ bool readBody(ItemReader& in, DataSheet& sheet) {
     for (int i = 0; i < sheet.WaveCount && in.ok(); ++i) {
         auto& w = sheet.WaveDoc[i];
         waveItems(in, w);
-        if (in.ok() && w.DataLoaded) readWaveSamples(in, w);
+        if (in.ok() && w.DataLoaded) ReadWaveSamples(in, w);
     }
     for (int i = 0; i < sheet.MeasureCount && in.ok(); ++i) {
         auto& m = sheet.MeasureDoc[i];
@@ -924,7 +924,7 @@ bool readBody(ItemReader& in, DataSheet& sheet) {
     for (int i = 0; i < sheet.MemWaveCount && in.ok(); ++i) {
         auto& m = sheet.MemWaveDoc[i];
         memWaveItems(in, m, m.Points, m.CH1Points, m.CH2Points);
-        if (in.ok() && m.DataLoaded) readMemWaveSamples(in, m);
+        if (in.ok() && m.DataLoaded) ReadMemoryWaveSamples(in, m);
     }
     return in.ok();
 }

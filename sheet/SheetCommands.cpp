@@ -117,7 +117,8 @@ bool OpenDataSheet(const QString& path) {
 void mnuOpenDataSheet_Click() {
     if (Documents::busy()) return;
     if (!AskSaveQuestion(DataSheetSaveQuestion())) return;
-    const QString path = prompts().openFileName(byLanguage("Open", "打开"), startFolder(), sheetFilter());
+    const QString path =
+        prompts().CommonDialogObj.openFileName(byLanguage("Open", "打开"), startFolder(), sheetFilter());
     if (path.isEmpty()) return;
     openSheetFile(path);
 }
@@ -126,13 +127,15 @@ void mnuSaveDataSheet_Click() {
     if (refuseWithoutSheet()) return;
     QString path = SheetState::DataSheetPath;
     if (path.isEmpty())
-        path = prompts().saveFileName(byLanguage("Save", "保存"), startFolder(), sheetFilter());
+        path =
+            prompts().CommonDialogObj.saveFileName(byLanguage("Save", "保存"), startFolder(), sheetFilter());
     saveTo(path);
 }
 
 void mnuSaveDataSheetAs_Click() {
     if (refuseWithoutSheet()) return;
-    saveTo(prompts().saveFileName(byLanguage("Save As", "另存为"), startFolder(), sheetFilter()));
+    saveTo(prompts().CommonDialogObj.saveFileName(byLanguage("Save As", "另存为"), startFolder(),
+                                                  sheetFilter()));
 }
 
 bool CloseDataSheet() {

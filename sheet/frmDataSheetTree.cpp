@@ -36,19 +36,15 @@ class NodeNameDelegate : public QStyledItemDelegate {
 public:
     NodeNameDelegate(frmDataSheetTree* pane) : QStyledItemDelegate(pane), m_pane(pane) {}
 
-    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+    void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override {
         auto* edit = qobject_cast<QLineEdit*>(editor);
         if (!edit) return;
         const QString text = edit->text();
         const QPersistentModelIndex at(index);
         QPointer<frmDataSheetTree> pane = m_pane;
-        QTimer::singleShot(0, m_pane, [pane, at, text, model] {
-            if (!pane || !at.isValid()) return;
-            QTreeWidgetItem* item = pane->DataSheetTree->itemFromIndex(at);
-            if (const auto kept = pane->ChangeFormName(item, text)) {
-                model->setData(at, *kept, Qt::EditRole);
-                Documents::keepSheetOrder();
-            }
+        QTimer::singleShot(0, m_pane, [pane, at, text] {
+            if (pane && at.isValid())
+                pane->DataSheetTree_AfterLabelEdit(pane->DataSheetTree->itemFromIndex(at), text);
         });
     }
 
@@ -86,9 +82,11 @@ frmDataSheetTree::frmDataSheetTree(QWidget* parent) : QWidget(parent) {
     DataSheetTree->setPalette(pal);
     DataSheetTree->setContextMenuPolicy(Qt::CustomContextMenu);
     DataSheetTree->installEventFilter(this);
-    connect(DataSheetTree, &QTreeWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { ShowTreePopup(DataSheetTree->viewport()->mapToGlobal(at)); });
-    connect(DataSheetTree, &QTreeWidget::itemDoubleClicked, this, [this] { SetActiveForm(); });
+    // The pop-up request follows the press of the right button, after the tree has handled it.
+    connect(DataSheetTree, &QTreeWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        DataSheetTree_MouseDown(Qt::RightButton, DataSheetTree->viewport()->mapToGlobal(at));
+    });
+    connect(DataSheetTree, &QTreeWidget::itemDoubleClicked, this, &frmDataSheetTree::DataSheetTree_DblClick);
 
     pop_mnu1 = new QMenu(this);
     pop_mnu1->setObjectName(QStringLiteral("pop_mnu1"));
@@ -117,12 +115,15 @@ frmDataSheetTree::frmDataSheetTree(QWidget* parent) : QWidget(parent) {
     mnuAddNew->setObjectName(QStringLiteral("mnuAddNew"));
     mnuAddNew->menuAction()->setObjectName(QStringLiteral("mnuAddNew"));
     pop_mnu1->addMenu(mnuAddNew);
-    mnuAddNewWaveform = item(mnuAddNew, "mnuAddNewWaveform", "&Waveform", [] { NewWaveDocument(); });
-    mnuAddNewMeasure = item(mnuAddNew, "mnuAddNewMeasure", "&Measure", [] { NewMeasureDocument(); });
-    mnuAddNewData = item(mnuAddNew, "mnuAddNewData", "&Data", [] { NewDataDocument(); });
-    mnuAddNewPlayBack = item(mnuAddNew, "mnuAddNewPlayBack", "&Record", [] { NewRecordDocument(); });
-    mnuAddNewMemoryWave =
-        item(mnuAddNew, "mnuAddNewMemoryWave", "M&emory waveform", [] { NewMemoryWaveDocument(); });
+    mnuAddNewWaveform =
+        item(mnuAddNew, "mnuAddNewWaveform", "&Waveform", &frmDataSheetTree::mnuAddNewWaveform_Click);
+    mnuAddNewMeasure =
+        item(mnuAddNew, "mnuAddNewMeasure", "&Measure", &frmDataSheetTree::mnuAddNewMeasure_Click);
+    mnuAddNewData = item(mnuAddNew, "mnuAddNewData", "&Data", &frmDataSheetTree::mnuAddNewData_Click);
+    mnuAddNewPlayBack =
+        item(mnuAddNew, "mnuAddNewPlayBack", "&Record", &frmDataSheetTree::mnuAddNewPlayBack_Click);
+    mnuAddNewMemoryWave = item(mnuAddNew, "mnuAddNewMemoryWave", "M&emory waveform",
+                               &frmDataSheetTree::mnuAddNewMemoryWave_Click);
     mnuRename = item(pop_mnu1, "mnuRename", "Re&name", [this] { mnuRename_Click(); });
     mnuPopBar3 = bar("mnuPopBar3");
     mnuRemove = item(pop_mnu1, "mnuRemove", "&Remove", [this] { mnuRemove_Click(); });
@@ -239,6 +240,41 @@ void frmDataSheetTree::preparePopup() {
         mnuRemove->setText(QStringLiteral("&Remove(") + menuText(*name) + QLatin1Char(')'));
         mnuRename->setText(QStringLiteral("Re&name(") + menuText(*name) + QLatin1Char(')'));
     }
+}
+
+void frmDataSheetTree::DataSheetTree_AfterLabelEdit(QTreeWidgetItem* item, const QString& newString) {
+    if (const auto kept = ChangeFormName(item, newString)) {
+        item->setText(0, *kept);
+        Documents::keepSheetOrder();
+    }
+}
+
+void frmDataSheetTree::DataSheetTree_DblClick() {
+    SetActiveForm();
+}
+
+void frmDataSheetTree::DataSheetTree_MouseDown(Qt::MouseButton button, const QPoint& globalPos) {
+    if (button == Qt::RightButton) ShowTreePopup(globalPos);
+}
+
+void frmDataSheetTree::mnuAddNewWaveform_Click() {
+    NewWaveDocument();
+}
+
+void frmDataSheetTree::mnuAddNewMeasure_Click() {
+    NewMeasureDocument();
+}
+
+void frmDataSheetTree::mnuAddNewData_Click() {
+    NewDataDocument();
+}
+
+void frmDataSheetTree::mnuAddNewPlayBack_Click() {
+    NewRecordDocument();
+}
+
+void frmDataSheetTree::mnuAddNewMemoryWave_Click() {
+    NewMemoryWaveDocument();
 }
 
 void frmDataSheetTree::ShowTreePopup(const QPoint& globalPos) {

@@ -51,6 +51,15 @@ public:
     // Sets the pop-up's items for the selected node; ShowTreePopup then shows it at the pointer.
     void preparePopup();
     void ShowTreePopup(const QPoint& globalPos);
+    // The tree's handlers: a finished label edit (item may be null), a double click, a button press.
+    void DataSheetTree_AfterLabelEdit(QTreeWidgetItem* item, const QString& newString);
+    void DataSheetTree_DblClick();
+    void DataSheetTree_MouseDown(Qt::MouseButton button, const QPoint& globalPos);
+    void mnuAddNewWaveform_Click();
+    void mnuAddNewMeasure_Click();
+    void mnuAddNewData_Click();
+    void mnuAddNewPlayBack_Click();
+    void mnuAddNewMemoryWave_Click();
     void mnuRename_Click();
     void mnuRemove_Click();
     void mnuSorted_Click();

@@ -642,6 +642,39 @@ private Q_SLOTS:
         LinkState::Connected = false;
     }
 
+    // At a logout the session manager asks first and may still cancel the logout: its commit
+    // request asks the questions and nothing more; the unload (settings, keys, link) comes with the
+    // session's end, which does not ask again.
+    void theLogoutAsksAtItsCommitAndUnloadsAtItsEnd() {
+        SimBench bench(dir.path());
+        BenchClock benchClock;
+        auto m = startConnected(bench, benchClock);
+        QVERIFY(m && LinkState::Connected);
+        QFile::remove(Settings::storeFile());
+        const auto stored = [] {
+            QFile f(Settings::storeFile());
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        CtrlState::CtrlFilePath = dir.filePath(QStringLiteral("logout.rmt"));
+        CtrlState::CtrlFileModified = true;
+        prompts.answers = {Prompt::AnswerNo};
+        QVERIFY(m->commitSessionData(true));
+        QCOMPARE(prompts.shown.size(), std::size_t(1));
+        QCoreApplication::processEvents();
+        QVERIFY(m->isVisible());
+        QVERIFY(!stored().contains("MainLeft="));
+
+        QVERIFY(QMetaObject::invokeMethod(qApp, "aboutToQuit"));
+        QCOMPARE(prompts.shown.size(), std::size_t(1));
+        QVERIFY(stored().contains("MainLeft="));
+        QVERIFY(m->close());
+        bench.finish();
+        QCOMPARE(bench.count(QStringLiteral(":KEY:LOCK DISABLE")), 1);
+        CtrlState::CtrlFilePath.clear();
+        CtrlState::CtrlFileModified = false;
+        LinkState::Connected = false;
+    }
+
     void toolsConnectAndOptionsOkWhileConnected() {
         SimBench bench(dir.path());
         QVERIFY(bench.opened);

@@ -50,8 +50,14 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&main));
         const std::function<void()> opens[] = {
             [] { MsgBox(QStringLiteral("Saved?"), Prompt::YesNoCancel); },
-            [] { prompts().openFileName(QStringLiteral("Open"), QString(), QStringLiteral("Control Files (*.rmt)")); },
-            [] { prompts().saveFileName(QStringLiteral("Save"), QString(), QStringLiteral("Control Files (*.rmt)")); },
+            [] {
+                prompts().CommonDialogObj.openFileName(QStringLiteral("Open"), QString(),
+                                                       QStringLiteral("Control Files (*.rmt)"));
+            },
+            [] {
+                prompts().CommonDialogObj.saveFileName(QStringLiteral("Save"), QString(),
+                                                       QStringLiteral("Control Files (*.rmt)"));
+            },
         };
         for (const auto& open : opens) {
             // Asked by a dialog: that dialog owns it.

@@ -14,6 +14,7 @@
 #include "tools/sim/SimInstrument.h"
 #include "tools/sim/SimPty.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QObject>
@@ -21,6 +22,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
 #include <thread>
 
 namespace LinkTest {
@@ -41,7 +43,11 @@ protected:
         LinkState::BaudRate = QStringLiteral("38400");
         LinkState::DeviceNumber = 0;
         LinkState::VisaResourceName.clear();
-        LinkState::ShowConnectionLights = [this](bool on) { lights.push_back(on); };
+        // Both shown: neither state has been set yet.
+        ledOn.setVisible(true);
+        ledOff.setVisible(true);
+        LinkState::LEDOnObj = &ledOn;
+        LinkState::LEDOffObj = &ledOff;
         LinkState::SetMathDisplay = [this](const QString& w) { mathDisplay = w; };
         LinkState::ChooseResource = nullptr;
         ASSERT_TRUE(pty.open()) << pty.error().toStdString();
@@ -55,7 +61,7 @@ protected:
         LinkState::VisaSession = LinkState::VisaDefaultRM = 0;
         LinkState::MSCommObj = nullptr;
         comm.reset();
-        LinkState::ShowConnectionLights = nullptr;
+        LinkState::LEDOnObj = LinkState::LEDOffObj = nullptr;
         LinkState::SetMathDisplay = nullptr;
         LinkState::ChooseResource = nullptr;
         LinkState::ResetLinkState();
@@ -157,7 +163,12 @@ protected:
     std::unique_ptr<SerialControl> comm;
     std::thread server;
     std::atomic<bool> stopping{false};
-    std::vector<bool> lights;
+    // The connection lights: "on", "off", or "unset" while both show alike.
+    QAction ledOn, ledOff;
+    std::string lights() const {
+        if (ledOn.isVisible() == ledOff.isVisible()) return "unset";
+        return ledOn.isVisible() ? "on" : "off";
+    }
     QString mathDisplay;
 };
 

@@ -49,7 +49,7 @@ TEST_F(SerialLink, ConnectLocksIdentifiesAndReadsTheMathDisplay) {
     EXPECT_EQ(LinkState::BandwidthClass, 4);
     EXPECT_EQ(LinkState::ZeroRow, 25);
     EXPECT_EQ(mathDisplay, Lang::DisplayText[88]);
-    EXPECT_EQ(lights, std::vector<bool>{true});
+    EXPECT_EQ(lights(), "on");
     EXPECT_TRUE(prompts.shown.empty());
     // 38400 baud paces 3 ms per character, line feed included.
     EXPECT_EQ(clock.pauses, (Pauses{17 * 3, 100, 50, 29 * 3, 100, 6 * 3, 15 * 3}));
@@ -215,7 +215,7 @@ TEST_F(SerialLink, ConnectRejectsForeignOrSilentInstrumentsAndUnlocksThem) {
         EXPECT_TRUE(LinkState::LinkOpen);
         EXPECT_EQ(shownTexts(), std::vector<QString>{shown(3, 4)});
         EXPECT_EQ(mathDisplay, Lang::DisplayText[89]);
-        EXPECT_EQ(lights.back(), false);
+        EXPECT_EQ(lights(), "off");
         PumpUntilSimIdle();
         EXPECT_EQ(sim.log.last(), ":KEY:LOCK DISABLE");
         EXPECT_FALSE(sim.keysLocked);
@@ -309,7 +309,7 @@ TEST_F(VisaLink, ReadTimeOutShowsTheReadMessageAndDisconnects) {
     EXPECT_FALSE(LinkState::Connected);
     EXPECT_TRUE(LinkState::LinkOpen);
     EXPECT_EQ(shownTexts(), std::vector<QString>{shown(23, -1)});
-    EXPECT_EQ(lights, std::vector<bool>{false});
+    EXPECT_EQ(lights(), "off");
     // From now on everything is skipped silently.
     LinkState::SendCommand(QStringLiteral(":KEY:RUN"));
     EXPECT_EQ(prompts.shown.size(), 1u);
@@ -597,7 +597,7 @@ TEST_F(SerialLink, OpenFailureAndSendFailureShowTheirMessages) {
 TEST_F(SerialLink, DisconnectUnlocksOnlyWhenConnected) {
     LinkState::DisconnectDSO();
     EXPECT_TRUE(sim.log.isEmpty());
-    EXPECT_EQ(lights, std::vector<bool>{false});
+    EXPECT_EQ(lights(), "off");
     LinkState::ConnectDSO();
     sim.log.clear();
     LinkState::DisconnectDSO();

@@ -159,12 +159,12 @@ TEST_F(MeasureExport, GoldenFile) {
                                 "Pulse Width-\t\t\t\t\r\n"
                                 "Duty+\t\t\t\t\r\n"
                                 "Duty-\t50.0%\t40.00%\t60.00%\tPass\r\n";
-    EXPECT_EQ(MeasureExportBytes(doc, s.writer), expected);
+    EXPECT_EQ(MeasureExportFile(doc, s.writer), expected);
 }
 
 TEST_F(MeasureExport, ChineseNamesUnderTheSameHeaderAndAlways26Lines) {
     Lang::LoadMeasureNameTable(Lang::Chinese);
-    const QByteArray bytes = MeasureExportBytes(doc, s.writer);
+    const QByteArray bytes = MeasureExportFile(doc, s.writer);
     const QList<QByteArray> lines = bytes.split('\n');
     ASSERT_EQ(lines.size(), 27); // 26 lines, each ended by CR LF
     EXPECT_TRUE(lines.last().isEmpty());
@@ -185,7 +185,7 @@ TEST_F(MeasureExport, WritesTheSlotThroughTheSafeWrite) {
     ASSERT_TRUE(ExportMeasureFile(path, 3, s.writer));
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), MeasureExportBytes(SheetState::MeasureDoc[3], s.writer));
+    EXPECT_EQ(f.readAll(), MeasureExportFile(SheetState::MeasureDoc[3], s.writer));
     EXPECT_TRUE(prompts.shown.empty());
     EXPECT_FALSE(ExportMeasureFile(dir.filePath(QStringLiteral("no/m.txt")), 3, s.writer));
     ASSERT_EQ(prompts.shown.size(), 1u);

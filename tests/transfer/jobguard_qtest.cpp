@@ -9,6 +9,7 @@
 #include "app/SoftwareSettings.h"
 #include "app/frmMain.h"
 #include "app/frmNewDoc.h"
+#include "controller/CtrlCommands.h"
 #include "controller/CtrlSettings.h"
 #include "controller/frmCtrlList.h"
 #include "core/SettingsStore.h"
@@ -18,6 +19,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QApplication>
 #include <QPointer>
@@ -187,6 +189,102 @@ private Q_SLOTS:
         QCOMPARE(duringJob, (QList<bool>{false, false, false}));
         QVERIFY(!sheetChoiceChecked);
         QCOMPARE(offered(), (QList<bool>{true, true, true}));
+        LinkState::Connected = false;
+    }
+
+    // While a job writes the instrument's answers into the settings record, the Controller's New,
+    // Open and recent control files are greyed wherever they are offered, and New chosen anyway
+    // (File > New > Controller, the pane's pop-up) leaves the record, its file and its tree to the
+    // job: no record mixed from defaults and the instrument's answers.
+    void controllerFileCommandsWaitForTheJob() {
+        SoftwareSettings::ReadLanguageSetting();
+        frmMain m;
+        m.runDialog = [](QDialog&) {};
+        m.MDIForm_Load();
+        m.show();
+        auto* pane = qobject_cast<frmCtrlList*>(m.ctrlPane());
+        QVERIFY(pane);
+        const QString kept = dir.filePath(QStringLiteral("kept.rmt"));
+        CtrlState::AddRecentCtrlFile(kept);
+        const auto offered = [&m, pane] {
+            frmNewDoc newDoc(&m);
+            frmOpenDoc openDoc(&m);
+            emit m.mnuFile->aboutToShow();
+            emit pane->popmenu1->aboutToShow();
+            return QList<bool>{newDoc.NewOption[1]->isEnabled(), openDoc.NewOption[1]->isEnabled(),
+                               m.mnuFileRecentCtrl[0]->isEnabled(), pane->mnuNewCtrl->isEnabled(),
+                               pane->mnuOpenCtrl->isEnabled()};
+        };
+        QCOMPARE(offered(), (QList<bool>{true, true, true, true, true}));
+
+        TransferSim env(LinkKind::Serial);
+        QVERIFY(env.ok());
+        // What the download alone leaves in the record, from settings of the instrument's own.
+        env.pause();
+        QVERIFY(env.model->set(QStringLiteral("TIMEBASE:FORMAT"), QStringLiteral("XY")));
+        env.resume();
+        QVERIFY(TransferState::RunTransferJob(TransferState::TransferSettingsDownload));
+        env.settle();
+        const CtrlState::CtrlSettingsRecord downloaded = CtrlState::CtrlSettings;
+        QVERIFY(!(downloaded == CtrlState::CtrlSettingsRecord{}));
+
+        CtrlState::ApplyCtrlDefaults(CtrlState::CtrlSettings);
+        CtrlState::CtrlFilePath = kept;
+        CtrlState::CtrlFileModified = false;
+        QList<bool> duringJob;
+        bool controllerChecked = true;
+        QVERIFY(downloadLookingOnce(env, [&] {
+            duringJob = offered();
+            frmNewDoc newDoc(&m);
+            controllerChecked = newDoc.NewOption[1]->isChecked();
+            // The user picks Controller in File > New all the same, then the pane's New.
+            m.runDialog = [](QDialog& d) {
+                if (auto* dlg = qobject_cast<frmNewDoc*>(&d)) {
+                    dlg->NewOption[1]->setChecked(true);
+                    dlg->cmdOK->click();
+                }
+            };
+            m.mnuFileNew_Click();
+            m.runDialog = [](QDialog&) {};
+            pane->mnuNewCtrl->trigger();
+        }));
+        QCOMPARE(duringJob, (QList<bool>{false, false, false, false, false}));
+        QVERIFY(!controllerChecked);
+        QVERIFY(CtrlState::CtrlSettings == downloaded);
+        QCOMPARE(CtrlState::CtrlFilePath, kept);
+        QCOMPARE(offered(), (QList<bool>{true, true, true, true, true}));
+        CtrlState::CtrlFilePath.clear();
+        LinkState::Connected = false;
+    }
+
+    // A signal to end the program while a job talks to the instrument: the shut-down waits for the
+    // job, whose commands go on undisturbed, then runs whole; the keys are released last.
+    void aSignalDuringAJobShutsDownAfterIt() {
+        SoftwareSettings::ReadLanguageSetting();
+        frmMain m;
+        m.runDialog = [](QDialog&) {};
+        bool exited = false;
+        m.exitProgram = [&exited] { exited = true; };
+        m.MDIForm_Load();
+        m.show();
+        TransferSim env(LinkKind::Serial);
+        QVERIFY(env.ok());
+        env.clearLogs();
+        bool exitedDuringJob = true;
+        QVERIFY(downloadLookingOnce(env, [&] {
+            m.QuitOnSignal();
+            QTest::qWait(200);
+            exitedDuringJob = exited;
+        }));
+        QVERIFY(!exitedDuringJob);
+        QTRY_VERIFY(exited);
+        env.settle();
+        QCOMPARE(env.sim.log.count(QStringLiteral(":KEY:LOCK DISABLE")), 1);
+        QCOMPARE(env.sim.log.last(), QStringLiteral(":KEY:LOCK DISABLE"));
+        QVERIFY(env.prompts.shown.empty());
+        const QString left =
+            Settings::GetSetting(QStringLiteral("Settings_QM7200D"), QStringLiteral("MainLeft"));
+        QVERIFY(!left.isEmpty());
         LinkState::Connected = false;
     }
 

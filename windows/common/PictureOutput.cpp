@@ -165,7 +165,8 @@ bool ExportBitmap(const QImage& picture) {
         title = QStringLiteral("Export File");
         label = QStringLiteral("BitMap Files ");
     }
-    const QString path = BitmapPath(prompts().saveFileName(title, QString(), label + QStringLiteral("(*.bmp)")));
+    const QString path = BitmapPath(
+        prompts().CommonDialogObj.saveFileName(title, QString(), label + QStringLiteral("(*.bmp)")));
     if (path.isEmpty()) return false;
     QString error;
     if (WriteBitmap(picture, path, &error)) return true;

@@ -20,8 +20,8 @@ ZoomBox::ZoomBox(QComboBox* box, double& zoom, std::function<void()> layoutFn, Q
     : QObject(parent), combo(box), zoomFactor(zoom), layout(std::move(layoutFn)) {
     combo->setEditable(true);
     combo->setInsertPolicy(QComboBox::NoInsert);
-    connect(combo, &QComboBox::activated, this, [this](int index) { commit(combo->itemText(index)); });
-    connect(combo->lineEdit(), &QLineEdit::editingFinished, this, &ZoomBox::committed);
+    connect(combo, &QComboBox::activated, this, &ZoomBox::ZoomCombo_Click);
+    connect(combo->lineEdit(), &QLineEdit::editingFinished, this, &ZoomBox::ZoomCombo_Change);
 }
 
 QComboBox* ZoomBox::box() const {
@@ -35,7 +35,7 @@ void ZoomBox::fill(const QStringList& items, int index) {
         combo->addItems(items);
         combo->setCurrentIndex(index);
     }
-    commit(combo->itemText(index));
+    ZoomCombo_Click(index);
 }
 
 void ZoomBox::showZoom(double zoom) {
@@ -44,10 +44,14 @@ void ZoomBox::showZoom(double zoom) {
     combo->setEditText(lastShown);
 }
 
-void ZoomBox::committed() {
+void ZoomBox::ZoomCombo_Change() {
     // Enter and the focus leaving both end an edit; a text already applied is not applied again.
     if (!combo || combo->currentText() == lastShown) return;
     commit(combo->currentText());
+}
+
+void ZoomBox::ZoomCombo_Click(int index) {
+    if (combo) commit(combo->itemText(index));
 }
 
 void ZoomBox::commit(const QString& text) {

@@ -31,12 +31,13 @@ public:
     void showZoom(double zoom);
     // Applies text as if the user had committed it (tests, and a pick by code).
     void commit(const QString& text);
+    // The box's handlers: a typed text committed, an item picked from the list.
+    void ZoomCombo_Change();
+    void ZoomCombo_Click(int index);
 
     QComboBox* box() const;
 
 private:
-    void committed();
-
     QPointer<QComboBox> combo;
     double& zoomFactor;
     std::function<void()> layout;

@@ -144,7 +144,7 @@ RowCells EvaluateItem(MeasureItem& item, Family family, const VerdictTexts& verd
     return cells;
 }
 
-QByteArray MeasureExportBytes(const MeasureDoc& doc, LimitWriter& writer) {
+QByteArray MeasureExportFile(const MeasureDoc& doc, LimitWriter& writer) {
     QByteArray out;
     auto line = [&out](const QString& text) {
         out += text.toUtf8();
@@ -173,7 +173,7 @@ QByteArray MeasureExportBytes(const MeasureDoc& doc, LimitWriter& writer) {
 
 bool ExportMeasureFile(const QString& file, int index, LimitWriter& writer) {
     if (index < 0 || index >= int(SheetState::MeasureDoc.size())) return false;
-    return WriteTextExport(file, MeasureExportBytes(SheetState::MeasureDoc[std::size_t(index)], writer));
+    return WriteTextExport(file, MeasureExportFile(SheetState::MeasureDoc[std::size_t(index)], writer));
 }
 
 } // namespace Measure

@@ -74,7 +74,7 @@ RowCells EvaluateItem(MeasureItem& item, Family family, const VerdictTexts& verd
 // the 18 rows in row order, each line ended by CR LF, UTF-8. Limits of items whose test is off are
 // empty. A value is cut at its first line feed; texts from the instrument lose what would still
 // break a column (tab, CR, LF).
-QByteArray MeasureExportBytes(const MeasureDoc& doc, LimitWriter& writer);
+QByteArray MeasureExportFile(const MeasureDoc& doc, LimitWriter& writer);
 
 // Writes the export of MeasureDoc slot index to file (sheet/DataTextExport's safe write: a failure
 // is shown and leaves no partial file). False for a slot outside the sheet or a failed write.

@@ -132,7 +132,7 @@ QString TableWindow::askExportFile() {
         prefix = QStringLiteral("Microsoft Excel Files ");
     }
     const QString filter = prefix + QStringLiteral("(*.xls);;Text Files (*.txt);;All Files (*.*)");
-    return prompts().saveFileName(title, QString(), filter);
+    return prompts().CommonDialogObj.saveFileName(title, QString(), filter);
 }
 
 void TableWindow::Form_KeyDown(int key, Qt::KeyboardModifiers shift) {

@@ -456,7 +456,8 @@ void frmOpenWaveform::OpenWaveformFile() {
     const bool english = Lang::UILanguage == Lang::English;
     const QString title = english ? QStringLiteral("Open Waveform Files") : QStringLiteral("打开波形文件");
     const QString label = english ? QStringLiteral("Waveform Files ") : QStringLiteral("波形文件 ");
-    const QString path = prompts().openFileName(title, QString(), label + QStringLiteral("(*.wfm)"));
+    const QString path =
+        prompts().CommonDialogObj.openFileName(title, QString(), label + QStringLiteral("(*.wfm)"));
     if (path.isEmpty()) return;
     Wfm::ReadResult r = Wfm::readWfmFile(path);
     if (r.error != Wfm::Error::None) {
@@ -589,7 +590,8 @@ void frmOpenWaveform::ExportCsv() {
         MsgBox(Lang::MessageText[28], Prompt::Ok);
         return;
     }
-    const QString path = prompts().saveFileName(title, QString(), label + QStringLiteral("(*.csv)"));
+    const QString path =
+        prompts().CommonDialogObj.saveFileName(title, QString(), label + QStringLiteral("(*.csv)"));
     if (path.isEmpty()) return;
     // A rate or an as-loaded scale of 0 gives no rows to count: the export ends there, silently.
     if (!plan.plan) return;

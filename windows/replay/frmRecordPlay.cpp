@@ -351,7 +351,7 @@ void frmRecordPlay::cmdRun_Click() {
     const QString title = english ? QStringLiteral("Open Record Files") : QStringLiteral("打开波形录制文件");
     const QString filter = (english ? QStringLiteral("Record Files ") : QStringLiteral("录制文件 ")) +
                            QStringLiteral("(*.rcd)");
-    const QString path = prompts().openFileName(title, QString(), filter);
+    const QString path = prompts().CommonDialogObj.openFileName(title, QString(), filter);
     if (path.isEmpty()) return;
     auto loaded = RecordFile::loadRecordFile(path, LinkState::ZeroRow > 0 ? LinkState::ZeroRow : 25, record().Channel);
     if (loaded.failure == RecordFile::Failure::CannotRead) {

@@ -329,12 +329,15 @@ void frmWave::closeEvent(QCloseEvent* e) {
     e->accept();
 }
 
+bool frmWave::Form_KeyDown(int key, Qt::KeyboardModifiers shift) {
+    if (key != Qt::Key_F5 || (shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)))
+        return false;
+    cmdRefresh_Click();
+    return true;
+}
+
 void frmWave::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_F5 && !(e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) {
-        cmdRefresh_Click();
-        return;
-    }
-    QWidget::keyPressEvent(e);
+    if (!Form_KeyDown(e->key(), e->modifiers())) QWidget::keyPressEvent(e);
 }
 
 bool frmWave::eventFilter(QObject* watched, QEvent* e) {

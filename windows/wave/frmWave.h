@@ -61,6 +61,8 @@ public:
     // One download of the selected sources into the record; false when nothing came.
     bool LoadData();
     void cmdRefresh_Click();
+    // F5 with no Shift, Ctrl or Alt runs the refresh command; true when the key was taken.
+    bool Form_KeyDown(int key, Qt::KeyboardModifiers shift);
     void cmdExport_Click();
     void cmdPreview_Click();
     void cmdPrint_Click();
