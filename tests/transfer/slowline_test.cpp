@@ -9,6 +9,7 @@
 #include "transfer/TransferJobs.h"
 #include "transfer/TransferProgress.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QEvent>
 #include <algorithm>
@@ -174,12 +175,19 @@ TEST_F(SlowLine, HangUpHalfwayOrAtTheEndOfEachJobIsTheLinksFailure) {
                 env.hangUpInPause = pauses;
             else
                 env.hangUpAfter = atEnd ? replies : std::max(1, replies / 2);
+            // Each change of the "connected" light, as the toolbar would show it.
+            QAction ledOn, ledOff;
+            ledOn.setVisible(true);
+            ledOff.setVisible(false);
             std::vector<bool> lights;
-            LinkState::ShowConnectionLights = [&](bool on) { lights.push_back(on); };
+            QObject::connect(&ledOn, &QAction::visibleChanged,
+                             [&] { lights.push_back(ledOn.isVisible()); });
+            LinkState::LEDOnObj = &ledOn;
+            LinkState::LEDOffObj = &ledOff;
             prepare(row.job);
             TransferProgress bar;
             const bool ok = RunJob(row.job, bar);
-            LinkState::ShowConnectionLights = nullptr;
+            LinkState::LEDOnObj = LinkState::LEDOffObj = nullptr;
             const bool keeps = atEnd && !row.closingCommand;
             EXPECT_EQ(ok, keeps);
             ASSERT_EQ(env.prompts.shown.size(), 1u);
