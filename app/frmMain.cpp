@@ -399,9 +399,9 @@ void frmMain::buildStatusBar() {
     // The date and time panels follow the clock.
     clockTimer = new QTimer(this);
     auto tick = [this] {
-        const QDateTime now = QDateTime::currentDateTime();
-        sbrDatePanel->setText(QLocale::system().toString(now.date(), QLocale::ShortFormat));
-        sbrTimePanel->setText(QLocale::system().toString(now.time(), QLocale::ShortFormat));
+        if (!clockTexts.update(QDateTime::currentMSecsSinceEpoch())) return;
+        sbrDatePanel->setText(clockTexts.date());
+        sbrTimePanel->setText(clockTexts.time());
     };
     connect(clockTimer, &QTimer::timeout, this, tick);
     tick();

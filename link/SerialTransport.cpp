@@ -163,6 +163,7 @@ void reportLostLine() {
 bool waitWhileSilentFor(int ticks, const std::function<bool()>& complete,
                         const std::function<std::int64_t()>& expected) {
     TimeoutTicks = 0;
+    const TimeoutTicker::Counting counting;
     TimeoutTicker* own = ensureTicker();
     const qint64 silenceMs = static_cast<qint64>(ticks) * TimeoutTicker::tickMs();
     const qint64 backstopMs = silenceMs + 1000;
