@@ -16,7 +16,9 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QSlider>
 #include <QToolButton>
 #include <map>
@@ -71,8 +73,11 @@ QString hintText() {
 
 } // namespace
 
-void ReplayPicture::paintEvent(QPaintEvent*) {
+void ReplayPicture::paintEvent(QPaintEvent* e) {
     QPainter p(this);
+    const QWidget* behind = parentWidget() ? parentWidget() : this;
+    for (const QRect& r : QRegion(e->rect()).subtracted(QRegion(image.rect())))
+        p.fillRect(r, behind->palette().color(behind->backgroundRole()));
     p.drawImage(0, 0, image);
 }
 
@@ -249,7 +254,8 @@ void frmRecordPlay::showHint() {
 void frmRecordPlay::DispMsg() {
     RecordDoc& r = record();
     r.StatusText = statusWord(r.ReplayStatus);
-    PicMsg->image = QImage(std::max(PicMsg->width(), 1), std::max(PicMsg->height(), 1), QImage::Format_RGB32);
+    const QSize size(std::max(PicMsg->width(), 1), std::max(PicMsg->height(), 1));
+    if (PicMsg->image.size() != size) PicMsg->image = QImage(size, QImage::Format_RGB32);
     ReplayDrawing::DrawStatusStrip(PicMsg->image, r.StatusText, r.CurrentFrame, r.FrameCount, true);
     PicMsg->update();
 }
