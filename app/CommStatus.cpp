@@ -51,7 +51,14 @@ bool StatusClockTexts::update(qint64 msSinceEpoch) {
     const qint64 unit = msSinceEpoch >= 0 ? msSinceEpoch / unitMs : (msSinceEpoch - unitMs + 1) / unitMs;
     if (unit == unitShown) return false;
     unitShown = unit;
-    const QDateTime now = QDateTime::fromMSecsSinceEpoch(msSinceEpoch);
+    // The zone's offset is looked up once a minute (offsets change only at whole minutes); the
+    // seconds in between are the epoch's plus that offset.
+    const qint64 minute = msSinceEpoch >= 0 ? msSinceEpoch / 60000 : (msSinceEpoch - 59999) / 60000;
+    if (minute != offsetMinute) {
+        offsetMinute = minute;
+        offsetMs = qint64(QDateTime::fromMSecsSinceEpoch(msSinceEpoch).offsetFromUtc()) * 1000;
+    }
+    const QDateTime now = QDateTime::fromMSecsSinceEpoch(msSinceEpoch + offsetMs, Qt::UTC);
     QString date = locale.toString(now.date(), QLocale::ShortFormat);
     QString time = locale.toString(now.time(), QLocale::ShortFormat);
     if (date == dateText && time == timeText) return false;

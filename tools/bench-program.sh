@@ -46,9 +46,9 @@ start_sim() {
   pids+=($sim_pid)
   wait_line "$out" "Stop with" || return 1
   local pty port
-  pty=$(sed -n 's/^Simulated QM7200D on \\([^ ]*\\) .*/\\1/p' "$out")
+  pty=$(sed -n 's/^Simulated QM7200D on \([^ ]*\) .*/\1/p' "$out")
   if [ "$1" = --serial ]; then
-    port=$(sed -n 's/.*port \\([0-9]*\\) (any baud rate).*/\\1/p' "$out")
+    port=$(sed -n 's/.*port \([0-9]*\) (any baud rate).*/\1/p' "$out")
     [ -n "$port" ] || return 1
     sim_link=serial:$port:115200
   else
@@ -68,7 +68,7 @@ result_idle() {
   local name=$1 us=$2
   awk -v n="$name" -v us="$us" -v s="$idle" 'BEGIN {
     pct = us / (s * 1e6) * 100
-    printf "RESULT %s: %.3f %% of a core; reference 0.1 %% of a core (the limit); ratio %.3g; goal < 1; %s\\n",
+    printf "RESULT %s: %.3f %% of a core; reference 0.1 %% of a core (the limit); ratio %.3g; goal < 1; %s\n",
       n, pct, pct / 0.1, pct < 0.1 ? "met" : sprintf("missed by %.0f%%", (pct / 0.1 - 1) * 100) }'
 }
 
@@ -81,7 +81,7 @@ on_display() {
   local connected=$prog
   wait_line "$work/alone.out" "BENCH ready" && wait_line "$work/connected.out" "BENCH ready" ||
     { echo "RESULT idle: failed"; cat "$work/alone.out" "$work/connected.out"; return 1; }
-  sleep 2
+  sleep 5
   local a0 c0 a1 c1
   a0=$(cpu_us $alone) c0=$(cpu_us $connected)
   sleep "$idle"
@@ -97,13 +97,13 @@ on_display() {
     start_program xcb download:${DOWNLOADS:-3} "$sim_link" "$work/download.out"
     wait $prog
     local runs
-    runs=$(sed -n 's/^BENCH download //p' "$work/download.out" | tr '\\n' ' ')
+    runs=$(sed -n 's/^BENCH download //p' "$work/download.out" | sort -g | tr '\n' ' ')
     [ -n "$runs" ] || { echo "RESULT settings download, $link: failed"; cat "$work/download.out"; continue; }
     echo "$runs" | awk -v l="$link" '{
       n = split($0, v, " "); m = n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
-      printf "RESULT transfer settings download, %s, own CPU per job in the real program on X (xcb, main window, real pauses; median of %d): %.4g ms; reference 80 ms (the limit); ratio %.3g; goal < 1; %s\\n",
+      printf "RESULT transfer settings download, %s, own CPU per job in the real program on X (xcb, main window, real pauses; median of %d): %.4g ms; reference 80 ms (the limit); ratio %.3g; goal < 1; %s\n",
         l == "visa" ? "VISA" : "serial", n, m, m / 80, m < 80 ? "met" : sprintf("missed by %.0f%%", (m / 80 - 1) * 100)
-      printf "NOTE settings download, %s: every job %s ms\\n", l == "visa" ? "VISA" : "serial", $0 }'
+      printf "NOTE settings download, %s: every job %s ms\n", l == "visa" ? "VISA" : "serial", $0 }'
     kill "$sim_pid" 2>/dev/null
     wait "$sim_pid" 2>/dev/null
   done
