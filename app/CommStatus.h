@@ -25,6 +25,7 @@ private:
     QLocale locale;
     qint64 unitMs; // a second when the time shows seconds, else a minute
     qint64 unitShown = std::numeric_limits<qint64>::min();
-    qint64 offsetMinute = std::numeric_limits<qint64>::min(), offsetMs = 0; // the zone's offset in that minute
+    // The zone's offset (ms) in the minute it was looked up for.
+    qint64 offsetMinute = std::numeric_limits<qint64>::min(), offsetMs = 0;
     QString dateText, timeText;
 };
