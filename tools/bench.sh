@@ -19,12 +19,13 @@ for b in $benches; do
 done
 # What the real program (build-bench/bin/tracemonde) costs, measured from outside it or by its own
 # measuring run (TRACEMONDE_BENCH, app/BenchRun.h), on the offscreen platform and under a display
-# (xvfb, which the install script installs) with the simulated instrument on a pseudo-terminal.
+# (xvfb, which the install script installs, on a 24-bit screen as displays are) with the simulated
+# instrument on a pseudo-terminal.
 if command -v xvfb-run >/dev/null; then
-  xvfb-run -a bash tools/bench-program.sh build-bench >>"$log" 2>&1 || echo "RESULT the real program: failed (see $log)" >>"$log"
+  xvfb-run -a -s "-screen 0 1280x1024x24" bash tools/bench-program.sh build-bench >>"$log" 2>&1 || echo "RESULT the real program: failed (see $log)" >>"$log"
   # A replay frame as the program draws it on a display, against the same frame offscreen.
   echo "-- replay_frame_bench under a display" >>"$log"
-  TM_BENCH_DISPLAY=1 QT_QPA_PLATFORM=xcb xvfb-run -a build-bench/bin/replay_frame_bench >>"$log" 2>&1 ||
+  TM_BENCH_DISPLAY=1 QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" build-bench/bin/replay_frame_bench >>"$log" 2>&1 ||
     echo "RESULT replay frame under a display: failed (see $log)" >>"$log"
 else
   echo "RESULT the real program: not run (no xvfb-run)" >>"$log"
