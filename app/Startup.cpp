@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 
+#include "app/BenchRun.h"
 #include "app/SoftwareSettings.h"
 #include "app/frmMain.h"
 #include "app/frmSplash.h"
@@ -13,5 +14,6 @@ std::unique_ptr<frmMain> Main() {
     main->MDIForm_Load();
     splash.close();
     main->show();
+    BenchRun::startIfAsked(*main);
     return main;
 }

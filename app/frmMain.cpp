@@ -398,12 +398,24 @@ void frmMain::buildStatusBar() {
     // The date and time panels follow the clock.
     clockTimer = new QTimer(this);
     auto tick = [this] {
-        const QDateTime now = QDateTime::currentDateTime();
-        sbrDatePanel->setText(QLocale::system().toString(now.date(), QLocale::ShortFormat));
-        sbrTimePanel->setText(QLocale::system().toString(now.time(), QLocale::ShortFormat));
+        if (!clockTexts.update(QDateTime::currentMSecsSinceEpoch())) return;
+        sbrDatePanel->setText(clockTexts.date());
+        sbrTimePanel->setText(clockTexts.time());
     };
     connect(clockTimer, &QTimer::timeout, this, tick);
     tick();
+    // The time panel is as wide as its widest text, so a new time repaints the panel alone and
+    // does not lay the status bar out again every second.
+    QSize widest = sbrTimePanel->sizeHint();
+    for (int h = 0; h < 24; ++h) {
+        sbrTimePanel->setText(QLocale::system().toString(QTime(h, 48, 48), QLocale::ShortFormat));
+        widest = widest.expandedTo(sbrTimePanel->sizeHint());
+    }
+    sbrTimePanel->setText(clockTexts.time());
+    sbrTimePanel->setFixedSize(widest);
+    // It fills its own background too, so the status bar under it is not painted again with it.
+    sbrTimePanel->setAutoFillBackground(true);
+    sbrTimePanel->setAttribute(Qt::WA_OpaquePaintEvent);
     clockTimer->start(1000);
 }
 

@@ -2,6 +2,8 @@
 // The main window: the one multiple-document frame with its menus, toolbar, status bar, connection
 // lights, the two docked panes, the serial-port control and the program-wide timers. Its load is
 // the one place that wires the subsystems together.
+#include "app/CommStatus.h"
+
 #include <QMainWindow>
 #include <QString>
 #include <array>
@@ -108,6 +110,7 @@ public:
     QLabel *sbrDatePanel = nullptr, *sbrTimePanel = nullptr;
     QDockWidget *dockDataSheet = nullptr, *dockController = nullptr;
     QTimer *CommTimer = nullptr, *TimerInit = nullptr, *clockTimer = nullptr;
+    StatusClockTexts clockTexts; // what the date and time panels show
 
     // The two pane windows, created on first use.
     QWidget* dataSheetPane();

@@ -13,7 +13,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -53,7 +52,9 @@ const std::vector<uint16_t>& memory(int which) {
     return which == 0 ? friendly : worst;
 }
 
-const char* memoryName(int which) { return which == 0 ? "friendly" : "every sample an extreme"; }
+const char* memoryName(int which) {
+    return which == 0 ? "friendly" : "every sample an extreme";
+}
 
 ZoomletWaveZoomFn waveZoom() {
     static const auto fn =
@@ -69,7 +70,8 @@ void plainScan(const std::vector<uint16_t>& s) {
 }
 
 void zoom(const std::vector<uint16_t>& s, std::vector<uint16_t>& screen) {
-    benchmark::DoNotOptimize(waveZoom()(s.data(), screen.data(), 0, sampleCount - 1, 0, columns - 1, columns));
+    benchmark::DoNotOptimize(
+        waveZoom()(s.data(), screen.data(), 0, sampleCount - 1, 0, columns - 1, columns));
     benchmark::ClobberMemory();
 }
 
@@ -96,28 +98,18 @@ void BM_WaveZoomOneScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_WaveZoomOneScreen)->Arg(0)->Arg(1);
 
-// Both in turn on the same memory, the best of many rounds each, so the ratio compares like with like.
+// Each alone on the same memory, in interleaved rounds.
 void reportRatios() {
     if (!waveZoom()) {
         std::printf("RESULT libs zoom: failed, Zoomlet cannot be bound\n");
         return;
     }
-    using Clock = std::chrono::steady_clock;
     std::vector<uint16_t> screen(2 * columns + 1);
     for (int which = 0; which < 2; ++which) {
         const auto& s = memory(which);
-        double scanBest = 1e9, zoomBest = 1e9;
-        for (int round = 0; round < 60; ++round) {
-            const auto t0 = Clock::now();
-            plainScan(s);
-            const auto t1 = Clock::now();
-            zoom(s, screen);
-            const auto t2 = Clock::now();
-            scanBest = std::min(scanBest, std::chrono::duration<double, std::milli>(t1 - t0).count());
-            zoomBest = std::min(zoomBest, std::chrono::duration<double, std::milli>(t2 - t1).count());
-        }
-        BenchReport::ratio(std::string("libs zoom, ") + memoryName(which) + " (WaveZoom vs plain min/max scan)",
-                           zoomBest, scanBest, "ms", 1.5);
+        BenchReport::interleavedRatio(
+            std::string("libs zoom, ") + memoryName(which) + " (WaveZoom vs plain min/max scan)",
+            [&] { zoom(s, screen); }, [&] { plainScan(s); }, "ms", 1000, 1.5, 61);
     }
 }
 

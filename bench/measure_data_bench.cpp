@@ -47,55 +47,56 @@ struct Record {
     }
 };
 
-double referenceNs = 0, figureNs = 0;
-
-void BM_FormatReference(benchmark::State& state) {
-    const std::vector<double> v = numbers();
-    std::vector<QString> out(Rows);
-    for (auto _ : state) {
-        for (int i = 0; i < Rows; ++i)
-            out[std::size_t(i)] = text(v[std::size_t(i)]);
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
-    }
+void formatReference(std::vector<QString>& out, const std::vector<double>& v) {
+    for (int i = 0; i < Rows; ++i)
+        out[std::size_t(i)] = text(v[std::size_t(i)]);
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
 }
 
-void BM_FillAndPaint(benchmark::State& state) {
-    static const Record record;
+// The window showing its rows and painting its first screen.
+struct Shown {
+    Record record;
     frmData window;
-    window.show();
-    QApplication::processEvents();
-    QImage screen(window.MeasureView->size(), QImage::Format_RGB32);
-    for (auto _ : state) {
+    QImage screen;
+    Shown() {
+        window.show();
+        QApplication::processEvents();
+        screen = QImage(window.MeasureView->size(), QImage::Format_RGB32);
+    }
+    void fillAndPaint() {
         window.model->showSamples(record.time, record.volt, Rows);
         window.MeasureView->render(&screen);
         benchmark::DoNotOptimize(screen.constBits());
     }
-    if (window.model->rowCount() != Rows) state.SkipWithError("the model did not take every row");
+};
+
+void BM_FormatReference(benchmark::State& state) {
+    const std::vector<double> v = numbers();
+    std::vector<QString> out(Rows);
+    for (auto _ : state)
+        formatReference(out, v);
+}
+
+void BM_FillAndPaint(benchmark::State& state) {
+    Shown shown;
+    for (auto _ : state)
+        shown.fillAndPaint();
+    if (shown.window.model->rowCount() != Rows) state.SkipWithError("the model did not take every row");
 }
 
 BENCHMARK(BM_FormatReference)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(BM_FillAndPaint)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
-// Keeps the time per iteration of both runs for the RESULT line: of the single run, or the median
-// when the runs are repeated.
-class Collect : public benchmark::ConsoleReporter {
-public:
-    // No colours, so the RESULT line starts its own line.
-    Collect() : ConsoleReporter(OO_Tabular) {}
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) {
-            const bool single = r.run_type == Run::RT_Iteration && r.repetitions <= 1;
-            const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
-            if (!single && !median) continue;
-            const double ns = r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit) * 1e9;
-            const std::string name = r.benchmark_name();
-            if (name.find("FormatReference") != std::string::npos) referenceNs = ns;
-            if (name.find("FillAndPaint") != std::string::npos) figureNs = ns;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
+// Each alone, in interleaved rounds.
+void reportRatio() {
+    const std::vector<double> v = numbers();
+    std::vector<QString> out(Rows);
+    Shown shown;
+    BenchReport::interleavedRatio(
+        "data window fill", [&] { shown.fillAndPaint(); }, [&] { formatReference(out, v); }, "ms", 1000, 2.0,
+        31);
+}
 
 } // namespace
 
@@ -103,9 +104,8 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    Collect reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    BenchReport::ratio("data window fill", figureNs / 1e6, referenceNs / 1e6, "ms", 2.0);
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    reportRatio();
     return 0;
 }

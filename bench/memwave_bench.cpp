@@ -106,7 +106,8 @@ void plainFill(const QString& path, std::vector<std::int16_t>& ch1, std::vector<
     const std::uint8_t* from = bytes.data() + Wfm::CurrentHeaderSize + Wfm::SkippedBytes;
     for (std::vector<std::int16_t>* a : {&ch1, &ch2}) {
         std::int16_t* to = a->data();
-        for (size_t i = 0; i < size_t(Points); ++i) to[i] = std::int16_t(from[i]);
+        for (size_t i = 0; i < size_t(Points); ++i)
+            to[i] = std::int16_t(from[i]);
         to[Points] = 0;
         from += Points;
     }
@@ -179,8 +180,8 @@ void reportOpenSteps(int rounds) {
         zoom = std::min(zoom, ms(t1, t2));
         picture = std::min(picture, ms(t2, t3));
     }
-    std::printf("memwave open steps (best of %d): read and apply %.3f ms; zoom %.3f ms; picture %.3f ms\n", rounds,
-                read, zoom, picture);
+    std::printf("memwave open steps (best of %d): read and apply %.3f ms; zoom %.3f ms; picture %.3f ms\n",
+                rounds, read, zoom, picture);
     std::fflush(stdout);
 }
 
@@ -211,7 +212,8 @@ void csvExport() {
     const auto plan = MemWaveCsv::MakePlan(d);
     QFile out(QStringLiteral("/dev/null"));
     out.open(QIODevice::WriteOnly);
-    MemWaveCsv::WriteCsv(*plan.plan, d, out, [](int) {}, [] { PumpEvents(); });
+    MemWaveCsv::WriteCsv(
+        *plan.plan, d, out, [](int) {}, [] { PumpEvents(); });
 }
 
 // The same numbers, formatted with std::to_chars and written in the same blocks.
@@ -242,55 +244,51 @@ void plainCsv() {
 }
 
 void BM_ReadFileIntoMemory(benchmark::State& state) {
-    for (auto _ : state) readIntoMemory(scene().path);
+    for (auto _ : state)
+        readIntoMemory(scene().path);
 }
 BENCHMARK(BM_ReadFileIntoMemory)->Unit(benchmark::kMillisecond);
 
 void BM_PlainOpenAndDraw(benchmark::State& state) {
-    for (auto _ : state) plainOpen().run();
+    for (auto _ : state)
+        plainOpen().run();
 }
 BENCHMARK(BM_PlainOpenAndDraw)->Unit(benchmark::kMillisecond);
 
 void BM_OpenAndDrawFirstScreen(benchmark::State& state) {
-    for (auto _ : state) openAndDraw();
+    for (auto _ : state)
+        openAndDraw();
 }
 BENCHMARK(BM_OpenAndDrawFirstScreen)->Unit(benchmark::kMillisecond);
 
 void BM_PlainMinMaxScan(benchmark::State& state) {
-    for (auto _ : state) plainScan();
+    for (auto _ : state)
+        plainScan();
 }
 BENCHMARK(BM_PlainMinMaxScan)->Unit(benchmark::kMillisecond);
 
 void BM_ZoomRecompute(benchmark::State& state) {
-    for (auto _ : state) recompute();
+    for (auto _ : state)
+        recompute();
 }
 BENCHMARK(BM_ZoomRecompute)->Unit(benchmark::kMillisecond);
 
 void BM_PlainCsvWriter(benchmark::State& state) {
-    for (auto _ : state) plainCsv();
+    for (auto _ : state)
+        plainCsv();
 }
 BENCHMARK(BM_PlainCsvWriter)->Unit(benchmark::kMillisecond);
 
 void BM_CsvExport(benchmark::State& state) {
-    for (auto _ : state) csvExport();
+    for (auto _ : state)
+        csvExport();
 }
 BENCHMARK(BM_CsvExport)->Unit(benchmark::kMillisecond);
 
-// Each pair in turn, the best of several rounds of each.
-void reportRatio(const char* name, const std::function<void()>& figure, const std::function<void()>& reference,
-                 double goal, int rounds) {
-    using Clock = std::chrono::steady_clock;
-    double best = 1e12, refBest = 1e12;
-    for (int round = 0; round < rounds; ++round) {
-        const auto t0 = Clock::now();
-        reference();
-        const auto t1 = Clock::now();
-        figure();
-        const auto t2 = Clock::now();
-        refBest = std::min(refBest, std::chrono::duration<double, std::milli>(t1 - t0).count());
-        best = std::min(best, std::chrono::duration<double, std::milli>(t2 - t1).count());
-    }
-    BenchReport::ratio(name, best, refBest, "ms", goal);
+// Each of a pair alone, in interleaved rounds.
+void reportRatio(const char* name, const std::function<void()>& figure,
+                 const std::function<void()>& reference, double goal, int rounds) {
+    BenchReport::interleavedRatio(name, figure, reference, "ms", 1000, goal, rounds);
 }
 
 } // namespace
@@ -301,9 +299,10 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    reportRatio("memwave open (1048576 points a channel, open and first screen vs the plainest code that fills "
-                "the same arrays, runs the same zoom and draws the same picture)",
-                openAndDraw, [] { plainOpen().run(); }, 1.2, 30);
+    reportRatio(
+        "memwave open (1048576 points a channel, open and first screen vs the plainest code that fills "
+        "the same arrays, runs the same zoom and draws the same picture)",
+        openAndDraw, [] { plainOpen().run(); }, 1.2, 30);
     reportOpenSteps(30);
     {
         // For reference: what reading the file alone costs, and the plain open's steps beside it.
@@ -331,10 +330,11 @@ int main(int argc, char** argv) {
             draw = std::min(draw, ms(t3, t4));
             open = std::min(open, ms(t4, t5));
         }
-        std::printf("NOTE memwave open, for reference: reading the file %.3f ms; the plain open fills the arrays "
-                    "in %.3f ms (%.1f times the read), zooms in %.3f ms (%.1f times) and draws in %.3f ms; the "
-                    "program's open and first screen %.3f ms is %.1f times the read\n",
-                    read, fill, fill / read, zoom, zoom / read, draw, open, open / read);
+        std::printf(
+            "NOTE memwave open, for reference: reading the file %.3f ms; the plain open fills the arrays "
+            "in %.3f ms (%.1f times the read), zooms in %.3f ms (%.1f times) and draws in %.3f ms; the "
+            "program's open and first screen %.3f ms is %.1f times the read\n",
+            read, fill, fill / read, zoom, zoom / read, draw, open, open / read);
     }
     reportRatio("memwave zoom (whole memory recompute vs plain min/max scan)", recompute, plainScan, 1.5, 50);
     reportRatio("memwave csv (whole memory vs plain to_chars writer)", csvExport, plainCsv, 1.5, 5);

@@ -1,10 +1,11 @@
 // One virtual panel frame as the screen gets it: the 74891 screen bytes turned into colours by
 // Tintshift, composed into the 320 x 234 picture and painted as the panel's picture box paints it
-// (onto a surface of the screen's 32-bit format), against the plainest code that puts the same
-// bytes on the same surface: a copy of the 74880 pixel bytes into a 320 x 234 picture of 32-bit
-// pixels (each byte into one pixel) with the same paint. Each is measured alone, in blocks of its
-// own, in the same run. Goal: the frame with its paint at most 3 times the copy with its paint.
+// (onto a surface of the screen's 32-bit format), against the plainest code that turns the same
+// bytes into the same picture: one pass through a table of the 256 colours a byte names (made once
+// from Tintshift's own colours), with the same paint. Each is timed alone, in interleaved rounds in
+// the same run; the verdict is the median of the per-round ratios. Goal: at most 1.5 times.
 #include "bench/BenchReport.h"
+#include "bench/baseline/PlainPanel.h"
 #include "core/NativeLibs.h"
 #include "panel/PanelScreen.h"
 
@@ -12,9 +13,6 @@
 #include <QPainter>
 #include <algorithm>
 #include <benchmark/benchmark.h>
-#include <chrono>
-#include <cstring>
-#include <functional>
 #include <vector>
 
 namespace {
@@ -42,17 +40,29 @@ void paint(const QImage& picture) {
     benchmark::DoNotOptimize(surface().constBits());
 }
 
-QImage copied(PanelScreen::Width, PanelScreen::Height, QImage::Format_RGB32);
+// The picture's 32-bit pixel of each byte value, as the program's frame makes it.
+std::vector<std::uint32_t> colourTable() {
+    std::vector<std::uint8_t> values(PanelScreen::BufferSize, 0);
+    for (int v = 0; v < 256; ++v)
+        values[std::size_t(v)] = std::uint8_t(v);
+    std::vector<std::uint32_t> c(PanelScreen::BufferSize);
+    PanelScreen::Convert(values, c, true);
+    QImage p;
+    PanelScreen::ComposeInto(p, c, 0);
+    std::vector<std::uint32_t> table(256);
+    for (int v = 0; v < 256; ++v)
+        table[std::size_t(v)] = reinterpret_cast<const std::uint32_t*>(p.constScanLine(0))[v];
+    return table;
+}
 
-void plainCopy() {
-    const std::uint8_t* src = bytes().data();
-    for (int y = 0; y < PanelScreen::Height; ++y) {
-        auto* dst = reinterpret_cast<std::uint32_t*>(copied.scanLine(y));
-        const std::uint8_t* row = src + std::size_t(y) * PanelScreen::Width;
-        for (int x = 0; x < PanelScreen::Width; ++x)
-            dst[x] = row[x];
-    }
-    paint(copied);
+QImage plainPicture(PanelScreen::Width, PanelScreen::Height, QImage::Format_RGB32);
+
+void plainFrame() {
+    static const std::vector<std::uint32_t> table = colourTable();
+    // The picture's rows lie end to end (320 pixels of 4 bytes), so the pass runs over all at once.
+    Plain::tableColours(bytes().data(), table.data(), reinterpret_cast<std::uint32_t*>(plainPicture.bits()),
+                        PanelScreen::Pixels);
+    paint(plainPicture);
 }
 
 std::vector<std::uint32_t> colours(PanelScreen::BufferSize);
@@ -64,11 +74,11 @@ void frame() {
     paint(picture);
 }
 
-void BM_PlainCopyAndPaint(benchmark::State& state) {
+void BM_PlainTableAndPaint(benchmark::State& state) {
     for (auto _ : state)
-        plainCopy();
+        plainFrame();
 }
-BENCHMARK(BM_PlainCopyAndPaint);
+BENCHMARK(BM_PlainTableAndPaint);
 
 void BM_PanelFrameAndPaint(benchmark::State& state) {
     for (auto _ : state)
@@ -76,24 +86,53 @@ void BM_PanelFrameAndPaint(benchmark::State& state) {
 }
 BENCHMARK(BM_PanelFrameAndPaint);
 
-// The mean of one block of runs of what alone, in microseconds.
-double blockMean(const std::function<void()>& what, int runs) {
-    using Clock = std::chrono::steady_clock;
-    const auto t0 = Clock::now();
-    for (int i = 0; i < runs; ++i)
-        what();
-    return std::chrono::duration<double, std::micro>(Clock::now() - t0).count() / runs;
+void BM_ConvertAlone(benchmark::State& state) {
+    for (auto _ : state)
+        PanelScreen::Convert(bytes(), colours, true);
 }
+BENCHMARK(BM_ConvertAlone);
+
+void BM_ComposeAlone(benchmark::State& state) {
+    for (auto _ : state)
+        PanelScreen::ComposeInto(picture, colours, 0);
+}
+BENCHMARK(BM_ComposeAlone);
+
+void BM_PaintAlone(benchmark::State& state) {
+    for (auto _ : state)
+        paint(picture);
+}
+BENCHMARK(BM_PaintAlone);
 
 void reportResults() {
-    double copy = 1e9, conv = 1e9;
-    for (int block = 0; block < 10; ++block) {
-        copy = std::min(copy, blockMean(plainCopy, 300));
-        conv = std::min(conv, blockMean(frame, 300));
+    // Where the frame's time goes, each step timed inside the frame as it runs.
+    double a = 0, b = 0, c = 0;
+    for (int i = 0; i < 2000; ++i) {
+        const double t0 = BenchReport::processCpuUs();
+        PanelScreen::Convert(bytes(), colours, true);
+        const double t1 = BenchReport::processCpuUs();
+        PanelScreen::ComposeInto(picture, colours, 0);
+        const double t2 = BenchReport::processCpuUs();
+        paint(picture);
+        const double t3 = BenchReport::processCpuUs();
+        a += t1 - t0;
+        b += t2 - t1;
+        c += t3 - t2;
     }
-    BenchReport::ratio("panel frame with its paint (Tintshift colours, the picture, the paint) vs a plain copy of the "
-                       "screen bytes into 32-bit pixels with the same paint",
-                       conv, copy, "us", 3);
+    std::printf(
+        "NOTE panel frame, its steps inside the frame: Tintshift %.1f us, the picture %.1f us, the paint "
+        "%.1f us\n",
+        a / 2000, b / 2000, c / 2000);
+    frame();
+    plainFrame();
+    if (picture != plainPicture) {
+        std::printf("RESULT panel frame: failed, the plain table does not make the program's picture\n");
+        return;
+    }
+    BenchReport::interleavedRatio(
+        "panel frame with its paint (Tintshift colours, the picture, the paint) vs one "
+        "pass of the screen bytes through a colour table with the same paint",
+        frame, plainFrame, "us", 1, 1.5, 41, 100);
 }
 
 } // namespace

@@ -4,9 +4,18 @@
 // The window's own work per frame is measured too: the replay window playing a looped recording,
 // each step the interval timer's (frame, slider, transport buttons) with the paints it causes.
 // Goals: under the shortest interval, and no heap left behind over 5,000 frames.
+// With TM_BENCH_DISPLAY=1 (tools/bench.sh runs it so under xvfb-run, on the xcb platform) it
+// measures the frame as the program draws it on a display: the replay window inside the main
+// window, its CPU per frame on xcb against the same in a child on the offscreen platform, in
+// interleaved rounds. Goal: at most 3 times the offscreen frame.
+#include "app/SoftwareSettings.h"
+#include "app/frmMain.h"
 #include "bench/BenchReport.h"
 #include "core/Prompts.h"
+#include "core/SettingsStore.h"
 #include "core/Texts.h"
+#include "core/Wait.h"
+#include "sheet/DocWindows.h"
 #include "sheet/Documents.h"
 #include "sheet/SheetState.h"
 #include "windows/replay/RecordFile.h"
@@ -15,12 +24,17 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QPaintEvent>
+#include <QProcess>
 #include <QTemporaryDir>
-#include <malloc.h>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <iostream>
+#include <malloc.h>
+#include <string>
 
 namespace {
 
@@ -85,9 +99,10 @@ void BM_ReplayStep(benchmark::State& state) {
 BENCHMARK(BM_ReplayStep);
 
 // The replay window playing a looped 20-frame recording, stepped by hand at its interval timer's
-// work; the paints it causes are handled after each step.
+// work; the paints it causes are handled after each step. In the main window (its document area,
+// as the program shows it) or alone.
 struct PlayingWindow {
-    PlayingWindow() {
+    explicit PlayingWindow(bool inMainWindow = false) {
         Lang::UILanguage = Lang::English;
         Lang::LoadMessageText(Lang::English);
         RecordFile::Header h;
@@ -108,6 +123,16 @@ struct PlayingWindow {
         file.close();
         setPrompts(&prompts);
         prompts.fileNames = {path};
+        if (inMainWindow) {
+            Settings::setStoreFile(dir.filePath(QStringLiteral("store.ini")));
+            SoftwareSettings::ReadLanguageSetting();
+            main = std::make_unique<frmMain>();
+            main->runDialog = [](QDialog&) {};
+            main->MDIForm_Load();
+            main->resize(1000, 700);
+            main->show();
+            PumpUntil([] { return false; }, 500);
+        }
         SheetState::Sheet = DataSheet();
         SheetState::RecordCount = 1;
         RecordDoc& r = SheetState::RecordDoc[0];
@@ -115,27 +140,37 @@ struct PlayingWindow {
         r.ReplayInterval = 0.05;
         r.LoopReplay = true;
         r.ColorDisplay = true;
-        w = std::make_unique<frmRecordPlay>();
-        w->setTag(0);
-        w->setUpNewDocument();
-        w->resize(800, 600);
-        w->show();
+        if (inMainWindow) {
+            w = qobject_cast<frmRecordPlay*>(DocWindows::kind(DocKind::Record).open(0, DocOpen::New));
+        } else {
+            own = std::make_unique<frmRecordPlay>();
+            w = own.get();
+            w->setTag(0);
+            w->setUpNewDocument();
+            w->resize(800, 600);
+            w->show();
+        }
+        if (!w) return;
         w->Timer1_Timer();
         w->cmdRun_Click();
         w->TimerInterval.stop();
+        if (main) PumpUntil([] { return false; }, 200);
     }
     ~PlayingWindow() {
-        w.reset();
+        own.reset();
+        main.reset();
         setPrompts(nullptr);
     }
-    bool playing() const { return SheetState::RecordDoc[0].ReplayStatus == Replay::Playing; }
+    bool playing() const { return w && SheetState::RecordDoc[0].ReplayStatus == Replay::Playing; }
     void frame() {
         w->TimerInterval_Timer();
         QCoreApplication::processEvents();
     }
     QTemporaryDir dir;
     ScriptedPrompts prompts;
-    std::unique_ptr<frmRecordPlay> w;
+    std::unique_ptr<frmMain> main;
+    std::unique_ptr<frmRecordPlay> own;
+    frmRecordPlay* w = nullptr;
 };
 
 void BM_ReplayWindowFrame(benchmark::State& state) {
@@ -170,30 +205,105 @@ void reportWindow() {
     for (int i = 0; i < 5000; ++i)
         playing.frame();
     const double perFrame = (heapBytes() - before) / 5000;
-    BenchReport::below("replay frame in the window (step, controls and paint) against the shortest interval", best,
-                       1000, "us");
-    BenchReport::below("replay window heap growth per frame over 5,000 looped frames", std::max(perFrame, 0.0), 16,
-                       "bytes");
+    BenchReport::below("replay frame in the window (step, controls and paint) against the shortest interval",
+                       best, 1000, "us");
+    BenchReport::below("replay window heap growth per frame over 5,000 looped frames",
+                       std::max(perFrame, 0.0), 16, "bytes");
 }
 
 void reportResults() {
-    using Clock = std::chrono::steady_clock;
     QImage picture(700, 500, QImage::Format_RGB32);
-    double fill = 1e9, draw = 1e9;
-    for (int round = 0; round < 200; ++round) {
-        const auto t0 = Clock::now();
-        picture.fill(0xff000000);
-        benchmark::DoNotOptimize(picture.constBits());
-        const auto t1 = Clock::now();
-        step(picture);
-        benchmark::DoNotOptimize(picture.constBits());
-        const auto t2 = Clock::now();
-        fill = std::min(fill, std::chrono::duration<double, std::micro>(t1 - t0).count());
-        draw = std::min(draw, std::chrono::duration<double, std::micro>(t2 - t1).count());
-    }
-    BenchReport::ratio("replay step (one frame decoded and drawn) vs one fill of the picture", draw, fill, "us", 5);
+    BenchReport::interleavedRatio(
+        "replay step (one frame decoded and drawn) vs one fill of the picture",
+        [&] {
+            step(picture);
+            benchmark::DoNotOptimize(picture.constBits());
+        },
+        [&] {
+            picture.fill(0xff000000);
+            benchmark::DoNotOptimize(picture.constBits());
+        },
+        "us", 1, 5, 41, 20);
+    const double draw = BenchReport::blockUs([&] { step(picture); }, 200);
     BenchReport::below("replay step against the shortest interval", draw, 1000, "us");
     reportWindow();
+}
+
+constexpr int FramesPerBlock = 100;
+
+// The child of the display run: the same frames in the main window offscreen, one block for each
+// line read, its CPU per frame printed back.
+int serveOffscreenBlocks() {
+    PlayingWindow playing(true);
+    if (!playing.playing()) return 1;
+    for (int i = 0; i < 200; ++i)
+        playing.frame();
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        std::printf("%.3f\n", BenchReport::blockUs([&] { playing.frame(); }, FramesPerBlock));
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
+void reportOnDisplay() {
+    const std::string name = "replay frame in the main window on a display (" +
+                             QGuiApplication::platformName().toStdString() +
+                             ", CPU per frame) vs the same offscreen";
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.remove(QStringLiteral("TM_BENCH_DISPLAY"));
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--offscreen-blocks")});
+    PlayingWindow playing(true);
+    if (!child.waitForStarted() || !playing.playing()) {
+        std::printf("RESULT %s: failed\n", name.c_str());
+        return;
+    }
+    for (int i = 0; i < 200; ++i)
+        playing.frame();
+    // What a frame paints on the display: the picture's paints and the window's area they cover.
+    struct Paints : QObject {
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) {
+                ++count;
+                for (const QRect& r : static_cast<QPaintEvent*>(e)->region())
+                    pixels += double(r.width()) * r.height();
+            }
+            return false;
+        }
+        int count = 0;
+        double pixels = 0;
+    } paints;
+    for (QWidget* w : playing.main->findChildren<QWidget*>())
+        w->installEventFilter(&paints);
+    playing.main->installEventFilter(&paints);
+    for (int i = 0; i < 100; ++i)
+        playing.frame();
+    for (QWidget* w : playing.main->findChildren<QWidget*>())
+        w->removeEventFilter(&paints);
+    playing.main->removeEventFilter(&paints);
+    std::printf("NOTE replay frame on the display: %.1f widget paints and %.0f painted pixels per frame\n",
+                paints.count / 100.0, paints.pixels / 100);
+    bool ok = true;
+    const BenchReport::Paired p = BenchReport::interleavedMeasured(
+        [&] { return BenchReport::blockUs([&] { playing.frame(); }, FramesPerBlock); },
+        [&] {
+            // The child's block, timed by the child.
+            child.write("go\n");
+            while (ok && !child.canReadLine())
+                ok = child.waitForReadyRead(30000);
+            return ok ? child.readLine().trimmed().toDouble() : 0.0;
+        },
+        15);
+    child.closeWriteChannel();
+    child.waitForFinished();
+    if (!ok) {
+        std::printf("RESULT %s: failed (the offscreen child did not answer)\n", name.c_str());
+        return;
+    }
+    BenchReport::ratio(name, p.figure, p.reference, "us", 3, p.ratio);
 }
 
 } // namespace
@@ -201,6 +311,11 @@ void reportResults() {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (argc > 1 && std::string(argv[1]) == "--offscreen-blocks") return serveOffscreenBlocks();
+    if (qEnvironmentVariableIntValue("TM_BENCH_DISPLAY") == 1) {
+        reportOnDisplay();
+        return 0;
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -26,8 +26,8 @@
 
 #include <charconv>
 #include <chrono>
-#include <ctime>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <fstream>
 #include <string>
@@ -44,7 +44,8 @@ void fillLargest() {
     s.DataSheetName = QStringLiteral("Largest");
     s.WaveCount = 16;
     for (int i = 0; i < 16; ++i)
-        fillWave(s.WaveDoc[i], i, true, true, true, true, i % 2 ? QStringLiteral("ON") : QStringLiteral("OFF"));
+        fillWave(s.WaveDoc[i], i, true, true, true, true,
+                 i % 2 ? QStringLiteral("ON") : QStringLiteral("OFF"));
     s.MeasureCount = 16;
     for (int i = 0; i < 16; ++i)
         fillMeasure(s.MeasureDoc[i], i);
@@ -153,19 +154,6 @@ Fixture& fixture() {
     return f;
 }
 
-// The CPU time of this thread (user and system, so the file reads count) over one run: on a shared
-// machine it does not take the time other programs held the core.
-double seconds(const std::function<void()>& run) {
-    auto now = [] {
-        timespec t{};
-        ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-        return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-    };
-    const double t0 = now();
-    run();
-    return now() - t0;
-}
-
 void BM_PlainLineRead(benchmark::State& state) {
     const QByteArray p = fixture().path.toLocal8Bit();
     for (auto _ : state)
@@ -270,32 +258,31 @@ double childPeak(const char* mode, const QString& path) {
 void reportResults() {
     auto& f = fixture();
     const QByteArray p = f.path.toLocal8Bit();
-    double plain = 1e9, plainNumbers = 1e9, write = 1e9, read = 1e9;
-    for (int round = 0; round < 5; ++round) {
-        plain = std::min(plain, seconds([&] { plainLineRead(p.constData()); }));
-        plainNumbers = std::min(plainNumbers, seconds([&] { plainNumberRead(p.constData()); }));
-        write = std::min(write, seconds([&] { WriteDataSheetFile(f.path); }));
-        read = std::min(read, seconds([&] { ReadDataSheetFile(f.path); }));
-    }
     const double mb = double(f.bytes) / 1e6;
     const std::string size = " (" + std::to_string(int(mb)) + " MB sheet)";
-    BenchReport::ratio("sheet file write vs plain line read" + size, write * 1e3, plain * 1e3, "ms", 3);
-    BenchReport::ratio("sheet file read vs plain reader (read() into a kept buffer, memchr, from_chars)" + size,
-                       read * 1e3, plainNumbers * 1e3, "ms", 2);
+    // Each step alone, in interleaved rounds with its reference.
+    BenchReport::interleavedRatio(
+        "sheet file write vs plain line read" + size, [&] { WriteDataSheetFile(f.path); },
+        [&] { plainLineRead(p.constData()); }, "ms", 1000, 3, 7);
+    BenchReport::interleavedRatio(
+        "sheet file read vs plain reader (read() into a kept buffer, memchr, from_chars)" + size,
+        [&] { ReadDataSheetFile(f.path); }, [&] { plainNumberRead(p.constData()); }, "ms", 1000, 2, 7);
     const QString scratch = f.dir.filePath(QStringLiteral("written.tmd"));
-    BenchReport::ratio("sheet file write, peak memory vs file size", childPeak("--write-peak", scratch) / 1e6, mb,
-                       "MB", 2);
-    BenchReport::ratio("sheet file read, peak memory vs file size", childPeak("--read-peak", f.path) / 1e6, mb,
-                       "MB", 2);
+    BenchReport::ratio("sheet file write, peak memory vs file size", childPeak("--write-peak", scratch) / 1e6,
+                       mb, "MB", 2);
+    BenchReport::ratio("sheet file read, peak memory vs file size", childPeak("--read-peak", f.path) / 1e6,
+                       mb, "MB", 2);
     const QList<double> over = childFigures("--open-over-open-peak", f.path);
-    BenchReport::ratio("sheet opened over the same open sheet in the program with its windows, peak memory vs "
-                       "file size",
-                       over.value(0) / 1e6, mb, "MB", 2);
+    BenchReport::ratio(
+        "sheet opened over the same open sheet in the program with its windows, peak memory vs "
+        "file size",
+        over.value(0) / 1e6, mb, "MB", 2);
     // A failed read must leave the open sheet as it was, so the open sheet and the one being read
     // live side by side until the read has succeeded.
-    std::printf("NOTE sheet opened over the open sheet: the program with the sheet open and its windows holds "
-                "%.1f MB before the open\n",
-                over.value(1) / 1e6);
+    std::printf(
+        "NOTE sheet opened over the open sheet: the program with the sheet open and its windows holds "
+        "%.1f MB before the open\n",
+        over.value(1) / 1e6);
 }
 
 } // namespace

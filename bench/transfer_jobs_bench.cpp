@@ -3,11 +3,8 @@
 // the virtual clock, so the fixed pauses cost nothing. What is counted is the program's own CPU
 // time: the CPU time of the whole process (the interface thread and the worker that runs the
 // blocking calls) less that of the simulator, which serves from a thread of its own over both
-// links (reported apart). Goal: under 50 ms per job.
-//
-// With TM_BENCH_DISPLAY=1 (tools/bench.sh runs it so under xvfb-run, on the xcb platform) it
-// measures the settings download as the real program runs it under a display instead: the real
-// clock with every fixed pause, real paints and the busy pointer. Goal: under 100 ms per job.
+// links (reported apart). Goal: under 50 ms per job. The settings download as the real program
+// runs it, with its main window on a display, is measured by tools/bench-program.sh.
 #include "transfer/TransferSim.h"
 
 #include "bench/BenchReport.h"
@@ -34,7 +31,7 @@ double processCpuMs() {
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
-JobCost measure(LinkKind kind, int job, int rounds, bool realClock = false) {
+JobCost measure(LinkKind kind, int job, int rounds) {
     Lang::LoadCtrlLabelTable(Lang::English);
     Lang::LoadSettingWordTable(Lang::English);
     Lang::LoadMessageText(Lang::English);
@@ -46,7 +43,6 @@ JobCost measure(LinkKind kind, int job, int rounds, bool realClock = false) {
     CtrlState::CtrlSettings = {};
     // A record to upload, as a download makes it.
     if (!TransferState::RunTransferJob(TransferState::TransferSettingsDownload)) return cost;
-    if (realClock) setAppClock(nullptr);
     double simMs = 0;
     for (int i = 0; i < rounds; ++i) {
         env.pause();
@@ -82,19 +78,6 @@ void BM_SettingsJob(benchmark::State& state) {
 BENCHMARK(BM_SettingsJob)->ArgsProduct({{0, 1}, {0, 1}})->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void reportResults() {
-    if (qEnvironmentVariableIntValue("TM_BENCH_DISPLAY") == 1) {
-        for (const LinkKind kind : {LinkKind::Serial, LinkKind::Visa}) {
-            const JobCost c = measure(kind, TransferState::TransferSettingsDownload, 1, true);
-            const std::string name = std::string("transfer settings download, ") + linkName(kind) +
-                                     ", own CPU per job in the real program under a display (" +
-                                     QGuiApplication::platformName().toStdString() + ", real pauses)";
-            if (!c.ok)
-                std::printf("RESULT %s: failed\n", name.c_str());
-            else
-                BenchReport::below(name, c.ownMs, 100, "ms");
-        }
-        return;
-    }
     for (const LinkKind kind : {LinkKind::Serial, LinkKind::Visa})
         for (const int job : {TransferState::TransferSettingsDownload, TransferState::TransferSettingsUpload}) {
             const JobCost c = measure(kind, job, 5);
@@ -117,7 +100,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    if (qEnvironmentVariableIntValue("TM_BENCH_DISPLAY") != 1) benchmark::RunSpecifiedBenchmarks();
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     reportResults();
     return 0;

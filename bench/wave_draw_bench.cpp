@@ -8,7 +8,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 
 namespace {
 
@@ -59,21 +58,12 @@ void BM_FullRedraw(benchmark::State& state) {
 }
 BENCHMARK(BM_FullRedraw);
 
-// Both in turn on the same image, the best of many rounds each.
+// Each alone on the same image, in interleaved rounds.
 void reportRatio() {
-    using Clock = std::chrono::steady_clock;
     Scene& s = scene();
-    double fillBest = 1e9, drawBest = 1e9;
-    for (int round = 0; round < 400; ++round) {
-        const auto t0 = Clock::now();
-        fill(s);
-        const auto t1 = Clock::now();
-        redraw(s);
-        const auto t2 = Clock::now();
-        fillBest = std::min(fillBest, std::chrono::duration<double, std::milli>(t1 - t0).count());
-        drawBest = std::min(drawBest, std::chrono::duration<double, std::milli>(t2 - t1).count());
-    }
-    BenchReport::ratio("wave redraw (200% zoom, full picture vs one fill)", drawBest, fillBest, "ms", 5);
+    BenchReport::interleavedRatio(
+        "wave redraw (200% zoom, full picture vs one fill)", [&] { redraw(s); }, [&] { fill(s); }, "ms", 1000,
+        5, 41, 10);
 }
 
 } // namespace

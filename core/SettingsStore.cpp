@@ -185,10 +185,22 @@ bool takeLock(QLockFile& lock, const QString& lockPath) {
     }
 }
 
+// True when the sections read last hold what w writes.
+bool alreadyStored(const Write& w) {
+    const Section* s = find(w.section);
+    if (w.removesSection) return !s;
+    if (s)
+        for (const auto& [k, v] : s->keys)
+            if (k == w.key) return v == w.value;
+    return false;
+}
+
 // One write: under a lock shared with every other running copy, the file is read again, the write
 // laid over what it holds and the whole written back, so no copy drops another's keys. A write
 // that cannot reach the file is kept for this run and tried again with the next one.
 void write(const Write& w) {
+    // A write the file already holds changes nothing: the file is left as it is.
+    if (unsaved.empty() && reload().isEmpty() && alreadyStored(w)) return;
     const QString path = storeFile();
     QDir().mkpath(QFileInfo(path).absolutePath());
     const QString lockPath = path + QStringLiteral(".lock");

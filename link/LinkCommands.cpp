@@ -71,8 +71,7 @@ QString QueryCommand(const QString& command) {
         ReplyPending = true;
         return RS232WaitReply();
     }
-    VisaWriteLine(command);
-    return VisaReadLine();
+    return VisaQueryLine(command);
 }
 
 QString TransCmd(const QString& text) {

@@ -125,6 +125,8 @@ void VisaOpenInstrument();
 void SetVisaResourceKind(const QString& resourceName);
 void VisaWriteLine(const QString& command);
 QString VisaReadLine();
+// VisaWriteLine then VisaReadLine, the read made in the same blocking call as the write.
+QString VisaQueryLine(const QString& command);
 Visa::ViStatus VisaReadExact(Visa::ViSession session, std::span<std::uint8_t> buffer, std::int32_t n);
 bool IsVisaError(Visa::ViStatus status);
 // Reads a waveform block of n bytes (at most 10241) into WaveRaw; false after a read error (then

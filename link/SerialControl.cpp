@@ -93,7 +93,8 @@ bool SerialControl::setOutput(const QByteArray& bytes) {
         if (!lost) error = QStringLiteral("Operation valid only when the port is open");
         return false;
     }
-    serial.clearError();
+    // Clearing signals the error state, so it is cleared only when there is one.
+    if (serial.error() != QSerialPort::NoError) serial.clearError();
     if (serial.write(bytes) != bytes.size()) {
         error = serial.errorString();
         return false;

@@ -76,8 +76,14 @@ TimeoutTicker* ensureTicker() {
 }
 
 int SendPauseMs(const QString& command, const QString& baudRate) {
-    bool ok = false;
-    const double b = baudRate.trimmed().toDouble(&ok);
+    // Every command is paced by the same rate text: it is read once, not at every send.
+    static QString lastRate;
+    static bool ok = false;
+    static double b = 0;
+    if (baudRate != lastRate || lastRate.isNull()) {
+        lastRate = baudRate.isNull() ? QStringLiteral("") : baudRate;
+        b = baudRate.trimmed().toDouble(&ok);
+    }
     // A rate that is no positive number paces at the fastest step rather than dividing by zero.
     const double perChar = ok && b > 0 ? std::max(30000.0 / b, 3.0) : 3.0;
     const double ms = perChar * (static_cast<double>(command.size()) + 1.0);
@@ -163,6 +169,7 @@ void reportLostLine() {
 bool waitWhileSilentFor(int ticks, const std::function<bool()>& complete,
                         const std::function<std::int64_t()>& expected) {
     TimeoutTicks = 0;
+    const TimeoutTicker::Counting counting;
     TimeoutTicker* own = ensureTicker();
     const qint64 silenceMs = static_cast<qint64>(ticks) * TimeoutTicker::tickMs();
     const qint64 backstopMs = silenceMs + 1000;

@@ -2,10 +2,15 @@
 
 #include "link/LinkState.h"
 
+#include <QList>
 #include <climits>
 
 namespace {
-int activeTickers = 0;
+QList<TimeoutTicker*>& enabledTickers() {
+    static QList<TimeoutTicker*> list;
+    return list;
+}
+int countingScopes = 0;
 int fallbackMs = 100;
 int lastStartedMs = 100;
 } // namespace
@@ -21,14 +26,24 @@ TimeoutTicker::~TimeoutTicker() {
 }
 
 void TimeoutTicker::start(int intervalMs) {
-    if (!timer.isActive()) ++activeTickers;
-    timer.start(intervalMs);
+    if (!enabled) enabledTickers().append(this);
+    enabled = true;
+    timer.setInterval(intervalMs);
     lastStartedMs = timer.interval();
+    wake(countingScopes > 0);
 }
 
 void TimeoutTicker::stop() {
-    if (timer.isActive()) --activeTickers;
+    if (enabled) enabledTickers().removeOne(this);
+    enabled = false;
     timer.stop();
+}
+
+void TimeoutTicker::wake(bool counting) {
+    if (counting && enabled)
+        timer.start();
+    else
+        timer.stop();
 }
 
 void TimeoutTicker::tick() {
@@ -36,7 +51,7 @@ void TimeoutTicker::tick() {
 }
 
 bool TimeoutTicker::anyActive() {
-    return activeTickers > 0;
+    return !enabledTickers().isEmpty();
 }
 void TimeoutTicker::setFallbackInterval(int ms) {
     fallbackMs = ms > 0 ? ms : 100;
@@ -46,4 +61,16 @@ int TimeoutTicker::fallbackInterval() {
 }
 int TimeoutTicker::tickMs() {
     return lastStartedMs > 0 ? lastStartedMs : 100;
+}
+
+TimeoutTicker::Counting::Counting() {
+    if (countingScopes++ == 0)
+        for (TimeoutTicker* t : enabledTickers())
+            t->wake(true);
+}
+
+TimeoutTicker::Counting::~Counting() {
+    if (--countingScopes == 0)
+        for (TimeoutTicker* t : enabledTickers())
+            t->wake(false);
 }

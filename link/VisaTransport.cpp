@@ -137,33 +137,67 @@ void SetVisaResourceKind(const QString& resourceName) {
         VisaKind = 5;
 }
 
-void VisaWriteLine(const QString& command) {
-    if (!IoAllowed()) return;
-    Pause(100);
+namespace {
+
+// One answer line as the read left it in buf.
+struct LineRead {
+    std::uint8_t buf[256] = {};
+    ViUInt32 got = 0;
+    ViStatus status = VI_ERROR_SYSTEM;
+    void read() { status = viRead(VisaSession, buf, sizeof buf, &got); }
+    QString text() {
+        if (IsVisaError(status)) {
+            readError(QString());
+            return {};
+        }
+        got = std::min<ViUInt32>(got, sizeof buf);
+        return QString::fromLatin1(reinterpret_cast<const char*>(buf), static_cast<qsizetype>(got));
+    }
+};
+
+// The pause before a command line, its write and, when asked and the write went through, the read
+// of its answer: one blocking call, so the worker is woken once for all of them. False when the
+// write failed (its message shown, the link disconnected).
+bool writeLine(const QString& command, LineRead* answer) {
     const QString line = CleanCommandText(command);
     const QByteArray bytes = (line + QLatin1Char('\n')).toLatin1();
     ViUInt32 written = 0;
     const ViStatus st = blocking([&] {
-        return viWrite(VisaSession, reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-                       static_cast<ViUInt32>(bytes.size()), &written);
+        appClock().pause(100);
+        const ViStatus w = viWrite(VisaSession, reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                   static_cast<ViUInt32>(bytes.size()), &written);
+        if (answer && !IsVisaError(w)) answer->read();
+        return w;
     });
-    if (IsVisaError(st)) {
-        MsgBox(Lang::MessageText[18], Prompt::Ok, Prompt::Exclamation, Lang::MessageText[20]);
-        SetDisconnectedNow();
-    }
+    if (!IsVisaError(st)) return true;
+    MsgBox(Lang::MessageText[18], Prompt::Ok, Prompt::Exclamation, Lang::MessageText[20]);
+    SetDisconnectedNow();
+    return false;
+}
+
+} // namespace
+
+void VisaWriteLine(const QString& command) {
+    if (!IoAllowed()) return;
+    writeLine(command, nullptr);
 }
 
 QString VisaReadLine() {
     if (!IoAllowed()) return {};
-    std::uint8_t buf[256] = {};
-    ViUInt32 got = 0;
-    const ViStatus st = blocking([&] { return viRead(VisaSession, buf, sizeof buf, &got); });
-    if (IsVisaError(st)) {
-        readError(QString());
-        return {};
-    }
-    got = std::min<ViUInt32>(got, sizeof buf);
-    return QString::fromLatin1(reinterpret_cast<const char*>(buf), static_cast<qsizetype>(got));
+    LineRead answer;
+    blocking([&] {
+        answer.read();
+        return answer.status;
+    });
+    return answer.text();
+}
+
+QString VisaQueryLine(const QString& command) {
+    if (!IoAllowed()) return {};
+    LineRead answer;
+    // After a failed write the answer is read as VisaReadLine reads it, while the link allows.
+    if (!writeLine(command, &answer)) return VisaReadLine();
+    return answer.text();
 }
 
 ViStatus VisaReadExact(ViSession session, std::span<std::uint8_t> buffer, std::int32_t n) {
@@ -320,7 +354,8 @@ bool ScreenBlockComplete(std::span<const std::uint8_t> image, std::uint32_t got)
     if (got == static_cast<std::uint32_t>(ScreenPixels)) return true;
     static constexpr char header[] = "#800074880";
     return got == static_cast<std::uint32_t>(ScreenImageBytes) &&
-           image.size() >= static_cast<std::size_t>(ScreenImageBytes) && std::equal(header, header + 10, image.begin()) &&
+           image.size() >= static_cast<std::size_t>(ScreenImageBytes) &&
+           std::equal(header, header + 10, image.begin()) &&
            image[static_cast<std::size_t>(ScreenImageBytes) - 1] == '\n';
 }
 

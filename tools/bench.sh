@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTM_BENCH=ON -DTM_GUI_TESTS=OFF >/dev/null
 benches=$(cd bench && ls *_bench.cpp | sed 's/\.cpp$//')
-cmake --build build-bench -j"$(nproc)" --target $benches
+cmake --build build-bench -j"$(nproc)" --target $benches tracemonde tracemonde-sim
 export QT_QPA_PLATFORM=offscreen
 log=build-bench/bench.log
 : >"$log"
@@ -17,13 +17,17 @@ for b in $benches; do
   "build-bench/bin/$b" --benchmark_repetitions="${BENCH_REPETITIONS:-3}" \
     --benchmark_report_aggregates_only=true >>"$log" 2>&1 || echo "RESULT $b: failed (see $log)" >>"$log"
 done
-# The settings download as the real program runs it, under a display (xvfb, which the install
-# script installs): real pauses, real paints and the busy pointer.
-echo "-- transfer_jobs_bench under a display" >>"$log"
+# What the real program (build-bench/bin/tracemonde) costs, measured from outside it or by its own
+# measuring run (TRACEMONDE_BENCH, app/BenchRun.h), on the offscreen platform and under a display
+# (xvfb, which the install script installs, on a 24-bit screen as displays are) with the simulated
+# instrument on a pseudo-terminal.
 if command -v xvfb-run >/dev/null; then
-  TM_BENCH_DISPLAY=1 QT_QPA_PLATFORM=xcb xvfb-run -a build-bench/bin/transfer_jobs_bench >>"$log" 2>&1 ||
-    echo "RESULT transfer_jobs_bench under a display: failed (see $log)" >>"$log"
+  xvfb-run -a -s "-screen 0 1280x1024x24" bash tools/bench-program.sh build-bench >>"$log" 2>&1 || echo "RESULT the real program: failed (see $log)" >>"$log"
+  # A replay frame as the program draws it on a display, against the same frame offscreen.
+  echo "-- replay_frame_bench under a display" >>"$log"
+  TM_BENCH_DISPLAY=1 QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" build-bench/bin/replay_frame_bench >>"$log" 2>&1 ||
+    echo "RESULT replay frame under a display: failed (see $log)" >>"$log"
 else
-  echo "RESULT transfer_jobs_bench under a display: not run (no xvfb-run)" >>"$log"
+  echo "RESULT the real program: not run (no xvfb-run)" >>"$log"
 fi
 grep -E '^(RESULT|NOTE) ' "$log" | sed -E 's/^(RESULT|NOTE) //'

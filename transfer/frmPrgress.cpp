@@ -95,7 +95,12 @@ void frmPrgress::Form_Load() {
 
 // A job steps the bar far faster than a screen shows frames: the bar is brought up to the job's
 // value and repainted at most once a frame, and a step inside a frame is shown at the frame's end.
+// A value already painted is not painted again: each step asks twice (its value, then a repaint).
 void frmPrgress::showBar() {
+    if (static_cast<int>(bar.value()) == paintedValue && ProgressBar1->value() == paintedValue) {
+        pendingPaint.stop();
+        return;
+    }
     const QScreen* s = screen();
     const double rate = s && s->refreshRate() > 0 ? s->refreshRate() : 60.0;
     const qint64 frameMs = std::max<qint64>(1, std::llround(1000.0 / rate));
@@ -106,6 +111,7 @@ void frmPrgress::showBar() {
     pendingPaint.stop();
     lastPaint.start();
     const int v = static_cast<int>(bar.value());
+    paintedValue = v;
     if (ProgressBar1->value() != v)
         ProgressBar1->setValue(v); // repaints the bar itself when it moves
     else

@@ -36,5 +36,6 @@ private:
     TransferProgress bar;
     bool unloaded = false;
     QElapsedTimer lastPaint;
+    int paintedValue = -1; // the bar's value at its last paint by showBar
     QTimer pendingPaint;
 };

@@ -1,9 +1,10 @@
 // The save questions before the program closes, and the status texts of serial events.
-#include "core/SaveQuestion.h"
 #include "app/CommStatus.h"
 #include "core/Prompts.h"
+#include "core/SaveQuestion.h"
 #include "core/Texts.h"
 
+#include <QDateTime>
 #include <gtest/gtest.h>
 
 namespace {
@@ -89,4 +90,30 @@ TEST(CommStatus, EventCodesGiveTheirStatusTexts) {
         EXPECT_EQ(CommEventText(code), QString::fromUtf8(text)) << code;
     EXPECT_FALSE(CommEventText(1).has_value());
     EXPECT_FALSE(CommEventText(2).has_value());
+}
+
+// The date and time panels show the locale's short formats of local time: their texts change when
+// the shown minute (or second, where the format shows seconds) or the day turns, at no other tick.
+TEST(StatusClock, TextsChangeWhenTheShownTimeTurns) {
+    const auto at = [](int day, int h, int m, int s, int ms = 0) {
+        return QDateTime(QDate(2026, 3, day), QTime(h, m, s, ms)).toMSecsSinceEpoch();
+    };
+    const qint64 ticks[] = {at(14, 9, 41, 30),       at(14, 9, 41, 30, 999), at(14, 9, 41, 31),
+                            at(14, 9, 41, 59, 999),  at(14, 9, 42, 0),       at(14, 9, 42, 0, 500),
+                            at(14, 23, 59, 59, 500), at(15, 0, 0, 0)};
+    // Minutes (English, United States) and seconds (the C locale).
+    for (const QLocale& locale : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale::c()}) {
+        StatusClockTexts clock(locale);
+        QString date, time;
+        for (const qint64 t : ticks) {
+            const QDateTime local = QDateTime::fromMSecsSinceEpoch(t);
+            const QString d = locale.toString(local.date(), QLocale::ShortFormat);
+            const QString h = locale.toString(local.time(), QLocale::ShortFormat);
+            EXPECT_EQ(clock.update(t), d != date || h != time) << locale.name().toStdString() << " " << t;
+            EXPECT_EQ(clock.date(), d);
+            EXPECT_EQ(clock.time(), h);
+            date = d;
+            time = h;
+        }
+    }
 }

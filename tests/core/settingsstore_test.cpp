@@ -5,11 +5,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 TEST(SettingsStore, KeepsKeysInWriteOrderAndSurvivesReload) {
     QTemporaryDir dir;
@@ -154,5 +156,26 @@ TEST(SettingsStore, OnlyALockHeldByAnotherCopyIsWaitedFor) {
     const int held = Settings::LockTries();
     Settings::SaveSetting("Settings_QM7200D", "MainTop", "7");
     EXPECT_GT(Settings::LockTries() - held, 1);
+    Settings::setStoreFile("");
+}
+
+// Writing what the file already holds leaves the file as it is: no new file is renamed over it.
+TEST(SettingsStore, AWriteOfTheStoredValueLeavesTheFileAlone) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("store.ini");
+    Settings::setStoreFile(file);
+    Settings::SaveSetting("Settings_QM7200D", "ProgressLeft", "500");
+    const auto inode = [&] {
+        struct stat st {};
+        return ::stat(QFile::encodeName(file).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    const ino_t before = inode();
+    ASSERT_NE(before, ino_t(0));
+    Settings::SaveSetting("Settings_QM7200D", "ProgressLeft", "500");
+    EXPECT_EQ(inode(), before);
+    Settings::SaveSetting("Settings_QM7200D", "ProgressLeft", "510");
+    EXPECT_NE(inode(), before);
+    Settings::setStoreFile(file);
+    EXPECT_EQ(Settings::GetSetting("Settings_QM7200D", "ProgressLeft", ""), "510");
     Settings::setStoreFile("");
 }

@@ -712,6 +712,29 @@ TEST(TimeOutTimer, CountsTicksAndStopsAtTheLargestValue) {
     LinkState::TimeoutTicks = 0;
 }
 
+// Only the serial waits read the count: an enabled ticker sleeps (the program is not woken ten
+// times a second) until a wait counts, and then ticks from its full interval on.
+TEST(TimeOutTimer, TicksOnlyWhileAWaitCounts) {
+    TimeoutTicker ticker;
+    ticker.start(5);
+    EXPECT_TRUE(ticker.isActive());
+    EXPECT_TRUE(TimeoutTicker::anyActive());
+    LinkState::TimeoutTicks = 0;
+    PumpUntil([] { return false; }, 60);
+    EXPECT_EQ(LinkState::TimeoutTicks, 0);
+    {
+        const TimeoutTicker::Counting counting;
+        PumpUntil([] { return LinkState::TimeoutTicks >= 3; }, 2000);
+        EXPECT_GE(LinkState::TimeoutTicks, 3);
+    }
+    const std::int32_t after = LinkState::TimeoutTicks;
+    PumpUntil([] { return false; }, 60);
+    EXPECT_EQ(LinkState::TimeoutTicks, after);
+    ticker.stop();
+    EXPECT_FALSE(TimeoutTicker::anyActive());
+    LinkState::TimeoutTicks = 0;
+}
+
 TEST(SerialPortControl, RefusesSettingsItCannotApply) {
     SerialControl c;
     EXPECT_TRUE(c.setSettings(QStringLiteral("9600,n,8,1")));

@@ -10,6 +10,7 @@
 #include "windows/replay/frmRecordPlay.h"
 
 #include <QFile>
+#include <QFrame>
 #include <QImageReader>
 #include <QPointer>
 #include <QSlider>
@@ -17,6 +18,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <malloc.h>
+#include <map>
 
 using namespace RecordFile;
 
@@ -168,6 +170,37 @@ private Q_SLOTS:
         const double grown = heap() - before;
         QCOMPARE(SheetState::RecordDoc[0].ReplayStatus, std::uint8_t(Replay::Playing));
         QVERIFY2(grown < 256 * 1024, qPrintable(QStringLiteral("grew %1 KB").arg(grown / 1024)));
+        delete w;
+    }
+
+    // A frame repaints the picture box alone, not the frame behind it; what a picture smaller than
+    // its box leaves free shows the colour behind it.
+    void aFramePaintsThePictureAlone() {
+        QPointer<frmRecordPlay> w = newWindow();
+        prompts.fileNames = {write(QStringLiteral("frames.rcd"), recording(4))};
+        w->cmdRun_Click();
+        w->TimerInterval.stop();
+        QCoreApplication::processEvents();
+        struct Paints : QObject {
+            bool eventFilter(QObject* target, QEvent* e) override {
+                if (e->type() == QEvent::Paint) ++count[target->objectName()];
+                return false;
+            }
+            std::map<QString, int> count;
+        } paints;
+        w->RecordBackPic->installEventFilter(&paints);
+        w->RecordWavePic->installEventFilter(&paints);
+        w->TimerInterval_Timer();
+        QCoreApplication::processEvents();
+        QCOMPARE(paints.count["RecordWavePic"], 1);
+        QCOMPARE(paints.count["RecordBackPic"], 0);
+
+        const QColor behind = w->RecordBackPic->palette().color(QPalette::Window);
+        w->RecordWavePic->image = QImage(10, 10, QImage::Format_RGB32);
+        w->RecordWavePic->image.fill(Qt::red);
+        const QImage shown = w->RecordWavePic->grab().toImage();
+        QCOMPARE(shown.pixelColor(5, 5), QColor(Qt::red));
+        QCOMPARE(shown.pixelColor(shown.width() - 1, shown.height() - 1), behind);
         delete w;
     }
 

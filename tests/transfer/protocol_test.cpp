@@ -147,6 +147,31 @@ TEST_F(Protocol, SettingsJobPaintsTheBarAtTheScreensPaceUnderOneBusyPointer) {
     }
 }
 
+// A step asks for the bar twice (its new value, then a repaint): the bar is painted once for it,
+// and a repaint asked for a value already on screen paints nothing.
+TEST_F(Protocol, AStepPaintsTheBarOnce) {
+    auto* window = new frmPrgress();
+    window->Timer1.stop();
+    window->show();
+    PumpUntil([] { return false; }, 100);
+    PaintCounter counter;
+    window->ProgressBar1->installEventFilter(&counter);
+    auto settle = [] { PumpUntil([] { return false; }, 100); };
+    window->progress().step(10);
+    settle();
+    EXPECT_EQ(counter.paints, 1);
+    EXPECT_EQ(window->ProgressBar1->value(), 10);
+    window->progress().repaint();
+    settle();
+    EXPECT_EQ(counter.paints, 1);
+    window->progress().step(10);
+    settle();
+    EXPECT_EQ(counter.paints, 2);
+    EXPECT_EQ(window->ProgressBar1->value(), 20);
+    TransferBusy = false;
+    window->close();
+}
+
 TEST_F(Protocol, RefusesWhileAJobRuns) {
     TransferSim env(LinkKind::Serial);
     ASSERT_TRUE(env.ok());

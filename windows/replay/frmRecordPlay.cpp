@@ -16,7 +16,9 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QSlider>
 #include <QToolButton>
 #include <map>
@@ -60,8 +62,11 @@ QString hintText() {
 
 } // namespace
 
-void ReplayPicture::paintEvent(QPaintEvent*) {
+void ReplayPicture::paintEvent(QPaintEvent* e) {
     QPainter p(this);
+    const QWidget* behind = parentWidget() ? parentWidget() : this;
+    for (const QRect& r : QRegion(e->rect()).subtracted(QRegion(image.rect())))
+        p.fillRect(r, behind->palette().color(behind->backgroundRole()));
     p.drawImage(0, 0, image);
 }
 
@@ -237,7 +242,8 @@ void frmRecordPlay::showHint() {
 
 void frmRecordPlay::DispMsg() {
     RecordDoc& r = record();
-    PicMsg->image = QImage(std::max(PicMsg->width(), 1), std::max(PicMsg->height(), 1), QImage::Format_RGB32);
+    const QSize size(std::max(PicMsg->width(), 1), std::max(PicMsg->height(), 1));
+    if (PicMsg->image.size() != size) PicMsg->image = QImage(size, QImage::Format_RGB32);
     ReplayDrawing::DrawReplayStatus(PicMsg->image, r);
     PicMsg->update();
 }

@@ -18,11 +18,15 @@ class QSlider;
 class QToolButton;
 struct RecordDoc;
 
-// A picture box: shows its image at its top-left corner.
+// A picture box: shows its image at its top-left corner. It paints every pixel of its area itself
+// (what the image leaves free in the colour behind it), so a new frame repaints the box alone and
+// not the parents under it.
 class ReplayPicture : public QWidget {
     Q_OBJECT
 public:
-    explicit ReplayPicture(QWidget* parent = nullptr) : QWidget(parent) {}
+    explicit ReplayPicture(QWidget* parent = nullptr) : QWidget(parent) {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
     QImage image;
 
 protected:
