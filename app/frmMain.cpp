@@ -655,6 +655,8 @@ void frmMain::wireSessionEnd() {
         // The loop has ended and the program with it: the answers still save the documents, but a
         // Cancel can no longer keep it running. A logout asked them at its commit request already.
         if (!sessionAnswered) MDIForm_QueryUnload();
+        // At the end of a desktop session nobody is there to answer what the unload may report.
+        if (sessionAnswered) setUnattended(true);
         MDIForm_Unload();
     });
 }
@@ -672,7 +674,9 @@ void frmMain::endAfterSignal() {
         QTimer::singleShot(50, this, &frmMain::endAfterSignal);
         return;
     }
-    // Every event loop ends, a question or dialog that is open included; none of them asks more.
+    // Every event loop ends, a question or dialog that is open included; none of them asks more,
+    // and a failure of the unload is told on standard error, since nobody is there to answer a box.
+    setUnattended(true);
     MDIForm_Unload();
     exitProgram();
 }

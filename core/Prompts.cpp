@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <algorithm>
+#include <cstdio>
 
 QString AppTitle() { return QStringLiteral("TraceMonde for QM7200D Series"); }
 
@@ -28,10 +29,26 @@ void setMainWindow(QWidget* w) {
 
 namespace {
 
+bool unattended = false;
+
+// The answer of a box closed without a choice.
+Prompt::Answer dismissed(Prompt::Buttons b) {
+    switch (b) {
+    case Prompt::Ok: return Prompt::AnswerOk;
+    case Prompt::YesNo: return Prompt::AnswerNo;
+    default: return Prompt::AnswerCancel;
+    }
+}
+
 class WidgetPrompts : public Prompts {
 public:
     Prompt::Answer message(const QString& text, Prompt::Buttons buttons, Prompt::Icon icon,
                            const QString& title) override {
+        if (unattended) {
+            std::fprintf(stderr, "%s: %s\n", qUtf8Printable(title.isEmpty() ? AppTitle() : title),
+                         qUtf8Printable(text));
+            return dismissed(buttons);
+        }
         QMessageBox box(DialogOwner());
         box.setWindowTitle(title.isEmpty() ? AppTitle() : title);
         box.setText(text);
@@ -75,6 +92,7 @@ protected:
 private:
     static QString ask(bool save, const QString& caption, const QString& folder, const QString& filter,
                        int& filterIndex) {
+        if (unattended) return {};
         const QStringList filters = filter.split(QStringLiteral(";;"));
         QString selected = filters.value(filterIndex, filters.value(0));
         QString name;
@@ -103,6 +121,7 @@ Prompt::Answer firstButton(Prompt::Buttons b) {
 
 Prompts& prompts() { return *current; }
 void setPrompts(Prompts* p) { current = p ? p : &widgetPrompts; }
+void setUnattended(bool on) { unattended = on; }
 
 Prompt::Answer MsgBox(const QString& text, Prompt::Buttons buttons, Prompt::Icon icon, const QString& title) {
     return current->message(text, buttons, icon, title);

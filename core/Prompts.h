@@ -75,6 +75,11 @@ Prompts& prompts();
 // nullptr restores the real dialogs. The caller keeps ownership.
 void setPrompts(Prompts* p);
 
+// While the program ends with nobody there to answer (a signal to quit, the end of the desktop
+// session), the real dialogs are not shown: a message goes to standard error and is taken as
+// dismissed (Ok, else No or Cancel), and a file dialog as cancelled, so no box holds the exit.
+void setUnattended(bool on);
+
 // Shorthand: MsgBox(text, buttons, icon, title).
 Prompt::Answer MsgBox(const QString& text, Prompt::Buttons buttons = Prompt::Ok,
                       Prompt::Icon icon = Prompt::NoIcon, const QString& title = QString());

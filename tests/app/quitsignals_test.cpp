@@ -53,6 +53,9 @@ QStringList programCommand() {
 struct Caught {
     int signal;
     const char* name;
+    // The instrument went away before the signal: the unload's last command fails, and the box
+    // that says so, which nobody is there to answer, must not hold the exit.
+    bool instrumentGone = false;
 };
 
 class QuitSignal : public ::testing::TestWithParam<Caught> {};
@@ -102,12 +105,24 @@ TEST_P(QuitSignal, RunsTheShutDownAndExitsWithStatusZero) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     }
 
+    const bool gone = GetParam().instrumentGone;
+    if (gone) {
+        if (connects) {
+            // Past the connect's last query and the rest of the start, so the loss is met only by
+            // the unload.
+            ASSERT_TRUE(waitForOutput(sim, simOut, QStringLiteral("> :MATH:DISPLAY?"), 15000))
+                << simOut.toStdString();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        }
+        sim.kill();
+        ASSERT_TRUE(sim.waitForFinished(5000));
+    }
     ::kill(static_cast<pid_t>(program.processId()), GetParam().signal);
     ASSERT_TRUE(program.waitForFinished(15000));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
 
-    if (connects)
+    if (connects && !gone)
         EXPECT_TRUE(waitForOutput(sim, simOut, QStringLiteral("> :KEY:LOCK DISABLE"), 3000))
             << simOut.toStdString();
     QFile f(store);
@@ -122,7 +137,8 @@ TEST_P(QuitSignal, RunsTheShutDownAndExitsWithStatusZero) {
 
 INSTANTIATE_TEST_SUITE_P(Signals, QuitSignal,
                          ::testing::Values(Caught{SIGTERM, "SIGTERM"}, Caught{SIGHUP, "SIGHUP"},
-                                           Caught{SIGINT, "SIGINT"}),
+                                           Caught{SIGINT, "SIGINT"},
+                                           Caught{SIGTERM, "SIGTERMWithTheInstrumentGone", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
