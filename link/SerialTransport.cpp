@@ -76,14 +76,8 @@ TimeoutTicker* ensureTicker() {
 }
 
 int SendPauseMs(const QString& command, const QString& baudRate) {
-    // Every command is paced by the same rate text: it is read once, not at every send.
-    static QString lastRate;
-    static bool ok = false;
-    static double b = 0;
-    if (baudRate != lastRate || lastRate.isNull()) {
-        lastRate = baudRate.isNull() ? QStringLiteral("") : baudRate;
-        b = baudRate.trimmed().toDouble(&ok);
-    }
+    bool ok = false;
+    const double b = baudRate.trimmed().toDouble(&ok);
     // A rate that is no positive number paces at the fastest step rather than dividing by zero.
     const double perChar = ok && b > 0 ? std::max(30000.0 / b, 3.0) : 3.0;
     const double ms = perChar * (static_cast<double>(command.size()) + 1.0);
