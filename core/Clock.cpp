@@ -3,11 +3,10 @@
 #include "core/Wait.h"
 
 #include <QElapsedTimer>
-#include <QThread>
 
 void SystemClock::pause(int ms) {
     // A plain sleep as far as the program goes; the windows stay painted meanwhile.
-    if (ms > 0) RunBlocking([ms] { QThread::msleep(static_cast<unsigned long>(ms)); });
+    SleepPainted(ms);
 }
 
 qint64 SystemClock::nowMs() const {

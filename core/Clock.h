@@ -8,7 +8,7 @@ class Clock {
 public:
     virtual ~Clock() = default;
     // A plain sleep of the UI thread: none of the program's events are handled meanwhile, only
-    // its windows are repainted (see RunBlocking).
+    // its windows are repainted (see SleepPainted).
     virtual void pause(int ms) = 0;
     // Milliseconds since some fixed start; advances with pauses on the virtual clock.
     virtual qint64 nowMs() const = 0;

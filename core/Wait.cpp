@@ -12,8 +12,11 @@
 #include <QThread>
 #include <QTimer>
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <pthread.h>
+#include <sys/timerfd.h>
+#include <unistd.h>
 #include <vector>
 
 bool PumpUntil(const std::function<bool()>& done, int boundMs) {
@@ -79,7 +82,10 @@ bool isUserInput(QEvent::Type t) {
 // call has returned, when it fires again for what is still waiting.
 class HeldEvents : public QObject {
 public:
-    HeldEvents() { QCoreApplication::instance()->installEventFilter(this); }
+    // own: a notifier of the waiting code itself, which is let through.
+    explicit HeldEvents(QSocketNotifier* own = nullptr) : own(own) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
     ~HeldEvents() override {
         QCoreApplication::instance()->removeEventFilter(this);
         for (const auto& n : notifiers)
@@ -97,7 +103,7 @@ protected:
             return true;
         }
         if (t == QEvent::Timer) return true;
-        if (t == QEvent::SockAct || t == QEvent::SockClose) {
+        if ((t == QEvent::SockAct || t == QEvent::SockClose) && target != own) {
             if (auto* n = qobject_cast<QSocketNotifier*>(target)) {
                 n->setEnabled(false);
                 notifiers.emplace_back(n);
@@ -114,6 +120,7 @@ private:
     };
     std::vector<Held> held;
     std::vector<QPointer<QSocketNotifier>> notifiers;
+    QSocketNotifier* own = nullptr;
 };
 
 // The one thread that runs every blocking call, started at the first and kept for the program's
@@ -246,6 +253,51 @@ void RunBlocking(const std::function<void()>& call) {
         // The window system announced the input it holds while the loop passed it by; wake the
         // next wait, so that input is handled there instead of waiting for some later event.
         if (dispatcher) dispatcher->wakeUp();
+    }
+    if (busyScopes == 0) LiftBusyPointer();
+    blockingCallRuns = false;
+}
+
+namespace {
+// The timer the UI thread sleeps on during a fixed pause, made at the first pause and kept: the
+// event loop blocks on it like on any other descriptor, so the pause costs one sleep and one wake.
+int pauseTimerFd() {
+    static const int fd = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+    return fd;
+}
+} // namespace
+
+void SleepPainted(int ms) {
+    if (ms <= 0) return;
+    QCoreApplication* app = QCoreApplication::instance();
+    const int fd = pauseTimerFd();
+    if (!app || QThread::currentThread() != app->thread() || blockingCallRuns ||
+        !qobject_cast<QGuiApplication*>(app) || fd < 0) {
+        // Nothing to keep painted here: a plain sleep.
+        QThread::msleep(static_cast<unsigned long>(ms));
+        return;
+    }
+    blockingCallRuns = true;
+    showBusyPointer();
+    {
+        itimerspec due{};
+        due.it_value.tv_sec = ms / 1000;
+        due.it_value.tv_nsec = static_cast<long>(ms % 1000) * 1000000L;
+        bool expired = ::timerfd_settime(fd, 0, &due, nullptr) != 0;
+        if (expired) QThread::msleep(static_cast<unsigned long>(ms));
+        QSocketNotifier wake(static_cast<qintptr>(fd), QSocketNotifier::Read);
+        QObject::connect(&wake, &QSocketNotifier::activated, [&] {
+            std::uint64_t runs = 0;
+            if (::read(fd, &runs, sizeof runs) == static_cast<ssize_t>(sizeof runs) && runs > 0) expired = true;
+        });
+        HeldEvents hold(&wake);
+        // Only the window system's traffic and painting get through; input, close requests,
+        // timers and the other notifiers wait for the pause's end, as they would for a sleep.
+        while (!expired)
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::X11ExcludeTimers |
+                                            QEventLoop::WaitForMoreEvents);
+        if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(app->thread()))
+            dispatcher->wakeUp();
     }
     if (busyScopes == 0) LiftBusyPointer();
     blockingCallRuns = false;

@@ -19,6 +19,12 @@ void PumpEvents();
 // here.
 void RunBlocking(const std::function<void()>& call);
 
+// A fixed pause of ms milliseconds: the UI thread sleeps under the busy pointer and wakes only to
+// paint what the window system asks for; input, close requests, timers and socket notifiers wait
+// for its end, as RunBlocking holds them. Off the UI thread or inside a blocking call it is a
+// plain sleep.
+void SleepPainted(int ms);
+
 // Keeps the busy pointer that a blocking call inside it shows until the scope ends, so a job or a
 // connect of many calls sets and restores it once. Scopes nest; the outermost one restores it.
 // With showNow the pointer shows at once (a connect may wait seconds on a serial line, where no

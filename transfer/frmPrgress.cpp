@@ -14,8 +14,8 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMdiArea>
+#include <QPainter>
 #include <QPointer>
-#include <QProgressBar>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -35,6 +35,64 @@ int storedPosition(const QString& key, int fallback) {
 }
 } // namespace
 
+PlainProgressBar::PlainProgressBar(QWidget* parent) : QWidget(parent) {
+    // Every pixel is painted below: nothing under the bar needs painting first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void PlainProgressBar::setRange(int minimum, int maximum) {
+    low = minimum;
+    high = std::max(minimum, maximum);
+    shown = std::clamp(shown, low, high);
+    update();
+}
+
+void PlainProgressBar::setValue(int value) {
+    // A value outside the range is refused, as a progress bar refuses it.
+    if (value < low || value > high || value == shown) return;
+    const QRect inner = rect().adjusted(1, 1, -1, -1);
+    const int before = doneWidth(shown, low, high, inner.width());
+    shown = value;
+    const int after = doneWidth(shown, low, high, inner.width());
+    // Only the columns that change colour are painted: the window system then never has to
+    // finish showing the last step before this one is drawn.
+    if (after != before)
+        repaint(QRect(inner.left() + std::min(before, after), inner.top(), std::abs(after - before), inner.height()));
+}
+
+QSize PlainProgressBar::sizeHint() const {
+    return {160, std::max(16, fontMetrics().height() + 6)};
+}
+
+int PlainProgressBar::doneWidth(int value, int minimum, int maximum, int innerWidth) {
+    if (maximum <= minimum || innerWidth <= 0) return 0;
+    const double part = double(std::clamp(value, minimum, maximum) - minimum) / double(maximum - minimum);
+    return static_cast<int>(std::lround(part * innerWidth));
+}
+
+// A sunken frame, the part done in the highlight colour and the rest in the base colour: a few
+// rectangle fills, where the style's bar strokes gradients and rounded outlines at every step.
+void PlainProgressBar::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const QPalette& pal = palette();
+    const QRect all = rect();
+    if (all.width() < 2 || all.height() < 2) {
+        p.fillRect(all, pal.color(QPalette::Base));
+        return;
+    }
+    p.fillRect(QRect(all.left(), all.top(), all.width(), 1), pal.color(QPalette::Dark));
+    p.fillRect(QRect(all.left(), all.top(), 1, all.height()), pal.color(QPalette::Dark));
+    p.fillRect(QRect(all.left(), all.bottom(), all.width(), 1), pal.color(QPalette::Light));
+    p.fillRect(QRect(all.right(), all.top() + 1, 1, all.height() - 1), pal.color(QPalette::Light));
+    const QRect inner = all.adjusted(1, 1, -1, -1);
+    const int done = doneWidth(value(), minimum(), maximum(), inner.width());
+    if (done > 0) p.fillRect(QRect(inner.left(), inner.top(), done, inner.height()), pal.color(QPalette::Highlight));
+    if (done < inner.width())
+        p.fillRect(QRect(inner.left() + done, inner.top(), inner.width() - done, inner.height()),
+                   pal.color(QPalette::Base));
+}
+
 int frmPrgress::twipsToPixels(int twips) {
     return TwipsToPixels(twips);
 }
@@ -52,10 +110,9 @@ frmPrgress::frmPrgress(QWidget* parent)
     setAttribute(Qt::WA_ShowWithoutActivating);
     setWindowTitle(QStringLiteral("Progress"));
     setAttribute(Qt::WA_DeleteOnClose);
-    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1 = new PlainProgressBar(this);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setRange(0, 100);
-    ProgressBar1->setTextVisible(false);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(ProgressBar1);
     resize(320, 48);

@@ -8,7 +8,26 @@
 #include <QTimer>
 #include <QWidget>
 
-class QProgressBar;
+// The window's bar: a value in a range, drawn flat in the palette's colours, so a step costs a few
+// fills. A new value repaints it at once.
+class PlainProgressBar : public QWidget {
+public:
+    explicit PlainProgressBar(QWidget* parent = nullptr);
+    void setRange(int minimum, int maximum);
+    void setValue(int value);
+    int value() const { return shown; }
+    int minimum() const { return low; }
+    int maximum() const { return high; }
+    QSize sizeHint() const override;
+    // The pixels of innerWidth that value shows as done.
+    static int doneWidth(int value, int minimum, int maximum, int innerWidth);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    int low = 0, high = 100, shown = 0;
+};
 
 class frmPrgress : public QWidget {
     Q_OBJECT
@@ -17,7 +36,7 @@ public:
     ~frmPrgress() override;
 
     TransferProgress& progress() { return bar; }
-    QProgressBar* ProgressBar1 = nullptr;
+    PlainProgressBar* ProgressBar1 = nullptr;
     QTimer Timer1;
 
     // Window positions in twips, as the settings store keeps them.

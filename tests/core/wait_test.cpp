@@ -3,6 +3,9 @@
 #include "core/Clock.h"
 
 #include <QCloseEvent>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSocketNotifier>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -12,6 +15,7 @@
 #include <chrono>
 #include <gtest/gtest.h>
 #include <thread>
+#include <unistd.h>
 
 TEST(PumpUntil, EndsWhenTheConditionComesTrueOrTheBoundPasses) {
     bool flag = false;
@@ -48,6 +52,16 @@ struct Probe : QWidget {
     std::atomic<bool> painted{false};
 };
 
+// How often the system has switched the thread in and out so far; -1 if it cannot tell.
+long contextSwitches(pid_t thread) {
+    QFile status(QStringLiteral("/proc/self/task/%1/status").arg(thread));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    long sum = 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.contains("ctxt_switches:")) sum += line.mid(line.indexOf(':') + 1).trimmed().toLong();
+    return sum;
+}
+
 } // namespace
 
 // A fixed pause is a plain sleep for the program, but its windows are repainted meanwhile, under the
@@ -66,6 +80,48 @@ TEST(Pause, RepaintsTheWindowsButRunsNoTimer) {
     EXPECT_EQ(ticks, 0);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_TRUE(PumpUntil([&] { return ticks > 0; }, 5000));
+}
+
+// The pause lasts its whole time on the UI thread itself, with no worker woken, and input, close
+// requests and socket notifiers wait for its end as they wait for a blocking call.
+TEST(Pause, SleepsItsWholeTimeOnTheUIThreadAndHoldsInput) {
+    Probe w;
+    pid_t worker = 0;
+    RunBlocking([&] { worker = static_cast<pid_t>(::gettid()); }); // a pause must not wake it
+    ASSERT_NE(worker, 0);
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    QSocketNotifier readable(fds[0], QSocketNotifier::Read);
+    int notified = 0;
+    QObject::connect(&readable, &QSocketNotifier::activated, [&] {
+        char c;
+        if (::read(fds[0], &c, 1) == 1) ++notified;
+    });
+    ASSERT_EQ(::write(fds[1], "x", 1), 1);
+    QCoreApplication::postEvent(&w, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier));
+    QCoreApplication::postEvent(&w, new QCloseEvent);
+    w.paints = 0;
+    w.update();
+    const long workerRunsBefore = contextSwitches(worker);
+    ASSERT_GE(workerRunsBefore, 0);
+    QElapsedTimer took;
+    took.start();
+    SystemClock().pause(80);
+    EXPECT_GE(took.elapsed(), 80);
+    EXPECT_GT(w.paints, 0);
+    EXPECT_EQ(w.keys, 0);
+    EXPECT_FALSE(w.closeAsked);
+    EXPECT_EQ(notified, 0);
+    EXPECT_EQ(contextSwitches(worker), workerRunsBefore);
+    EXPECT_TRUE(PumpUntil([&] { return w.keys == 1 && w.closeAsked && notified == 1; }, 5000));
+    // Repeated short pauses each last their time; none is cut short by the last one's wake.
+    for (int i = 0; i < 10; ++i) {
+        took.restart();
+        SystemClock().pause(3);
+        EXPECT_GE(took.elapsed(), 3);
+    }
+    ::close(fds[0]);
+    ::close(fds[1]);
 }
 
 // During a blocking call input and close requests wait and reach their window afterwards, in order.

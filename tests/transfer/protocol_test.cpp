@@ -14,7 +14,8 @@
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QProgressBar>
+#include <QImage>
+#include <QPaintEvent>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -170,6 +171,47 @@ TEST_F(Protocol, AStepPaintsTheBarOnce) {
     EXPECT_EQ(window->ProgressBar1->value(), 20);
     TransferBusy = false;
     window->close();
+}
+
+// The bar shows the share done, from the left, in the highlight colour, inside its frame.
+TEST(ProgressBar, ShowsTheShareDoneFromTheLeftInTheHighlightColour) {
+    PlainProgressBar bar;
+    bar.setRange(0, 100);
+    bar.resize(102, 20);
+    const QColor done = bar.palette().color(QPalette::Highlight);
+    const QColor rest = bar.palette().color(QPalette::Base);
+    for (int value : {0, 1, 33, 50, 99, 100}) {
+        bar.setValue(value);
+        const QImage image = bar.grab().toImage();
+        ASSERT_EQ(image.width(), 102);
+        int highlighted = 0;
+        for (int x = 1; x <= 100; ++x) {
+            const QColor c = image.pixelColor(x, 10);
+            EXPECT_TRUE(c == done || c == rest) << value << " at " << x;
+            if (c == done) {
+                EXPECT_EQ(highlighted, x - 1) << value << ": the done part has a gap at " << x;
+                ++highlighted;
+            }
+        }
+        EXPECT_EQ(highlighted, value);
+        EXPECT_NE(image.pixelColor(0, 10), done) << value;
+        EXPECT_NE(image.pixelColor(101, 10), done) << value;
+    }
+    // A step paints only the columns it turns: the rest of the bar is left as it is on screen.
+    struct PaintedRects : QObject {
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) rects.push_back(static_cast<QPaintEvent*>(e)->rect());
+            return false;
+        }
+        std::vector<QRect> rects;
+    } painted;
+    bar.setValue(50);
+    bar.show();
+    PumpUntil([] { return false; }, 50);
+    bar.installEventFilter(&painted);
+    bar.setValue(60);
+    ASSERT_EQ(painted.rects.size(), 1u);
+    EXPECT_EQ(painted.rects[0], QRect(51, 1, 10, 18));
 }
 
 TEST_F(Protocol, RefusesWhileAJobRuns) {
