@@ -11,12 +11,14 @@
 #include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <memory>
 #include <pthread.h>
 #include <sys/timerfd.h>
 #include <unistd.h>
+#include <initializer_list>
 #include <vector>
 
 bool PumpUntil(const std::function<bool()>& done, int boundMs) {
@@ -82,8 +84,9 @@ bool isUserInput(QEvent::Type t) {
 // call has returned, when it fires again for what is still waiting.
 class HeldEvents : public QObject {
 public:
-    // own: a notifier of the waiting code itself, which is let through.
-    explicit HeldEvents(QSocketNotifier* own = nullptr) : own(own) {
+    // own: the notifiers of the waiting code itself, which are let through.
+    explicit HeldEvents(std::initializer_list<QSocketNotifier*> ownNotifiers = {})
+        : own(ownNotifiers.begin(), ownNotifiers.end()) {
         QCoreApplication::instance()->installEventFilter(this);
     }
     ~HeldEvents() override {
@@ -103,7 +106,8 @@ protected:
             return true;
         }
         if (t == QEvent::Timer) return true;
-        if ((t == QEvent::SockAct || t == QEvent::SockClose) && target != own) {
+        if ((t == QEvent::SockAct || t == QEvent::SockClose) &&
+            std::find(own.begin(), own.end(), target) == own.end()) {
             if (auto* n = qobject_cast<QSocketNotifier*>(target)) {
                 n->setEnabled(false);
                 notifiers.emplace_back(n);
@@ -120,7 +124,7 @@ private:
     };
     std::vector<Held> held;
     std::vector<QPointer<QSocketNotifier>> notifiers;
-    QSocketNotifier* own = nullptr;
+    std::vector<QObject*> own;
 };
 
 // The one thread that runs every blocking call, started at the first and kept for the program's
@@ -267,40 +271,76 @@ int pauseTimerFd() {
 }
 } // namespace
 
-void SleepPainted(int ms) {
-    if (ms <= 0) return;
+namespace {
+bool canWaitPainted(int timerFd) {
     QCoreApplication* app = QCoreApplication::instance();
-    const int fd = pauseTimerFd();
-    if (!app || QThread::currentThread() != app->thread() || blockingCallRuns ||
-        !qobject_cast<QGuiApplication*>(app) || fd < 0) {
-        // Nothing to keep painted here: a plain sleep.
-        QThread::msleep(static_cast<unsigned long>(ms));
-        return;
-    }
+    return app && QThread::currentThread() == app->thread() && !blockingCallRuns &&
+           qobject_cast<QGuiApplication*>(app) && timerFd >= 0;
+}
+
+// The UI thread waits, under the busy pointer, until the timer runs out or, when watchFd is given,
+// ready() holds after that descriptor became readable; it wakes only for those and to paint.
+// Returns whether ready() held. Only the window system's traffic and painting get through: input,
+// close requests, timers and the other notifiers wait for the end, as they would for a sleep.
+bool paintedWait(int timerFd, int ms, int watchFd, const std::function<bool()>& ready) {
     blockingCallRuns = true;
     showBusyPointer();
+    bool done = watchFd >= 0 && ready();
     {
         itimerspec due{};
         due.it_value.tv_sec = ms / 1000;
         due.it_value.tv_nsec = static_cast<long>(ms % 1000) * 1000000L;
-        bool expired = ::timerfd_settime(fd, 0, &due, nullptr) != 0;
-        if (expired) QThread::msleep(static_cast<unsigned long>(ms));
-        QSocketNotifier wake(static_cast<qintptr>(fd), QSocketNotifier::Read);
+        bool expired = done || ms <= 0 || ::timerfd_settime(timerFd, 0, &due, nullptr) != 0;
+        if (expired && !done && ms > 0 && watchFd < 0) QThread::msleep(static_cast<unsigned long>(ms));
+        QSocketNotifier wake(static_cast<qintptr>(timerFd), QSocketNotifier::Read);
         QObject::connect(&wake, &QSocketNotifier::activated, [&] {
             std::uint64_t runs = 0;
-            if (::read(fd, &runs, sizeof runs) == static_cast<ssize_t>(sizeof runs) && runs > 0) expired = true;
+            if (::read(timerFd, &runs, sizeof runs) == static_cast<ssize_t>(sizeof runs) && runs > 0) expired = true;
         });
-        HeldEvents hold(&wake);
-        // Only the window system's traffic and painting get through; input, close requests,
-        // timers and the other notifiers wait for the pause's end, as they would for a sleep.
-        while (!expired)
+        std::unique_ptr<QSocketNotifier> arrival;
+        if (watchFd >= 0 && !expired) {
+            arrival = std::make_unique<QSocketNotifier>(static_cast<qintptr>(watchFd), QSocketNotifier::Read);
+            QObject::connect(arrival.get(), &QSocketNotifier::activated, [&] { done = ready(); });
+        }
+        HeldEvents hold({&wake, arrival.get()});
+        while (!expired && !done)
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::X11ExcludeTimers |
                                             QEventLoop::WaitForMoreEvents);
-        if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(app->thread()))
+        if (!expired) {
+            // Ended early: the timer is stopped, and a run it made meanwhile is taken back.
+            const itimerspec off{};
+            ::timerfd_settime(timerFd, 0, &off, nullptr);
+            std::uint64_t runs = 0;
+            [[maybe_unused]] const ssize_t r = ::read(timerFd, &runs, sizeof runs);
+        }
+        if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(QThread::currentThread()))
             dispatcher->wakeUp();
     }
     if (busyScopes == 0) LiftBusyPointer();
     blockingCallRuns = false;
+    return done;
+}
+} // namespace
+
+void SleepPainted(int ms) {
+    if (ms <= 0) return;
+    const int fd = pauseTimerFd();
+    if (!canWaitPainted(fd)) {
+        // Nothing to keep painted here: a plain sleep.
+        QThread::msleep(static_cast<unsigned long>(ms));
+        return;
+    }
+    paintedWait(fd, ms, -1, {});
+}
+
+bool CanWaitPainted() {
+    return canWaitPainted(pauseTimerFd());
+}
+
+bool WaitReadyPainted(int fd, const std::function<bool()>& ready, int boundMs) {
+    const int timer = pauseTimerFd();
+    if (fd < 0 || !canWaitPainted(timer)) return false;
+    return paintedWait(timer, std::max(0, boundMs), fd, ready);
 }
 
 void WithoutBusyPointer(const std::function<void()>& call) {

@@ -25,6 +25,13 @@ void RunBlocking(const std::function<void()>& call);
 // plain sleep.
 void SleepPainted(int ms);
 
+// Waits as a fixed pause does, for at most boundMs, until ready() holds; ready() is asked at the
+// start and each time fd has become readable. Returns whether it held. Off the UI thread or inside
+// a blocking call it does not wait and returns false.
+bool WaitReadyPainted(int fd, const std::function<bool()>& ready, int boundMs);
+// Whether WaitReadyPainted can wait here.
+bool CanWaitPainted();
+
 // Keeps the busy pointer that a blocking call inside it shows until the scope ends, so a job or a
 // connect of many calls sets and restores it once. Scopes nest; the outermost one restores it.
 // With showNow the pointer shows at once (a connect may wait seconds on a serial line, where no

@@ -103,6 +103,16 @@ int sessionTimeoutMs(ViSession vi) {
     return s ? s->timeoutMs : DefaultTimeoutMs;
 }
 
+int sessionArrivalFd(ViSession vi) {
+    Session* s = instrument(vi);
+    return s ? s->resource->arrivalFd() : -1;
+}
+
+bool sessionReadReady(ViSession vi, ViUInt32 count) {
+    Session* s = instrument(vi);
+    return s && s->resource->readReady(count);
+}
+
 std::int64_t readLimitMs(std::uint64_t count, int timeoutMs) {
     return static_cast<std::int64_t>((count * 100 + 2) / 3) + std::max(0, timeoutMs);
 }

@@ -68,6 +68,12 @@ QString configFilePath();
 // The time-out of an instrument session in milliseconds (VI_ATTR_TMO_VALUE), the default for an
 // unknown handle.
 int sessionTimeoutMs(ViSession vi);
+// The descriptor an instrument session's answers arrive on, when the UI thread may watch it for
+// them; -1 when reads must be left to block.
+int sessionArrivalFd(ViSession vi);
+// Whether a read of count bytes from the session would now return at once (it takes in what has
+// arrived, without waiting).
+bool sessionReadReady(ViSession vi, ViUInt32 count);
 // The longest a read of count bytes may take however its bytes trickle in: what they take at the
 // slowest line the program supports (300 baud, ten bits a byte) plus one time-out.
 std::int64_t readLimitMs(std::uint64_t count, int timeoutMs);

@@ -293,6 +293,29 @@ public:
         return VI_SUCCESS;
     }
 
+    // A serial line delivers its answers as they come: the program can watch the device for them.
+    int arrivalFd() const override { return fd; }
+
+    bool readReady(ViUInt32 count) override {
+        for (;;) {
+            const auto lf = pending.indexOf('\n');
+            if ((lf >= 0 && static_cast<ViUInt32>(lf) < count) || static_cast<ViUInt32>(pending.size()) >= count)
+                return true;
+            pollfd p{fd, POLLIN, 0};
+            const int r = ::poll(&p, 1, 0);
+            if (r < 0 && errno == EINTR) continue;
+            if (r <= 0) return false;
+            // A line that has ended is reported by the read at once.
+            if (!(p.revents & POLLIN)) return (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+            std::uint8_t chunk[4096];
+            const ssize_t n = ::read(fd, chunk, sizeof chunk);
+            if (n > 0)
+                pending.append(reinterpret_cast<const char*>(chunk), n);
+            else if (!(n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)))
+                return true; // hung up: the read says so at once
+        }
+    }
+
     ViStatus setBaud(ViAttrState baud) override {
         bool ok = false;
         const speed_t s = speedFor(baud, ok);

@@ -24,6 +24,11 @@ public:
     virtual ViStatus read(std::uint8_t* buf, ViUInt32 count, ViUInt32* received, int timeoutMs) = 0;
     virtual ViStatus clear() = 0;
     virtual ViStatus setBaud(ViAttrState) { return VI_ERROR_NSUP_ATTR; }
+    // A resource whose answers arrive on a descriptor that can be watched: that descriptor, else -1.
+    virtual int arrivalFd() const { return -1; }
+    // Takes in what has arrived, without waiting; true when a read of count bytes would now return
+    // at once (an answer's end, count bytes, or a line that has ended).
+    virtual bool readReady(ViUInt32) { return false; }
 };
 
 // Every resource there is now: usbtmc devices (by number), serial ports (by name), then the
