@@ -1,10 +1,10 @@
 #include "core/Wait.h"
 
+#include "common/ThreadSwitches.h"
 #include "core/Clock.h"
 
 #include <QCloseEvent>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QSocketNotifier>
 #include <QCursor>
 #include <QGuiApplication>
@@ -52,15 +52,6 @@ struct Probe : QWidget {
     std::atomic<bool> painted{false};
 };
 
-// How often the system has switched the thread in and out so far; -1 if it cannot tell.
-long contextSwitches(pid_t thread) {
-    QFile status(QStringLiteral("/proc/self/task/%1/status").arg(thread));
-    if (!status.open(QIODevice::ReadOnly)) return -1;
-    long sum = 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.contains("ctxt_switches:")) sum += line.mid(line.indexOf(':') + 1).trimmed().toLong();
-    return sum;
-}
 
 } // namespace
 
@@ -102,7 +93,7 @@ TEST(Pause, SleepsItsWholeTimeOnTheUIThreadAndHoldsInput) {
     QCoreApplication::postEvent(&w, new QCloseEvent);
     w.paints = 0;
     w.update();
-    const long workerRunsBefore = contextSwitches(worker);
+    const long workerRunsBefore = ThreadContextSwitches(worker);
     ASSERT_GE(workerRunsBefore, 0);
     QElapsedTimer took;
     took.start();
@@ -112,7 +103,7 @@ TEST(Pause, SleepsItsWholeTimeOnTheUIThreadAndHoldsInput) {
     EXPECT_EQ(w.keys, 0);
     EXPECT_FALSE(w.closeAsked);
     EXPECT_EQ(notified, 0);
-    EXPECT_EQ(contextSwitches(worker), workerRunsBefore);
+    EXPECT_EQ(ThreadContextSwitches(worker), workerRunsBefore);
     EXPECT_TRUE(PumpUntil([&] { return w.keys == 1 && w.closeAsked && notified == 1; }, 5000));
     // Repeated short pauses each last their time; none is cut short by the last one's wake.
     for (int i = 0; i < 10; ++i) {

@@ -3,6 +3,7 @@
 #include "LinkFixture.h"
 
 #include "core/NativeLibs.h"
+#include "common/ThreadSwitches.h"
 #include "core/Wait.h"
 
 #include <QCoreApplication>
@@ -303,18 +304,6 @@ TEST_F(VisaLink, WindowsArePaintedWhileACallBlocks) {
     EXPECT_TRUE(LinkState::Connected);
 }
 
-namespace {
-// How often the system has switched the thread in and out so far; -1 if it cannot tell.
-long contextSwitches(pid_t thread) {
-    QFile status(QStringLiteral("/proc/self/task/%1/status").arg(thread));
-    if (!status.open(QIODevice::ReadOnly)) return -1;
-    long sum = 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.contains("ctxt_switches:")) sum += line.mid(line.indexOf(':') + 1).trimmed().toLong();
-    return sum;
-}
-} // namespace
-
 // Over a serial resource a query that is answered at once is waited for on the UI thread itself:
 // the worker is not woken. One answered late goes on in the worker and still arrives whole.
 TEST_F(VisaLink, AQueryOverASerialLineIsAnsweredWithoutTheWorker) {
@@ -322,15 +311,15 @@ TEST_F(VisaLink, AQueryOverASerialLineIsAnsweredWithoutTheWorker) {
     pid_t worker = 0;
     RunBlocking([&] { worker = static_cast<pid_t>(::gettid()); });
     ASSERT_NE(worker, 0);
-    const long before = contextSwitches(worker);
+    const long before = ThreadContextSwitches(worker);
     ASSERT_GE(before, 0);
     const size_t pausesBefore = clock.pauses.size();
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(LinkState::QueryCommand(QStringLiteral("*IDN?")), sim.identification + "\n");
-    EXPECT_EQ(contextSwitches(worker), before);
+    EXPECT_EQ(ThreadContextSwitches(worker), before);
     whileSimPaused([&] { sim.misbehave.delayMs = 150; });
     EXPECT_EQ(LinkState::QueryCommand(QStringLiteral("*IDN?")), sim.identification + "\n");
-    EXPECT_GT(contextSwitches(worker), before);
+    EXPECT_GT(ThreadContextSwitches(worker), before);
     EXPECT_TRUE(LinkState::Connected);
     ASSERT_EQ(clock.pauses.size(), pausesBefore + 6);
     EXPECT_EQ(Pauses(clock.pauses.begin() + static_cast<std::ptrdiff_t>(pausesBefore), clock.pauses.end()),
