@@ -14,11 +14,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <pthread.h>
 #include <sys/timerfd.h>
 #include <unistd.h>
-#include <initializer_list>
 #include <vector>
 
 bool PumpUntil(const std::function<bool()>& done, int boundMs) {
@@ -269,9 +269,7 @@ int pauseTimerFd() {
     static const int fd = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
     return fd;
 }
-} // namespace
 
-namespace {
 bool canWaitPainted(int timerFd) {
     QCoreApplication* app = QCoreApplication::instance();
     return app && QThread::currentThread() == app->thread() && !blockingCallRuns &&

@@ -156,34 +156,28 @@ struct LineRead {
     }
 };
 
-// The pause before a command line, its write and, when asked and the write went through, the read
-// of its answer: one blocking call, so the worker is woken once for all of them. False when the
-// write failed (its message shown, the link disconnected).
 // How long the UI thread itself waits for an answer to come whole before the rest of its read is
 // left to the worker, which waits with the session's own bounds.
 constexpr int AnswerWatchMs = 50;
 
-// Over a line whose arrivals can be watched (a serial resource), a query needs no hand-over in the
-// usual case: the UI thread pauses, writes when the line takes the bytes at once, and waits for the
-// answer on the device itself, painting meanwhile. An answer that has not come whole by then, and a
-// write the line does not take at once, go to the worker as before. Returns false when this path
-// does not apply (nothing was done).
+// Over a line whose arrivals can be watched (a serial resource), a command or query needs no
+// hand-over in the usual case: the UI thread pauses, writes when the line takes the bytes at once,
+// and waits for an answer on the device itself, painting meanwhile. An answer that has not come
+// whole by then, and a write the line does not take at once, go to the worker as before. Returns
+// false when this path does not apply (nothing was done).
 bool watchedQuery(const QByteArray& bytes, LineRead* answer, ViStatus& st) {
     const int fd = sessionArrivalFd(VisaSession);
-    if (fd < 0 || !answer) return false;
+    if (fd < 0) return false;
     if (!CanWaitPainted()) return false;
     appClock().pause(100);
-    pollfd out{fd, POLLOUT, 0};
     ViUInt32 written = 0;
-    if (::poll(&out, 1, 0) == 1 && (out.revents & POLLOUT))
-        st = viWrite(VisaSession, reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-                     static_cast<ViUInt32>(bytes.size()), &written);
-    else
-        st = blocking([&] {
-            return viWrite(VisaSession, reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-                           static_cast<ViUInt32>(bytes.size()), &written);
-        });
-    if (IsVisaError(st)) return true;
+    auto write = [&] {
+        return viWrite(VisaSession, reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                       static_cast<ViUInt32>(bytes.size()), &written);
+    };
+    pollfd out{fd, POLLOUT, 0};
+    st = ::poll(&out, 1, 0) == 1 && (out.revents & POLLOUT) ? write() : blocking(write);
+    if (IsVisaError(st) || !answer) return true;
     if (WaitReadyPainted(fd, [] { return sessionReadReady(VisaSession, sizeof LineRead::buf); }, AnswerWatchMs))
         answer->read();
     else
@@ -194,6 +188,10 @@ bool watchedQuery(const QByteArray& bytes, LineRead* answer, ViStatus& st) {
     return true;
 }
 
+// The pause before a command line, its write and, when asked and the write went through, the read
+// of its answer: waited for on the UI thread where the line can be watched, else one blocking call,
+// so the worker is woken once for all of them. False when the write failed (its message shown, the
+// link disconnected).
 bool writeLine(const QString& command, LineRead* answer) {
     const QString line = CleanCommandText(command);
     const QByteArray bytes = (line + QLatin1Char('\n')).toLatin1();

@@ -351,6 +351,21 @@ TEST_F(VisaLink, AQueryOverASerialLineIsAnsweredWithoutTheWorker) {
               Pauses(6, 100));
 }
 
+// A command without an answer goes out the same way: the upload's sends do not wake the worker.
+TEST_F(VisaLink, ACommandOverASerialLineGoesOutWithoutTheWorker) {
+    openVisaConnected();
+    pid_t worker = 0;
+    RunBlocking([&] { worker = static_cast<pid_t>(::gettid()); });
+    const long before = ThreadContextSwitches(worker);
+    ASSERT_GE(before, 0);
+    LinkState::SendCommand(QStringLiteral(":KEY:RUN"));
+    LinkState::SendCommand(QStringLiteral(":KEY:STOP"));
+    EXPECT_EQ(ThreadContextSwitches(worker), before);
+    const QStringList got = received();
+    EXPECT_EQ(got.mid(got.size() - 2), (QStringList{":KEY:RUN", ":KEY:STOP"}));
+    EXPECT_TRUE(LinkState::Connected);
+}
+
 TEST_F(VisaLink, ReadTimeOutShowsTheReadMessageAndDisconnects) {
     openVisaConnected();
     Visa::viSetAttribute(LinkState::VisaSession, Visa::VI_ATTR_TMO_VALUE, 50);
