@@ -93,7 +93,7 @@ TEST(Pause, SleepsItsWholeTimeOnTheUIThreadAndHoldsInput) {
     QCoreApplication::postEvent(&w, new QCloseEvent);
     w.paints = 0;
     w.update();
-    const long workerRunsBefore = ThreadContextSwitches(worker);
+    const long workerRunsBefore = SettledThreadContextSwitches(worker);
     ASSERT_GE(workerRunsBefore, 0);
     QElapsedTimer took;
     took.start();

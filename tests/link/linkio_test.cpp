@@ -336,7 +336,7 @@ TEST_F(VisaLink, AQueryOverASerialLineIsAnsweredWithoutTheWorker) {
     pid_t worker = 0;
     RunBlocking([&] { worker = static_cast<pid_t>(::gettid()); });
     ASSERT_NE(worker, 0);
-    const long before = ThreadContextSwitches(worker);
+    const long before = SettledThreadContextSwitches(worker);
     ASSERT_GE(before, 0);
     const size_t pausesBefore = clock.pauses.size();
     for (int i = 0; i < 5; ++i)
@@ -356,7 +356,7 @@ TEST_F(VisaLink, ACommandOverASerialLineGoesOutWithoutTheWorker) {
     openVisaConnected();
     pid_t worker = 0;
     RunBlocking([&] { worker = static_cast<pid_t>(::gettid()); });
-    const long before = ThreadContextSwitches(worker);
+    const long before = SettledThreadContextSwitches(worker);
     ASSERT_GE(before, 0);
     LinkState::SendCommand(QStringLiteral(":KEY:RUN"));
     LinkState::SendCommand(QStringLiteral(":KEY:STOP"));
