@@ -44,6 +44,10 @@ void noteLinkError() {
     if (Connecting) linkErrorDuringConnect = true;
 }
 
+bool CommandUnderWay() {
+    return CommandScope::active();
+}
+
 bool IoAllowed() {
     return Connected || Connecting;
 }

@@ -98,6 +98,10 @@ void SetDisconnected();
 void SetDisconnectedNow();
 // True when Connected or Connecting: the transports touch the instrument only then.
 bool IoAllowed();
+// True while a command, a query or a block read waits for the instrument. Events handled inside that
+// wait must not end the program or start other talk: what they send would be dropped, and a link
+// closed under the wait loses its answer.
+bool CommandUnderWay();
 
 // --- connecting ---
 void ConnectDSO();

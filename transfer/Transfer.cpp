@@ -29,7 +29,8 @@ std::function<void(int, bool)> waveProgressVisible;
 std::function<bool()> ControllerBusy;
 
 bool InstrumentBusy() {
-    return TransferBusy || LinkState::Connecting || (ControllerBusy && ControllerBusy());
+    return TransferBusy || LinkState::Connecting || LinkState::CommandUnderWay() ||
+           (ControllerBusy && ControllerBusy());
 }
 
 QString CaptionFor(int type) {

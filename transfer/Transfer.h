@@ -49,8 +49,9 @@ extern std::vector<QString> VoltStr;                         // DataTextSize ent
 extern std::vector<QString> TimeStr;                         // DataTextSize entries, written from index 1
 extern std::int32_t DataPointCount;
 
-// True while a transfer job or a connect talks to the instrument. The commands that would talk to it
-// as well, switch the language of the settings, change the link or end the program refuse then.
+// True while a transfer job, a connect or any single command (a key of the panel, its screen read)
+// talks to the instrument. The commands that would talk to it as well, switch the language of the
+// settings, change the link or end the program refuse then.
 bool InstrumentBusy();
 // Set by the main window: true while the Controller applies an item or runs an action, which talks
 // to the instrument outside a transfer job. InstrumentBusy counts it too.

@@ -6,6 +6,7 @@
 #include "core/Numbers.h"
 #include "core/SettingsStore.h"
 #include "core/Wait.h"
+#include "link/LinkState.h"
 #include "sheet/DocWindows.h"
 #include "transfer/Transfer.h"
 #include "transfer/TransferJobs.h"
@@ -209,7 +210,8 @@ void frmPrgress::Form_Unload() {
 namespace TransferState {
 
 bool RunTransferJob(int type, const QString& caption, int docIndex, const std::function<void()>& afterShow) {
-    if (TransferBusy) return false;
+    // Inside another command's wait every command of the job would be dropped.
+    if (TransferBusy || LinkState::CommandUnderWay()) return false;
     QMdiArea* area = DocWindows::mdiArea();
     QPointer<frmPrgress> window = new frmPrgress(area ? area->window() : nullptr);
     if (!caption.isEmpty()) window->setWindowTitle(caption);

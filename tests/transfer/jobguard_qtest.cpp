@@ -18,15 +18,16 @@
 #include "windows/common/RefreshFlags.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QApplication>
-#include <QPointer>
-#include <QWindow>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 #include <functional>
+#include <memory>
 
 class JobGuardTest : public QObject {
     Q_OBJECT
@@ -36,24 +37,44 @@ class JobGuardTest : public QObject {
     // Runs the settings download; look runs once in the middle of it, while the job waits for the
     // instrument.
     static bool downloadLookingOnce(TransferSim& env, const std::function<void()>& look) {
-        auto model = env.model;
         bool looked = false;
-        env.sim.registerHandler(QStringLiteral(":TRIGGER:HOLDOFF"), [&, model](Sim::SimInstrument&,
-                                                                                const Sim::Command& cmd,
-                                                                                Sim::Answer& a) {
-            if (cmd.query && !looked) {
-                looked = true;
-                look();
-            }
-            Sim::TransferReply reply;
-            if (!model->handle(cmd.line, reply)) return false;
-            a = Sim::Answer::text(QString::fromLatin1(reply.data));
-            return true;
-        });
+        lookOnceInHoldoffQuery(env, looked, look);
         const bool ok = TransferState::RunTransferJob(TransferState::TransferSettingsDownload);
         env.settle();
         return ok && looked;
     }
+    // look runs inside the first ":TRIGGER:HOLDOFF?" the instrument is asked, before it answers.
+    static void lookOnceInHoldoffQuery(TransferSim& env, bool& looked, const std::function<void()>& look) {
+        auto model = env.model;
+        env.sim.registerHandler(
+            QStringLiteral(":TRIGGER:HOLDOFF"),
+            [&looked, look, model](Sim::SimInstrument&, const Sim::Command& cmd, Sim::Answer& a) {
+                if (cmd.query && !looked) {
+                    looked = true;
+                    look();
+                }
+                Sim::TransferReply reply;
+                if (!model->handle(cmd.line, reply)) return false;
+                a = Sim::Answer::text(QString::fromLatin1(reply.data));
+                return true;
+            });
+    }
+
+    // The loaded main window, whose end of the program is only noted, connected over RS232.
+    struct ExitingMain {
+        bool languageRead = (SoftwareSettings::ReadLanguageSetting(), true);
+        frmMain window;
+        bool exited = false;
+        std::unique_ptr<TransferSim> link; // after the window has loaded, which resets the link
+        ExitingMain() {
+            window.runDialog = [](QDialog&) {};
+            window.exitProgram = [this] { exited = true; };
+            window.MDIForm_Load();
+            window.show();
+            link = std::make_unique<TransferSim>(LinkKind::Serial);
+            if (link->ok()) link->clearLogs();
+        }
+    };
 
 private Q_SLOTS:
     void init() {
@@ -75,29 +96,30 @@ private Q_SLOTS:
         QVERIFY(env.ok());
         auto model = env.model;
         QStringList tried;
-        env.sim.registerHandler(QStringLiteral(":TRIGGER:HOLDOFF"), [&](Sim::SimInstrument&, const Sim::Command& cmd,
-                                                                         Sim::Answer& a) {
-            if (cmd.query && tried.isEmpty()) {
-                // The user, in the middle of the download.
-                for (QAction* item : {m.mnuLanguageChinese, m.mnuToolsConnect, m.mnuToolsDisconnect,
-                                      m.mnuToolsOptions, m.mnuFileExit}) {
-                    tried << item->objectName();
-                    item->trigger();
-                }
-                tried << QStringLiteral("close");
-                m.close();
-                // The Controller pane's own Connect and Disconnect.
-                auto* pane = qobject_cast<frmCtrlList*>(m.ctrlPane());
-                for (QAction* item : {pane->mnuConnect, pane->mnuDisconnect}) {
-                    tried << item->objectName();
-                    item->trigger();
-                }
-            }
-            Sim::TransferReply reply;
-            if (!model->handle(cmd.line, reply)) return false;
-            a = Sim::Answer::text(QString::fromLatin1(reply.data));
-            return true;
-        });
+        env.sim.registerHandler(QStringLiteral(":TRIGGER:HOLDOFF"),
+                                [&](Sim::SimInstrument&, const Sim::Command& cmd, Sim::Answer& a) {
+                                    if (cmd.query && tried.isEmpty()) {
+                                        // The user, in the middle of the download.
+                                        for (QAction* item :
+                                             {m.mnuLanguageChinese, m.mnuToolsConnect, m.mnuToolsDisconnect,
+                                              m.mnuToolsOptions, m.mnuFileExit}) {
+                                            tried << item->objectName();
+                                            item->trigger();
+                                        }
+                                        tried << QStringLiteral("close");
+                                        m.close();
+                                        // The Controller pane's own Connect and Disconnect.
+                                        auto* pane = qobject_cast<frmCtrlList*>(m.ctrlPane());
+                                        for (QAction* item : {pane->mnuConnect, pane->mnuDisconnect}) {
+                                            tried << item->objectName();
+                                            item->trigger();
+                                        }
+                                    }
+                                    Sim::TransferReply reply;
+                                    if (!model->handle(cmd.line, reply)) return false;
+                                    a = Sim::Answer::text(QString::fromLatin1(reply.data));
+                                    return true;
+                                });
         env.clearLogs();
         QVERIFY(TransferState::RunTransferJob(TransferState::TransferSettingsDownload));
         env.settle();
@@ -260,16 +282,11 @@ private Q_SLOTS:
     // A signal to end the program while a job talks to the instrument: the shut-down waits for the
     // job, whose commands go on undisturbed, then runs whole; the keys are released last.
     void aSignalDuringAJobShutsDownAfterIt() {
-        SoftwareSettings::ReadLanguageSetting();
-        frmMain m;
-        m.runDialog = [](QDialog&) {};
-        bool exited = false;
-        m.exitProgram = [&exited] { exited = true; };
-        m.MDIForm_Load();
-        m.show();
-        TransferSim env(LinkKind::Serial);
-        QVERIFY(env.ok());
-        env.clearLogs();
+        ExitingMain main;
+        QVERIFY(main.link->ok());
+        frmMain& m = main.window;
+        const bool& exited = main.exited;
+        TransferSim& env = *main.link;
         bool exitedDuringJob = true;
         QVERIFY(downloadLookingOnce(env, [&] {
             m.QuitOnSignal();
@@ -285,6 +302,50 @@ private Q_SLOTS:
         const QString left =
             Settings::GetSetting(QStringLiteral("Settings_QM7200D"), QStringLiteral("MainLeft"));
         QVERIFY(!left.isEmpty());
+        LinkState::Connected = false;
+    }
+
+    // A single command outside a job (a key of the panel, its screen read) holds the link while it
+    // waits for its answer: a signal then shuts down after it, and the close box is refused, so
+    // the unlock is not dropped and the link is not closed under the wait.
+    void aSignalOrTheCloseBoxDuringACommandWaitsForIt_data() {
+        QTest::addColumn<bool>("signal");
+        QTest::newRow("signal") << true;
+        QTest::newRow("close box") << false;
+    }
+    void aSignalOrTheCloseBoxDuringACommandWaitsForIt() {
+        QFETCH(bool, signal);
+        ExitingMain main;
+        QVERIFY(main.link->ok());
+        frmMain& m = main.window;
+        const bool& exited = main.exited;
+        TransferSim& env = *main.link;
+        bool looked = false;
+        bool startedAJob = true;
+        lookOnceInHoldoffQuery(env, looked, [&] {
+            if (signal)
+                m.QuitOnSignal();
+            else
+                m.close();
+            startedAJob = TransferState::RunTransferJob(TransferState::TransferSettingsDownload);
+        });
+        const QString answer = LinkState::QueryCommand(QStringLiteral(":TRIGGER:HOLDOFF?"));
+        QVERIFY(looked);
+        QVERIFY(!startedAJob);
+        QVERIFY(!answer.isEmpty());
+        QVERIFY(!exited);
+        QVERIFY(LinkState::Connected);
+        if (signal) {
+            QTRY_VERIFY(exited);
+            env.settle();
+            QCOMPARE(env.sim.log.count(QStringLiteral(":KEY:LOCK DISABLE")), 1);
+            QCOMPARE(env.sim.log.last(), QStringLiteral(":KEY:LOCK DISABLE"));
+        } else {
+            QVERIFY(m.isVisible());
+            env.settle();
+            QCOMPARE(env.sim.log.count(QStringLiteral(":KEY:LOCK DISABLE")), 0);
+        }
+        QVERIFY(env.prompts.shown.empty());
         LinkState::Connected = false;
     }
 
