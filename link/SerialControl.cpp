@@ -112,6 +112,22 @@ bool SerialControl::setOutput(const QByteArray& bytes) {
     return true;
 }
 
+void SerialControl::holdReading(bool hold) {
+    if (!hold) {
+        for (const auto& n : held)
+            if (n) n->setEnabled(true);
+        held.clear();
+        return;
+    }
+    if (!serial.isOpen()) return;
+    // The port watches its descriptor with notifiers of its own.
+    for (QSocketNotifier* n : serial.findChildren<QSocketNotifier*>())
+        if (n->type() == QSocketNotifier::Read && n->isEnabled()) {
+            n->setEnabled(false);
+            held.emplace_back(n);
+        }
+}
+
 QByteArray SerialControl::Input() {
     return serial.readAll();
 }

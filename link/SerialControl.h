@@ -4,8 +4,11 @@
 // bytes are handed over in OnComm(2) events as they arrive on the UI thread.
 #include <QByteArray>
 #include <QObject>
+#include <QPointer>
+#include <QSocketNotifier>
 #include <QSerialPort>
 #include <QString>
+#include <vector>
 
 class SerialControl : public QObject {
     Q_OBJECT
@@ -57,6 +60,9 @@ public:
     bool checkLineEnded();
     // The description of a line that ended: the far end hung up or the device went away.
     static QString lineEndedText();
+    // While held, the port's arrivals are not watched: bytes wait in the driver and are taken
+    // when the hold ends. The send pause holds them, since the answer is only read after it.
+    void holdReading(bool hold);
     // The device path of the open port.
     QString device() const { return serial.portName(); }
 
@@ -77,6 +83,7 @@ private:
     int commEvent = 0;
     QString error;
     bool lost = false;
+    std::vector<QPointer<QSocketNotifier>> held;
 };
 
 // Connects a control's receive events to the serial receivers (what MSComm1_OnComm does with code

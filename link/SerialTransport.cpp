@@ -136,7 +136,10 @@ void RS232Send(const QString& command) {
         if (Connected) SetDisconnected();
         return;
     }
+    // The answer is read after the pause: arriving bytes wait for it in the driver.
+    MSCommObj->holdReading(true);
     Pause(SendPauseMs(line, BaudRate));
+    if (MSCommObj) MSCommObj->holdReading(false);
 }
 
 namespace {

@@ -82,6 +82,30 @@ TEST_F(SerialLink, QueryReturnsTheTextBeforeTheLineFeedAndSendPacesAtTheBaudRate
     EXPECT_EQ(clock.pauses, (Pauses{47, 19, 100}));
 }
 
+// A send pause is a sleep for the link: an answer that arrives meanwhile waits in the driver and is
+// taken only once the pause is over, even where the pause lets the event loop run.
+TEST_F(SerialLink, AnAnswerIsTakenOnlyAfterTheSendPause) {
+    struct LoopingClock : Clock {
+        void pause(int ms) override {
+            pauses.push_back(ms);
+            PumpUntil([] { return false; }, 40); // the simulator answers within this
+            takenDuring.push_back(LinkState::RxStarted);
+        }
+        qint64 nowMs() const override { return 0; }
+        std::vector<int> pauses;
+        std::vector<bool> takenDuring;
+    } looping;
+    sim.mathDisplay = QStringLiteral("ON");
+    LinkState::Connected = true;
+    LinkState::RS232Open();
+    setAppClock(&looping);
+    const QString answer = LinkState::QueryCommand(QStringLiteral(":MATH:DISPLAY?"));
+    setAppClock(&clock);
+    EXPECT_EQ(answer, "ON");
+    ASSERT_FALSE(looping.takenDuring.empty());
+    EXPECT_FALSE(looping.takenDuring.front());
+}
+
 TEST_F(VisaLink, QueryKeepsTheLineFeedAndCommandsGoOutWithOne) {
     openVisaConnected();
     whileSimPaused([&] { sim.mathDisplay = QStringLiteral("ON"); });
