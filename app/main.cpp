@@ -5,9 +5,6 @@
 #include <QApplication>
 
 int main(int argc, char** argv) {
-    // Qt's own event loop rather than glib's: every command waits twice on it (its pause, its
-    // answer), and a wake-up of the glib loop costs noticeably more.
-    if (qEnvironmentVariableIsEmpty("QT_NO_GLIB")) qputenv("QT_NO_GLIB", "1");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tracemonde"));
     // Caught from the start; one that comes while the main window loads waits until it has.
