@@ -19,8 +19,10 @@
 namespace CtrlState {
 
 bool LinkBusy() {
-    // A job, a connect, or an item of this pane being applied: a second exchange would interleave.
-    return (transferBusy && transferBusy()) || LinkState::Connecting || CtrlEditingBusy();
+    // A job, a connect, a single command waiting for its answer, or an item of this pane being
+    // applied: a second exchange would interleave.
+    return (transferBusy && transferBusy()) || LinkState::Connecting || LinkState::CommandUnderWay() ||
+           CtrlEditingBusy();
 }
 
 namespace {

@@ -306,15 +306,18 @@ private Q_SLOTS:
     }
 
     // A single command outside a job (a key of the panel, its screen read) holds the link while it
-    // waits for its answer: a signal then shuts down after it, and the close box is refused, so
-    // the unlock is not dropped and the link is not closed under the wait.
-    void aSignalOrTheCloseBoxDuringACommandWaitsForIt_data() {
-        QTest::addColumn<bool>("signal");
-        QTest::newRow("signal") << true;
-        QTest::newRow("close box") << false;
+    // waits for its answer: a signal then shuts down after it, and the close box and both Disconnect
+    // items (the main window's, the Controller pane's) are refused, so the unlock is not dropped and
+    // the link is not closed under the wait.
+    void aSignalTheCloseBoxOrDisconnectDuringACommandWaitsForIt_data() {
+        QTest::addColumn<QString>("user");
+        QTest::newRow("signal") << QStringLiteral("signal");
+        QTest::newRow("close box") << QStringLiteral("close");
+        QTest::newRow("Disconnect") << QStringLiteral("disconnect");
     }
-    void aSignalOrTheCloseBoxDuringACommandWaitsForIt() {
-        QFETCH(bool, signal);
+    void aSignalTheCloseBoxOrDisconnectDuringACommandWaitsForIt() {
+        QFETCH(QString, user);
+        const bool signal = user == QLatin1String("signal");
         ExitingMain main;
         QVERIFY(main.link->ok());
         frmMain& m = main.window;
@@ -323,10 +326,14 @@ private Q_SLOTS:
         bool looked = false;
         bool startedAJob = true;
         lookOnceInHoldoffQuery(env, looked, [&] {
-            if (signal)
+            if (signal) {
                 m.QuitOnSignal();
-            else
+            } else if (user == QLatin1String("close")) {
                 m.close();
+            } else {
+                m.mnuToolsDisconnect->trigger();
+                qobject_cast<frmCtrlList*>(m.ctrlPane())->mnuDisconnect->trigger();
+            }
             startedAJob = TransferState::RunTransferJob(TransferState::TransferSettingsDownload);
         });
         const QString answer = LinkState::QueryCommand(QStringLiteral(":TRIGGER:HOLDOFF?"));
