@@ -270,6 +270,30 @@ int pauseTimerFd() {
     return fd;
 }
 
+// Set by the pause timer's notifier when the timer has run out.
+bool pauseExpired = false;
+
+void readPauseTimer() {
+    std::uint64_t runs = 0;
+    if (::read(pauseTimerFd(), &runs, sizeof runs) == static_cast<ssize_t>(sizeof runs) && runs > 0)
+        pauseExpired = true;
+}
+
+// The pause timer's notifier, kept while the application lives: the timer is armed only inside a
+// wait and read back before the wait returns, so it fires nowhere else. A notifier made for each
+// wait cost more than a short wait itself, since the loop is woken whenever one comes or goes.
+QPointer<QSocketNotifier> pauseNotifierHeld;
+
+QSocketNotifier* pauseNotifier() {
+    if (!pauseNotifierHeld) {
+        pauseNotifierHeld = new QSocketNotifier(static_cast<qintptr>(pauseTimerFd()), QSocketNotifier::Read);
+        QObject::connect(pauseNotifierHeld.data(), &QSocketNotifier::activated, [] { readPauseTimer(); });
+        // Gone while the application's event loop still is, which a notifier needs at its end.
+        qAddPostRoutine([] { delete pauseNotifierHeld.data(); });
+    }
+    return pauseNotifierHeld.data();
+}
+
 bool canWaitPainted(int timerFd) {
     QCoreApplication* app = QCoreApplication::instance();
     return app && QThread::currentThread() == app->thread() && !blockingCallRuns &&
@@ -283,34 +307,30 @@ bool canWaitPainted(int timerFd) {
 bool paintedWait(int timerFd, int ms, int watchFd, const std::function<bool()>& ready) {
     blockingCallRuns = true;
     showBusyPointer();
-    bool done = watchFd >= 0 && ready();
+    bool done = false;
     {
         itimerspec due{};
         due.it_value.tv_sec = ms / 1000;
         due.it_value.tv_nsec = static_cast<long>(ms % 1000) * 1000000L;
-        bool expired = done || ms <= 0 || ::timerfd_settime(timerFd, 0, &due, nullptr) != 0;
-        if (expired && !done && ms > 0 && watchFd < 0) QThread::msleep(static_cast<unsigned long>(ms));
-        QSocketNotifier wake(static_cast<qintptr>(timerFd), QSocketNotifier::Read);
-        QObject::connect(&wake, &QSocketNotifier::activated, [&] {
-            std::uint64_t runs = 0;
-            if (::read(timerFd, &runs, sizeof runs) == static_cast<ssize_t>(sizeof runs) && runs > 0) expired = true;
-        });
+        QSocketNotifier* wake = pauseNotifier();
+        pauseExpired = ms <= 0 || ::timerfd_settime(timerFd, 0, &due, nullptr) != 0;
+        if (pauseExpired && ms > 0 && watchFd < 0) QThread::msleep(static_cast<unsigned long>(ms));
         std::unique_ptr<QSocketNotifier> arrival;
-        if (watchFd >= 0 && !expired) {
+        if (watchFd >= 0 && !pauseExpired) {
             arrival = std::make_unique<QSocketNotifier>(static_cast<qintptr>(watchFd), QSocketNotifier::Read);
             QObject::connect(arrival.get(), &QSocketNotifier::activated, [&] { done = ready(); });
         }
-        HeldEvents hold({&wake, arrival.get()});
-        while (!expired && !done)
+        HeldEvents hold({wake, arrival.get()});
+        while (!pauseExpired && !done)
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::X11ExcludeTimers |
                                             QEventLoop::WaitForMoreEvents);
-        if (!expired) {
+        if (!pauseExpired) {
             // Ended early: the timer is stopped, and a run it made meanwhile is taken back.
             const itimerspec off{};
             ::timerfd_settime(timerFd, 0, &off, nullptr);
-            std::uint64_t runs = 0;
-            [[maybe_unused]] const ssize_t r = ::read(timerFd, &runs, sizeof runs);
+            readPauseTimer();
         }
+        pauseExpired = false;
         if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(QThread::currentThread()))
             dispatcher->wakeUp();
     }
@@ -338,6 +358,8 @@ bool CanWaitPainted() {
 bool WaitReadyPainted(int fd, const std::function<bool()>& ready, int boundMs) {
     const int timer = pauseTimerFd();
     if (fd < 0 || !canWaitPainted(timer)) return false;
+    // What has come already needs no wait.
+    if (ready()) return true;
     return paintedWait(timer, std::max(0, boundMs), fd, ready);
 }
 
