@@ -9,6 +9,8 @@ cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTM_BENCH=ON -DTM_GUI_TEST
 benches=$(cd bench && ls *_bench.cpp | sed 's/\.cpp$//')
 cmake --build build-bench -j"$(nproc)" --target $benches tracemonde tracemonde-sim
 export QT_QPA_PLATFORM=offscreen
+# The event loop the program itself runs (app/main.cpp).
+export QT_NO_GLIB=1
 log=build-bench/bench.log
 : >"$log"
 for b in $benches; do
