@@ -294,17 +294,17 @@ QSocketNotifier* pauseNotifier() {
     return pauseNotifierHeld.data();
 }
 
-bool canWaitPainted(int timerFd) {
+bool canWaitPainted() {
     QCoreApplication* app = QCoreApplication::instance();
     return app && QThread::currentThread() == app->thread() && !blockingCallRuns &&
-           qobject_cast<QGuiApplication*>(app) && timerFd >= 0;
+           qobject_cast<QGuiApplication*>(app) && pauseTimerFd() >= 0;
 }
 
 // The UI thread waits, under the busy pointer, until the timer runs out or, when watchFd is given,
 // ready() holds after that descriptor became readable; it wakes only for those and to paint.
 // Returns whether ready() held. Only the window system's traffic and painting get through: input,
 // close requests, timers and the other notifiers wait for the end, as they would for a sleep.
-bool paintedWait(int timerFd, int ms, int watchFd, const std::function<bool()>& ready) {
+bool paintedWait(int ms, int watchFd, const std::function<bool()>& ready) {
     blockingCallRuns = true;
     showBusyPointer();
     bool done = false;
@@ -313,7 +313,7 @@ bool paintedWait(int timerFd, int ms, int watchFd, const std::function<bool()>& 
         due.it_value.tv_sec = ms / 1000;
         due.it_value.tv_nsec = static_cast<long>(ms % 1000) * 1000000L;
         QSocketNotifier* wake = pauseNotifier();
-        pauseExpired = ms <= 0 || ::timerfd_settime(timerFd, 0, &due, nullptr) != 0;
+        pauseExpired = ms <= 0 || ::timerfd_settime(pauseTimerFd(), 0, &due, nullptr) != 0;
         if (pauseExpired && ms > 0 && watchFd < 0) QThread::msleep(static_cast<unsigned long>(ms));
         std::unique_ptr<QSocketNotifier> arrival;
         if (watchFd >= 0 && !pauseExpired) {
@@ -327,7 +327,7 @@ bool paintedWait(int timerFd, int ms, int watchFd, const std::function<bool()>& 
         if (!pauseExpired) {
             // Ended early: the timer is stopped, and a run it made meanwhile is taken back.
             const itimerspec off{};
-            ::timerfd_settime(timerFd, 0, &off, nullptr);
+            ::timerfd_settime(pauseTimerFd(), 0, &off, nullptr);
             readPauseTimer();
         }
         pauseExpired = false;
@@ -342,25 +342,23 @@ bool paintedWait(int timerFd, int ms, int watchFd, const std::function<bool()>& 
 
 void SleepPainted(int ms) {
     if (ms <= 0) return;
-    const int fd = pauseTimerFd();
-    if (!canWaitPainted(fd)) {
+    if (!canWaitPainted()) {
         // Nothing to keep painted here: a plain sleep.
         QThread::msleep(static_cast<unsigned long>(ms));
         return;
     }
-    paintedWait(fd, ms, -1, {});
+    paintedWait(ms, -1, {});
 }
 
 bool CanWaitPainted() {
-    return canWaitPainted(pauseTimerFd());
+    return canWaitPainted();
 }
 
 bool WaitReadyPainted(int fd, const std::function<bool()>& ready, int boundMs) {
-    const int timer = pauseTimerFd();
-    if (fd < 0 || !canWaitPainted(timer)) return false;
+    if (fd < 0 || !canWaitPainted()) return false;
     // What has come already needs no wait.
     if (ready()) return true;
-    return paintedWait(timer, std::max(0, boundMs), fd, ready);
+    return paintedWait(std::max(0, boundMs), fd, ready);
 }
 
 void WithoutBusyPointer(const std::function<void()>& call) {

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <gtest/gtest.h>
 #include <thread>
+#include <fcntl.h>
 #include <unistd.h>
 
 TEST(PumpUntil, EndsWhenTheConditionComesTrueOrTheBoundPasses) {
@@ -111,6 +112,49 @@ TEST(Pause, SleepsItsWholeTimeOnTheUIThreadAndHoldsInput) {
         SystemClock().pause(3);
         EXPECT_GE(took.elapsed(), 3);
     }
+    ::close(fds[0]);
+    ::close(fds[1]);
+}
+
+// A wait for a descriptor returns at once when what it waits for is there, ends when it comes or at
+// its bound, and the pause after one that ended early still lasts its whole time.
+TEST(WaitReadyPainted, EndsOnArrivalAndLeavesTheNextPauseWhole) {
+    Probe w;
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    int arrived = 0;
+    auto ready = [&] {
+        char c;
+        while (::read(fds[0], &c, 1) == 1)
+            ++arrived;
+        return arrived > 0;
+    };
+    ASSERT_EQ(::fcntl(fds[0], F_SETFL, O_NONBLOCK), 0);
+    // Already there: no wait at all.
+    ASSERT_EQ(::write(fds[1], "x", 1), 1);
+    QElapsedTimer took;
+    took.start();
+    EXPECT_TRUE(WaitReadyPainted(fds[0], ready, 5000));
+    EXPECT_LT(took.elapsed(), 1000);
+    // Comes during the wait: the wait ends then, long before its bound.
+    arrived = 0;
+    std::thread writer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        [[maybe_unused]] const ssize_t n = ::write(fds[1], "y", 1);
+    });
+    took.restart();
+    EXPECT_TRUE(WaitReadyPainted(fds[0], ready, 150));
+    EXPECT_LT(took.elapsed(), 150);
+    writer.join();
+    // The bound of that wait would have passed inside this pause.
+    took.restart();
+    SystemClock().pause(300);
+    EXPECT_GE(took.elapsed(), 300);
+    // Nothing comes: the bound ends the wait.
+    arrived = 0;
+    took.restart();
+    EXPECT_FALSE(WaitReadyPainted(fds[0], ready, 60));
+    EXPECT_GE(took.elapsed(), 60);
     ::close(fds[0]);
     ::close(fds[1]);
 }
